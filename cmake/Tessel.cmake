@@ -1,0 +1,31 @@
+# Each subsystem folder is one library whose sources are found by globbing, so adding a file
+# never means editing a list. Tests sit beside the code as *_test.cpp and form one test
+# executable per folder.
+set(TESSEL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+
+function(tessel_sources out dir)
+  file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER all EXCLUDE REGEX "_test\\.cpp$")
+  if(NOT all)
+    # A room that has no code yet still forms its library.
+    set(all ${CMAKE_BINARY_DIR}/tessel_empty.cpp)
+    if(NOT EXISTS ${all})
+      file(WRITE ${all} "")
+    endif()
+  endif()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+function(tessel_tests name dir)
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name}_tests ${tests})
+  target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE TESSEL_SOURCE_DIR="${TESSEL_SOURCE_DIR}")
+  gtest_discover_tests(${name}_tests
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TESSEL_ASSETS=${TESSEL_SOURCE_DIR}/assets;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${TESSEL_SOURCE_DIR}/scripts/lsan.supp")
+endfunction()
