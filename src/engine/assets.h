@@ -1,0 +1,47 @@
+#pragma once
+// Packaged content by path under the assets folder ("Levels/map_3" is Levels/map_3.json).
+// Loads return a result with a message naming the file; nothing here throws.
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class World;
+
+struct AssetRequest {
+    bool isDone = false;
+    bool ok = false;
+    std::string text;
+    std::string error;
+};
+
+class Assets {
+public:
+    explicit Assets(World& world);
+
+    // The folder that holds the packaged assets; defaults to $TESSEL_ASSETS or ./assets.
+    void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
+    const std::filesystem::path& root() const { return root_; }
+
+    // The file for an asset path: the path itself when it has an extension, else path + ".json".
+    std::filesystem::path Resolve(std::string_view path) const;
+    bool Exists(std::string_view path) const;
+
+    bool LoadText(std::string_view path, std::string& out, std::string& error) const;
+    bool LoadJson(std::string_view path, nlohmann::json& out, std::string& error) const;
+    // Completes over the next frame, as a background load would.
+    std::shared_ptr<AssetRequest> LoadTextAsync(std::string_view path);
+
+    // Asks to free cached content nothing refers to (low-memory warning); returns bytes freed.
+    std::size_t UnloadUnused();
+
+private:
+    World& world_;
+    std::filesystem::path root_;
+};
+
+}  // namespace engine

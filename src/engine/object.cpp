@@ -1,0 +1,253 @@
+#include "engine/object.h"
+
+#include <algorithm>
+
+#include "engine/world.h"
+
+namespace engine {
+
+World& Behaviour::world() const { return gameObject_->world(); }
+
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!gameObject_ || gameObject_->constructing_ || !awoken_) return;
+    if (enabled && gameObject_->activeInHierarchy()) {
+        gameObject_->world().Enable(this);
+    } else if (!enabled) {
+        gameObject_->world().Disable(this);
+    }
+}
+
+void Behaviour::Invoke(std::string_view name, float delay, std::function<void()> fn, bool unscaled) {
+    world().scheduler().Invoke(this, name, delay, std::move(fn), unscaled);
+}
+
+void Behaviour::InvokeRepeating(std::string_view name, float delay, float interval,
+                                std::function<void()> fn, bool unscaled) {
+    world().scheduler().InvokeRepeating(this, name, delay, interval, std::move(fn), unscaled);
+}
+
+void Behaviour::CancelInvoke(std::string_view name) { world().scheduler().Cancel(this, name); }
+void Behaviour::CancelInvoke() { world().scheduler().CancelAll(this); }
+bool Behaviour::IsInvoking(std::string_view name) const {
+    return gameObject_->world().scheduler().IsPending(this, name);
+}
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (!o->activeSelf_) return false;
+    }
+    return true;
+}
+
+void GameObject::Attach(std::unique_ptr<Behaviour> component) {
+    component->gameObject_ = this;
+    Behaviour* raw = component.get();
+    components_.push_back(std::move(component));
+    world_->OnComponentAttached(raw);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was != now && !constructing_) PropagateActive(now);
+}
+
+void GameObject::PropagateActive(bool active) {
+    if (constructing_ || pendingDestroy_) return;
+    // Components are visited by index: a hook may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Behaviour* b = components_[i].get();
+        if (b->destroyed_) continue;
+        if (active) {
+            world_->Awaken(b);
+            if (b->enabled_ && activeInHierarchy()) world_->Enable(b);
+        } else {
+            world_->Disable(b);
+        }
+        // A hook may have switched this object again; stop following a stale direction.
+        if (activeInHierarchy() != active) return;
+    }
+    auto kids = childView_;
+    for (GameObject* c : kids) {
+        if (c->activeSelf_ && c->parent_ == this) c->PropagateActive(active);
+    }
+}
+
+void GameObject::DontDestroyOnLoad() {
+    GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    root->dontDestroyOnLoad_ = true;
+}
+
+void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
+    out.push_back(this);
+    for (auto* c : childView_) c->CollectSubtree(out);
+}
+
+std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const std::unique_ptr<GameObject>& c) { return c.get() == child; });
+    if (it == children_.end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    children_.erase(it);
+    childView_.erase(std::find(childView_.begin(), childView_.end(), child));
+    owned->parent_ = nullptr;
+    return owned;
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    for (GameObject* p = parent; p; p = p->parent_) {
+        if (p == this) return;  // would make a cycle
+    }
+    glm::vec3 worldPos = position();
+    glm::quat worldRot = rotation();
+    glm::vec3 worldScale = lossyScale();
+    bool wasActive = activeInHierarchy();
+
+    std::unique_ptr<GameObject> owned =
+        parent_ ? parent_->DetachChild(this) : world_->ReleaseRoot(this);
+    if (!owned) return;
+    if (parent) {
+        owned->parent_ = parent;
+        parent->childView_.push_back(this);
+        parent->children_.push_back(std::move(owned));
+    } else {
+        world_->AdoptRoot(std::move(owned));
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
+        localScale_ = worldScale / glm::max(parentScale, glm::vec3(1e-12f));
+    }
+    bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive && !constructing_) PropagateActive(nowActive);
+}
+
+int GameObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->childView_ : world_->roots();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& view = parent_->childView_;
+    view.erase(std::find(view.begin(), view.end(), this));
+    view.push_back(this);
+}
+
+void GameObject::SetAsFirstSibling() {
+    if (!parent_) return;
+    auto& view = parent_->childView_;
+    view.erase(std::find(view.begin(), view.end(), this));
+    view.insert(view.begin(), this);
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* current = this;
+    while (!path.empty() && current) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto* c : current->childView_) {
+            if (c->name_ == part && !c->pendingDestroy_) {
+                next = c;
+                break;
+            }
+        }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(current);
+}
+
+std::string GameObject::Path() const {
+    std::string path = name_;
+    for (const GameObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+    return path;
+}
+
+glm::quat EulerToQuat(const glm::vec3& d) {
+    glm::vec3 r = glm::radians(d);
+    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::vec3 QuatToEuler(const glm::quat& q) {
+    // Inverse of qy * qx * qz: extract x from the rotated forward/up vectors.
+    glm::mat3 m = glm::mat3_cast(q);
+    float sx = -m[2][1];
+    sx = glm::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        if (deg[i] < 0) deg[i] += 360.0f;
+        if (deg[i] >= 360.0f) deg[i] -= 360.0f;
+    }
+    return deg;
+}
+
+glm::vec3 GameObject::localEulerAngles() const { return QuatToEuler(localRotation_); }
+void GameObject::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+
+glm::mat4 GameObject::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+glm::mat4 GameObject::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+}
+
+void GameObject::SetPosition(const glm::vec3& world) {
+    localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat GameObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void GameObject::SetRotation(const glm::quat& world) {
+    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+glm::vec3 GameObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 GameObject::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+}  // namespace engine

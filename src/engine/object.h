@@ -1,0 +1,193 @@
+#pragma once
+// Scene objects and their components. A GameObject has a transform, an active flag and
+// components; a Behaviour is a component with lifecycle hooks:
+//   Awake      once, when its object is first active in the hierarchy;
+//   OnEnable   each time it becomes active and enabled;
+//   Start      before its first Update;
+//   Update     every frame while active and enabled;
+//   OnDisable  when it stops being active and enabled;
+//   OnDestroy  when its object is destroyed (at the end of the frame of the Destroy call).
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class World;
+class GameObject;
+
+class Behaviour {
+public:
+    virtual ~Behaviour() = default;
+
+    GameObject* gameObject() const { return gameObject_; }
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyed_; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Pointer pressed on, held after pressing on, and released after pressing on this object's
+    // pick volume (through the main camera).
+    virtual void OnMouseDown() {}
+    virtual void OnMouseDrag() {}
+    virtual void OnMouseUp() {}
+
+    // Named timed calls owned by this component; cancelled when it is destroyed.
+    void Invoke(std::string_view name, float delay, std::function<void()> fn, bool unscaled = false);
+    void InvokeRepeating(std::string_view name, float delay, float interval,
+                         std::function<void()> fn, bool unscaled = false);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+};
+
+class GameObject {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    World& world() const { return *world_; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    int layer = 0;
+    std::string tag;
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return childView_; }
+    GameObject* child(std::size_t i) const { return i < childView_.size() ? childView_[i] : nullptr; }
+    std::size_t childCount() const { return childView_.size(); }
+    // With worldPositionStays the world position, rotation and scale are kept.
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    int siblingIndex() const;
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    // A descendant by names separated with '/'.
+    GameObject* Find(std::string_view path) const;
+    std::string Path() const;
+
+    // Activity.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+    bool destroyed() const { return pendingDestroy_; }
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+    void DontDestroyOnLoad();
+
+    // Transform. Rotations use the engine's Euler convention: degrees, applied Z, then X, then Y.
+    const glm::vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q) { localRotation_ = q; }
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+    const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(float s) { localScale_ = glm::vec3(s); }
+
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& world);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& world);
+    glm::vec3 lossyScale() const;
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+    // Components.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* c : childView_) {
+            if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        }
+        for (auto* c : childView_) c->GetComponentsInChildren(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_) {
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Behaviour>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Behaviour;
+    void Attach(std::unique_ptr<Behaviour> component);
+    void PropagateActive(bool active);
+    void CollectSubtree(std::vector<GameObject*>& out);
+    std::unique_ptr<GameObject> DetachChild(GameObject* child);
+
+    World* world_;
+    std::string name_;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<GameObject*> childView_;
+    std::vector<std::unique_ptr<Behaviour>> components_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    bool activeSelf_ = true;
+    bool constructing_ = false;
+    bool pendingDestroy_ = false;
+    bool dontDestroyOnLoad_ = false;
+};
+
+// Euler angles in degrees (x, y, z) to a rotation and back, in the engine's convention.
+glm::quat EulerToQuat(const glm::vec3& degrees);
+glm::vec3 QuatToEuler(const glm::quat& q);
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#include "engine/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string>& Layers() {
+    static std::vector<std::string> layers{"Default", "TransparentFX", "Ignore Raycast", "Water", "UI"};
+    return layers;
+}
+
+// Slab test against planes n·p in [lo, hi] in local space; updates the entry/exit interval.
+bool Slab(const glm::vec3& o, const glm::vec3& d, const glm::vec3& n, float lo, float hi, float& tmin,
+          float& tmax) {
+    float on = glm::dot(o, n);
+    float dn = glm::dot(d, n);
+    if (std::abs(dn) < 1e-9f) return on >= lo && on <= hi;
+    float t1 = (lo - on) / dn;
+    float t2 = (hi - on) / dn;
+    if (t1 > t2) std::swap(t1, t2);
+    tmin = std::max(tmin, t1);
+    tmax = std::min(tmax, t2);
+    return tmin <= tmax;
+}
+
+std::vector<Camera*>& Cameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+}  // namespace
+
+int Physics::NameToLayer(std::string_view name) {
+    auto& layers = Layers();
+    auto it = std::find(layers.begin(), layers.end(), name);
+    if (it != layers.end()) return static_cast<int>(it - layers.begin());
+    layers.emplace_back(name);
+    return static_cast<int>(layers.size() - 1);
+}
+
+void Collider::Awake() {
+    world().RegisterCollider(this);
+    registered_ = true;
+}
+
+void Collider::OnDestroy() {
+    if (registered_) world().UnregisterCollider(this);
+    registered_ = false;
+}
+
+float Collider::Intersect(const Ray& ray) const {
+    glm::mat4 toLocal = gameObject()->worldToLocalMatrix();
+    glm::vec3 o = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f)) - center;
+    glm::vec3 d = glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f));
+    float tmin = -std::numeric_limits<float>::infinity();
+    float tmax = std::numeric_limits<float>::infinity();
+    if (shape == Shape::Box) {
+        glm::vec3 h = size * 0.5f;
+        if (!Slab(o, d, {1, 0, 0}, -h.x, h.x, tmin, tmax)) return -1;
+        if (!Slab(o, d, {0, 1, 0}, -h.y, h.y, tmin, tmax)) return -1;
+        if (!Slab(o, d, {0, 0, 1}, -h.z, h.z, tmin, tmax)) return -1;
+    } else {
+        // Flat-topped hexagon in x/z with corners on ±x: three pairs of parallel sides.
+        float r = size.x;
+        float apothem = r * std::sqrt(3.0f) * 0.5f;
+        if (!Slab(o, d, {0, 1, 0}, -size.y * 0.5f, size.y * 0.5f, tmin, tmax)) return -1;
+        for (float deg : {90.0f, 30.0f, -30.0f}) {
+            float a = glm::radians(deg);
+            glm::vec3 n(std::cos(a), 0, std::sin(a));
+            if (!Slab(o, d, n, -apothem, apothem, tmin, tmax)) return -1;
+        }
+    }
+    if (tmax < 0) return -1;
+    // Distances are measured in local units; convert back through the direction's length.
+    float scale = glm::length(d);
+    float t = tmin >= 0 ? tmin : 0;
+    return scale > 0 ? t / scale : -1;
+}
+
+bool Physics::Raycast(World& world, const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit) {
+    float best = std::numeric_limits<float>::infinity();
+    Collider* bestCollider = nullptr;
+    for (Collider* c : world.colliders()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (((1 << c->gameObject()->layer) & layerMask) == 0) continue;
+        float t = c->Intersect(ray);
+        if (t < 0 || t > maxDistance || t >= best) continue;
+        best = t;
+        bestCollider = c;
+    }
+    if (!bestCollider) return false;
+    if (hit) {
+        hit->collider = bestCollider;
+        hit->distance = best;
+        hit->point = ray.origin + ray.direction * best;
+    }
+    return true;
+}
+
+void Camera::Awake() { Cameras().push_back(this); }
+
+void Camera::OnDestroy() {
+    auto& cams = Cameras();
+    cams.erase(std::remove(cams.begin(), cams.end(), this), cams.end());
+}
+
+Camera* Camera::Main(World& world) {
+    for (Camera* c : Cameras()) {
+        if (&c->world() == &world && c->gameObject()->tag == "MainCamera" && c->isActiveAndEnabled()) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+float Camera::aspect() const {
+    const Screen& s = gameObject()->world().screen();
+    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
+
+glm::vec3 Camera::right() const { return gameObject()->rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Camera::up() const { return gameObject()->rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Camera::forward() const { return gameObject()->rotation() * glm::vec3(0, 0, 1); }
+
+Ray Camera::ScreenPointToRay(glm::vec2 p) const {
+    const Screen& s = gameObject()->world().screen();
+    float nx = s.width > 0 ? p.x / static_cast<float>(s.width) * 2.0f - 1.0f : 0.0f;
+    float ny = s.height > 0 ? p.y / static_cast<float>(s.height) * 2.0f - 1.0f : 0.0f;
+    glm::vec3 origin = gameObject()->position() + right() * (nx * orthographicSize * aspect()) +
+                       up() * (ny * orthographicSize) + forward() * nearClip;
+    return {origin, glm::normalize(forward())};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& w) const {
+    const Screen& s = gameObject()->world().screen();
+    glm::vec3 rel = w - gameObject()->position();
+    float x = glm::dot(rel, right()) / (orthographicSize * aspect());
+    float y = glm::dot(rel, up()) / orthographicSize;
+    return {(x + 1.0f) * 0.5f * static_cast<float>(s.width), (y + 1.0f) * 0.5f * static_cast<float>(s.height),
+            glm::dot(rel, forward())};
+}
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#pragma once
+// The UI model: canvases, rectangle transforms, images, texts, buttons, canvas groups, scroll
+// views and input fields. Layout and hit-testing work without a window, so tests and the driver
+// can press buttons by path; the renderer only draws what is here.
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+struct Rect {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    glm::vec2 size() const { return max - min; }
+    glm::vec2 center() const { return (min + max) * 0.5f; }
+    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+// Screen-space canvas; layout units are scaled to pixels so the reference resolution fits the
+// screen (blend of width and height fit, as match).
+class Canvas : public Behaviour {
+public:
+    glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0;
+    float ScaleFactor() const;
+    // The canvas's own size in layout units.
+    glm::vec2 Size() const;
+};
+
+class RectTransform : public Behaviour {
+public:
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 anchoredPosition{0.0f};
+    glm::vec2 sizeDelta{100.0f};
+
+    // Stretch to fill the parent with the given insets.
+    void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
+    void SetAnchor(glm::vec2 anchor) { anchorMin = anchorMax = anchor; }
+
+    // The element's rectangle in its own layout units (origin at the pivot).
+    Rect LocalRect() const;
+    // The element's rectangle in screen pixels (origin bottom-left), scales included.
+    Rect ScreenRect() const;
+    glm::vec2 ScreenPivot() const;
+    // Layout units to pixels at this element (canvas scale times every local scale above).
+    glm::vec2 ScreenScale() const;
+
+private:
+    struct Placement {
+        glm::vec2 origin;   // screen position of the local origin (pivot)
+        glm::vec2 scale;    // pixels per local unit
+        Rect local;         // own rect in local units
+    };
+    Placement Place() const;
+};
+
+class CanvasGroup : public Behaviour {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+class Graphic : public Behaviour {
+public:
+    glm::vec4 color{1.0f};
+    bool raycastTarget = true;
+    // Colour alpha times every canvas group above.
+    float EffectiveAlpha() const;
+    RectTransform* rectTransform() const;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    // A sprite name the renderer knows ("" draws a plain or rounded panel).
+    std::string sprite;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1.0f;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    // Rounded corners in layout units; with an outline colour of alpha > 0, a border.
+    float cornerRadius = 0.0f;
+    float outlineWidth = 0.0f;
+    glm::vec4 outlineColor{0.0f};
+    float shadow = 0.0f;  // drop shadow offset in layout units
+    glm::vec2 spriteSize{0.0f};  // pixel size of the sprite, for ReSize
+};
+
+class Text : public Graphic {
+public:
+    enum class Align { Left, Center, Right };
+    enum class Font { Regular, Bold, Icons };
+    std::string text;
+    float fontSize = 36.0f;  // layout units
+    Align align = Align::Center;
+    Font font = Font::Bold;
+    glm::vec4 outlineColor{0.0f};
+    Text() { raycastTarget = false; }
+};
+
+class Button : public Behaviour {
+public:
+    bool interactable = true;
+    void AddListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
+    void RemoveAllListeners() { onClick_.clear(); }
+    std::size_t ListenerCount() const { return onClick_.size(); }
+    // Runs every listener in order (a listener may be added meanwhile; it runs next time).
+    void Click();
+    // Interactable here and in every canvas group above, and active.
+    bool IsInteractable() const;
+
+private:
+    std::vector<std::function<void()>> onClick_;
+};
+
+// Clips its children to its own rectangle; the content child scrolls vertically.
+class ScrollRect : public Behaviour {
+public:
+    GameObject* content = nullptr;
+    float verticalNormalizedPosition = 1.0f;
+};
+
+class InputField : public Behaviour {
+public:
+    std::string text;
+    Text* textComponent = nullptr;
+    bool focused = false;
+    std::function<void(const std::string&)> onEndEdit;
+    void Update() override;
+    void SetText(std::string value);
+};
+
+namespace ui {
+
+// The topmost raycast-target graphic under a screen point, or null.
+Graphic* HitTest(World& world, glm::vec2 screen);
+// The button that a press at `screen` would reach: the hit graphic's nearest button above it.
+Button* ButtonAt(World& world, glm::vec2 screen);
+// Canvases in drawing order (sorting order, then creation order).
+std::vector<Canvas*> CanvasesInOrder(World& world);
+// Every active UI element of the canvases in drawing order (parents before children).
+void Walk(World& world, const std::function<void(GameObject*, int depth)>& visit);
+
+// Routes pointer events to buttons (press, then release over the same button clicks it) and
+// tells the world whether the UI took the press. Install once per world.
+void InstallPointerRouting(World& world);
+
+// Builders for code-made layouts.
+GameObject* CreateCanvas(World& world, std::string name, int sortingOrder = 0);
+GameObject* CreateElement(World& world, std::string name, GameObject* parent, glm::vec2 anchor,
+                          glm::vec2 position, glm::vec2 size);
+
+}  // namespace ui
+}  // namespace engine

@@ -1,0 +1,335 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+
+namespace engine {
+
+World::World() : assets_(std::make_unique<Assets>(*this)) {}
+
+World::~World() {
+    // Tear everything down with its hooks, children before the world's services go.
+    stepping_ = true;
+    auto roots = rootView_;
+    for (auto* r : roots) DestroyNow(r);
+    roots_.clear();
+    rootView_.clear();
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    raw->constructing_ = constructionDepth_ > 0;
+    if (raw->constructing_) constructed_.push_back(raw);
+    AdoptRoot(std::move(object));
+    if (parent) raw->SetParent(parent, false);
+    return raw;
+}
+
+World::Construction::Construction(World& world) : world_(world) { ++world_.constructionDepth_; }
+
+World::Construction::~Construction() {
+    if (--world_.constructionDepth_ > 0) return;
+    auto deferred = std::move(world_.deferred_);
+    world_.deferred_.clear();
+    // Clear the flag on every new object first so activation follows the finished hierarchy.
+    for (auto* o : world_.constructed_) o->constructing_ = false;
+    world_.constructed_.clear();
+    for (auto* b : deferred) {
+        if (!b->destroyed_ && b->gameObject_->activeInHierarchy()) world_.Awaken(b);
+    }
+    for (auto* b : deferred) {
+        if (!b->destroyed_ && b->enabled_ && b->gameObject_->activeInHierarchy()) world_.Enable(b);
+    }
+}
+
+void World::OnComponentAttached(Behaviour* b) {
+    behaviours_.push_back(b);
+    if (constructionDepth_ > 0 || b->gameObject_->constructing_) {
+        deferred_.push_back(b);
+        return;
+    }
+    if (b->gameObject_->activeInHierarchy()) {
+        Awaken(b);
+        if (b->enabled_ && b->gameObject_->activeInHierarchy()) Enable(b);
+    }
+}
+
+void World::Awaken(Behaviour* b) {
+    if (b->awoken_ || b->destroyed_) return;
+    b->awoken_ = true;
+    b->Awake();
+}
+
+void World::Enable(Behaviour* b) {
+    if (b->enableCalled_ || b->destroyed_ || !b->awoken_) return;
+    b->enableCalled_ = true;
+    if (!b->started_) pendingStart_.push_back(b);
+    b->OnEnable();
+}
+
+void World::Disable(Behaviour* b) {
+    if (!b->enableCalled_) return;
+    b->enableCalled_ = false;
+    b->OnDisable();
+}
+
+void World::AdoptRoot(std::unique_ptr<GameObject> object) {
+    rootView_.push_back(object.get());
+    roots_.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> World::ReleaseRoot(GameObject* object) {
+    auto it = std::find_if(roots_.begin(), roots_.end(),
+                           [object](const std::unique_ptr<GameObject>& r) { return r.get() == object; });
+    if (it == roots_.end()) return nullptr;
+    auto owned = std::move(*it);
+    roots_.erase(it);
+    rootView_.erase(std::find(rootView_.begin(), rootView_.end(), object));
+    return owned;
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->pendingDestroy_) return;
+    object->pendingDestroy_ = true;
+    destroyQueue_.push_back(object);
+}
+
+void World::Destroy(GameObject* object, float delay) {
+    if (!object) return;
+    if (delay <= 0) {
+        Destroy(object);
+        return;
+    }
+    // Owned by the object, so an earlier destruction cancels the call.
+    scheduler_.After(delay, [this, object] { Destroy(object); }, object);
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (!object) return;
+    object->pendingDestroy_ = true;
+    DestroyNow(object);
+}
+
+void World::DestroyNow(GameObject* object) {
+    std::vector<GameObject*> subtree;
+    object->CollectSubtree(subtree);
+    for (auto* o : subtree) {
+        o->pendingDestroy_ = true;
+        if (o == pressedObject_) pressedObject_ = nullptr;
+        for (auto& c : o->components_) {
+            Behaviour* b = c.get();
+            if (b->destroyed_) continue;
+            Disable(b);
+            if (b->awoken_) b->OnDestroy();
+            b->destroyed_ = true;
+        }
+    }
+    for (auto* o : subtree) {
+        tweens_.KillTarget(o);
+        scheduler_.CancelAll(o);
+        for (auto& c : o->components_) {
+            Behaviour* b = c.get();
+            tweens_.KillTarget(b);
+            scheduler_.CancelAll(b);
+            std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), b),
+                                pendingStart_.end());
+            deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), b), deferred_.end());
+        }
+        destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), o),
+                            destroyQueue_.end());
+        constructed_.erase(std::remove(constructed_.begin(), constructed_.end(), o), constructed_.end());
+    }
+    std::unique_ptr<GameObject> owned =
+        object->parent_ ? object->parent_->DetachChild(object) : ReleaseRoot(object);
+    owned.reset();
+}
+
+void World::FlushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        GameObject* o = destroyQueue_.front();
+        DestroyNow(o);
+    }
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+void World::RegisterTemplate(std::string path, TemplateBuilder builder) {
+    templates_[std::move(path)] = std::move(builder);
+}
+
+bool World::HasTemplate(std::string_view path) const { return templates_.find(path) != templates_.end(); }
+
+GameObject* World::Instantiate(std::string_view path, GameObject* parent) {
+    auto it = templates_.find(path);
+    if (it == templates_.end()) {
+        Debug::LogError(std::string("no template at ") + std::string(path));
+        return nullptr;
+    }
+    Construction scope(*this);
+    return it->second(*this, parent);
+}
+
+void World::RegisterScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
+
+void World::LoadScene(int index) { pendingScene_ = index; }
+
+void World::UnloadScene() {
+    auto roots = rootView_;
+    for (auto* r : roots) {
+        if (!r->dontDestroyOnLoad_) DestroyNow(r);
+    }
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+void World::LoadSceneNow(int index) {
+    pendingScene_ = -1;
+    auto it = scenes_.find(index);
+    if (it == scenes_.end()) {
+        Debug::LogError("no scene with index " + std::to_string(index));
+        return;
+    }
+    UnloadScene();
+    activeScene_ = index;
+    ++sceneLoads_;
+    Construction scope(*this);
+    it->second(*this);
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (auto* r : rootView_) {
+        if (r->name() != rootName || r->pendingDestroy_) continue;
+        if (slash == std::string_view::npos) return r;
+        if (auto* found = r->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+GameObject* World::FindObject(std::string_view name) const {
+    std::vector<GameObject*> all;
+    for (auto* r : rootView_) r->CollectSubtree(all);
+    for (auto* o : all) {
+        if (o->name() == name && !o->pendingDestroy_) return o;
+    }
+    return nullptr;
+}
+
+void World::RegisterCollider(Collider* c) { colliders_.push_back(c); }
+
+void World::UnregisterCollider(Collider* c) {
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+}
+
+void World::RunStarts() {
+    // Start runs in the order components were enabled; ones enabled meanwhile wait for the next
+    // pass unless they are active by then.
+    std::size_t i = 0;
+    while (i < pendingStart_.size()) {
+        Behaviour* b = pendingStart_[i];
+        if (b->started_ || b->destroyed_) {
+            pendingStart_.erase(pendingStart_.begin() + static_cast<long>(i));
+            continue;
+        }
+        if (!b->isActiveAndEnabled()) {
+            ++i;
+            continue;
+        }
+        b->started_ = true;
+        pendingStart_.erase(pendingStart_.begin() + static_cast<long>(i));
+        b->Start();
+    }
+}
+
+void World::ProcessInput() {
+    input_.typedThisFrame_ = std::move(input_.text_);
+    input_.text_.clear();
+    pressedThisFrame_ = false;
+    auto events = std::move(input_.queue_);
+    input_.queue_.clear();
+    for (const auto& e : events) {
+        input_.position_ = e.position;
+        switch (e.type) {
+            case PointerEvent::Type::Down: {
+                input_.held_ = true;
+                pressedThisFrame_ = true;
+                pressConsumedByUi_ = uiPointer_ && uiPointer_(e);
+                pressedObject_ = nullptr;
+                if (!pressConsumedByUi_) {
+                    RaycastHit hit;
+                    if (Camera* cam = Camera::Main(*this);
+                        cam && Physics::Raycast(*this, cam->ScreenPointToRay(e.position), 1000.0f,
+                                                ~Physics::IgnoreRaycastMask(), &hit)) {
+                        pressedObject_ = hit.collider->gameObject();
+                        auto comps = pressedObject_->components_.size();
+                        for (std::size_t i = 0; i < comps && pressedObject_; ++i) {
+                            Behaviour* b = pressedObject_->components_[i].get();
+                            if (b->isActiveAndEnabled()) b->OnMouseDown();
+                        }
+                    }
+                }
+                break;
+            }
+            case PointerEvent::Type::Move:
+                if (pressConsumedByUi_ && uiPointer_) uiPointer_(e);
+                break;
+            case PointerEvent::Type::Up: {
+                input_.held_ = false;
+                if (pressConsumedByUi_) {
+                    if (uiPointer_) uiPointer_(e);
+                } else if (GameObject* o = pressedObject_) {
+                    auto comps = o->components_.size();
+                    for (std::size_t i = 0; i < comps && pressedObject_; ++i) {
+                        Behaviour* b = o->components_[i].get();
+                        if (b->isActiveAndEnabled()) b->OnMouseUp();
+                    }
+                }
+                pressedObject_ = nullptr;
+                pressConsumedByUi_ = false;
+                break;
+            }
+        }
+    }
+}
+
+void World::Step(float dt) {
+    stepping_ = true;
+    time_.Advance(dt);
+    ProcessInput();
+    RunStarts();
+    mainQueue_.RunPass();
+
+    if (input_.held_ && !pressedThisFrame_ && pressedObject_) {
+        GameObject* o = pressedObject_;
+        auto comps = o->components_.size();
+        for (std::size_t i = 0; i < comps && pressedObject_; ++i) {
+            Behaviour* b = o->components_[i].get();
+            if (b->isActiveAndEnabled()) b->OnMouseDrag();
+        }
+    }
+
+    // Behaviours added during the pass wait for the next frame.
+    std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+    }
+
+    scheduler_.Run(time_.time, time_.unscaledTime);
+    tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
+
+    FlushDestroyed();
+    if (pendingScene_ >= 0) LoadSceneNow(pendingScene_);
+    stepping_ = false;
+}
+
+bool World::Idle() const {
+    return tweens_.ActiveCount() == 0 && scheduler_.PendingCount() == 0 && !scheduler_.HasFrameWork() &&
+           mainQueue_.Pending() == 0 && pendingScene_ < 0;
+}
+
+}  // namespace engine

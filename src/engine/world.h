@@ -1,0 +1,165 @@
+#pragma once
+// The world: every scene object, the clocks and the services of one run of the game. The frame
+// loop calls Step once per frame; a real-time loop and a virtual clock driven by tests or the
+// driver go through the same Step.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/events.h"
+#include "engine/input.h"
+#include "engine/main_queue.h"
+#include "engine/object.h"
+#include "engine/scheduler.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace engine {
+
+class Assets;
+class Collider;
+
+struct Screen {
+    int width = 540;
+    int height = 960;
+    // Usable part of the screen in pixels (origin bottom-left); the whole screen when empty.
+    glm::vec4 safeArea{0, 0, 0, 0};  // x, y, w, h
+    glm::vec4 SafeArea() const {
+        return safeArea.z > 0 ? safeArea : glm::vec4(0, 0, width, height);
+    }
+};
+
+class World {
+public:
+    using SceneBuilder = std::function<void(World&)>;
+    using TemplateBuilder = std::function<GameObject*(World&, GameObject* parent)>;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TweenManager& tweens() { return tweens_; }
+    EventBus& events() { return events_; }
+    MainThreadQueue& mainQueue() { return mainQueue_; }
+    Input& input() { return input_; }
+    Screen& screen() { return screen_; }
+    Assets& assets() { return *assets_; }
+
+    // Objects. While a Construction is open, new components wait with Awake and OnEnable until
+    // it closes, so a template can set fields first (all Awakes then run before any OnEnable).
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    class Construction {
+    public:
+        explicit Construction(World& world);
+        ~Construction();
+        Construction(const Construction&) = delete;
+        Construction& operator=(const Construction&) = delete;
+
+    private:
+        World& world_;
+    };
+    // Destroyed at the end of the current frame.
+    void Destroy(GameObject* object);
+    void Destroy(GameObject* object, float delay);
+    void DestroyImmediate(GameObject* object);
+
+    // Templates by path, such as "Popups/PopupSpin".
+    void RegisterTemplate(std::string path, TemplateBuilder builder);
+    bool HasTemplate(std::string_view path) const;
+    GameObject* Instantiate(std::string_view path, GameObject* parent = nullptr);
+
+    // Scenes by index. LoadScene replaces the current scene at the end of the frame; objects
+    // marked DontDestroyOnLoad survive.
+    void RegisterScene(int index, SceneBuilder builder);
+    void LoadScene(int index);
+    void LoadSceneNow(int index);
+    int activeScene() const { return activeScene_; }
+    bool sceneLoadPending() const { return pendingScene_ >= 0; }
+    uint64_t sceneLoadCount() const { return sceneLoads_; }
+
+    // One frame of `dt` seconds (unscaled).
+    void Step(float dt);
+
+    const std::vector<GameObject*>& roots() const { return rootView_; }
+    GameObject* FindByPath(std::string_view path) const;
+    GameObject* FindObject(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto* r : rootView_) {
+            if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* r : rootView_) r->GetComponentsInChildren(out, includeInactive);
+        return out;
+    }
+
+    // Colliders register themselves here for ray casts.
+    void RegisterCollider(Collider* c);
+    void UnregisterCollider(Collider* c);
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+
+    // Hooks for the UI layer: pointer presses are first offered to it (it returns true when a
+    // UI element takes the press).
+    using UiPointerHandler = std::function<bool(const PointerEvent&)>;
+    void SetUiPointerHandler(UiPointerHandler handler) { uiPointer_ = std::move(handler); }
+
+    // True when nothing timed is waiting: no tween, no delayed call, no routine, no queued action.
+    bool Idle() const;
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    void AdoptRoot(std::unique_ptr<GameObject> object);
+    std::unique_ptr<GameObject> ReleaseRoot(GameObject* object);
+    void OnComponentAttached(Behaviour* b);
+    void Awaken(Behaviour* b);
+    void Enable(Behaviour* b);
+    void Disable(Behaviour* b);
+    void FlushDestroyed();
+    void DestroyNow(GameObject* object);
+    void ProcessInput();
+    void RunStarts();
+    void UnloadScene();
+
+    Time time_;
+    Scheduler scheduler_;
+    TweenManager tweens_;
+    EventBus events_;
+    MainThreadQueue mainQueue_;
+    Input input_;
+    Screen screen_;
+    std::unique_ptr<Assets> assets_;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<GameObject*> rootView_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<Behaviour*> deferred_;
+    std::vector<GameObject*> constructed_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Collider*> colliders_;
+    int constructionDepth_ = 0;
+    std::map<std::string, TemplateBuilder, std::less<>> templates_;
+    std::map<int, SceneBuilder> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    uint64_t sceneLoads_ = 0;
+    GameObject* pressedObject_ = nullptr;
+    bool pressConsumedByUi_ = false;
+    bool pressedThisFrame_ = false;
+    UiPointerHandler uiPointer_;
+    bool stepping_ = false;
+};
+
+}  // namespace engine
