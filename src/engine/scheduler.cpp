@@ -95,6 +95,12 @@ std::size_t Scheduler::PendingCount(Owner owner) const {
 
 std::size_t Scheduler::PendingCount() const { return calls_.size(); }
 
+std::size_t Scheduler::PendingOneShotCount() const {
+    std::size_t n = 0;
+    for (auto& [id, call] : calls_) n += call.interval < 0 ? 1 : 0;
+    return n;
+}
+
 void Scheduler::NextFrame(Callback callback, Owner owner) {
     nextFrame_.push_back({owner, std::move(callback)});
 }

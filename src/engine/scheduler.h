@@ -35,6 +35,8 @@ public:
     bool IsPendingId(Id id) const;
     std::size_t PendingCount(Owner owner) const;
     std::size_t PendingCount() const;
+    // Pending calls that run once (repeating ones, such as clocks that tick for ever, excluded).
+    std::size_t PendingOneShotCount() const;
 
     // Runs at the next frame's pass.
     void NextFrame(Callback callback, Owner owner = nullptr);
