@@ -1,0 +1,40 @@
+#pragma once
+// The player's saved values: ints, floats and texts under text keys. Each key keeps one type;
+// reading it as another type gives the caller's default, so a value written by an older build
+// under a reused key never turns into nonsense.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    // nullopt when the key is absent or holds another type.
+    virtual std::optional<int> FindInt(std::string_view key) const = 0;
+    virtual std::optional<float> FindFloat(std::string_view key) const = 0;
+    virtual std::optional<std::string> FindString(std::string_view key) const = 0;
+
+    int GetInt(std::string_view key, int def) const;
+    float GetFloat(std::string_view key, float def) const;
+    std::string GetString(std::string_view key, std::string_view def) const;
+
+    virtual void SetInt(std::string_view key, int value) = 0;
+    virtual void SetFloat(std::string_view key, float value) = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    // Durable on disk when it returns.
+    virtual void Flush() = 0;
+};
+
+// The store the static data classes read and write. Never null: until the app or a test
+// installs one, an internal memory store stands in.
+KeyValueStore& Store();
+// The caller keeps ownership; nullptr restores the internal memory store.
+void InstallStore(KeyValueStore* store);
+
+}  // namespace tessel

@@ -1,0 +1,39 @@
+#pragma once
+// A store that lives only as long as the process: tests, and the fallback when no file can be
+// opened.
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+#include "platform/key_value_store.h"
+
+namespace tessel {
+
+class MemoryStore : public KeyValueStore {
+public:
+    std::optional<int> FindInt(std::string_view key) const override;
+    std::optional<float> FindFloat(std::string_view key) const override;
+    std::optional<std::string> FindString(std::string_view key) const override;
+
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    void Flush() override {}
+
+    void Clear() { values_.clear(); }
+    std::size_t size() const { return values_.size(); }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    template <typename T>
+    std::optional<T> Find(std::string_view key) const;
+    void Put(std::string_view key, Value value);
+
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace tessel
