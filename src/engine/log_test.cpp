@@ -1,0 +1,67 @@
+#include "engine/log.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(Log, MemorySinkCapturesLinesWithLevels) {
+    MemoryLogSink sink;
+    Debug::Log("ready");
+    Debug::LogWarning("slow frame");
+    Debug::LogError("bad level file");
+    ASSERT_EQ(sink.lines().size(), 3u);
+    EXPECT_EQ(sink.lines()[0].text, "ready");
+    EXPECT_EQ(sink.lines()[0].level, LogLevel::Info);
+    EXPECT_EQ(sink.lines()[1].level, LogLevel::Warning);
+    EXPECT_EQ(sink.lines()[2].level, LogLevel::Error);
+    EXPECT_TRUE(sink.Contains("level"));
+    EXPECT_FALSE(sink.Contains("missing"));
+}
+
+TEST(Log, CountMatchesWholeLinesOnly) {
+    MemoryLogSink sink;
+    Debug::Log("tap");
+    Debug::Log("tap");
+    Debug::Log("tap twice");
+    EXPECT_EQ(sink.Count("tap"), 2);
+    EXPECT_EQ(sink.Count("twice"), 0);
+}
+
+TEST(Log, TakeEmptiesTheSink) {
+    MemoryLogSink sink;
+    Debug::Log("a");
+    auto taken = sink.Take();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_TRUE(sink.lines().empty());
+    Debug::Log("b");
+    EXPECT_EQ(sink.lines().size(), 1u);
+}
+
+TEST(Log, SinkStopsReceivingAfterItGoes) {
+    MemoryLogSink outer;
+    {
+        MemoryLogSink inner;
+        Debug::Log("both");
+        EXPECT_EQ(inner.lines().size(), 1u);
+    }
+    Debug::Log("outer only");
+    EXPECT_EQ(outer.lines().size(), 2u);
+}
+
+TEST(Log, SinkMayRemoveItselfWhileWriting) {
+    MemoryLogSink sink;
+    int calls = 0;
+    int token = 0;
+    token = Debug::AddSink([&](const LogLine&) {
+        ++calls;
+        Debug::RemoveSink(token);
+    });
+    Debug::Log("one");
+    Debug::Log("two");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(sink.lines().size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
