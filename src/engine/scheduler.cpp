@@ -16,7 +16,7 @@ Scheduler::Id Scheduler::Schedule(Owner owner, std::string_view name, double due
     Id id = nextId_++;
     calls_.emplace(id, Call{owner, std::string(name), due, interval, unscaled, std::move(callback)});
     if (!name.empty()) named_[NameKey(owner, name)] = id;
-    if (owner) byOwner_[owner].push_back(id);
+    if (owner) byOwner_[owner].insert(id);
     (unscaled ? unscaledHeap_ : scaledHeap_).push({due, id});
     return id;
 }
@@ -53,9 +53,8 @@ void Scheduler::Remove(Id id) {
     if (it->second.owner) {
         auto o = byOwner_.find(it->second.owner);
         if (o != byOwner_.end()) {
-            auto& ids = o->second;
-            ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-            if (ids.empty()) byOwner_.erase(o);
+            o->second.erase(id);
+            if (o->second.empty()) byOwner_.erase(o);
         }
     }
     calls_.erase(it);
@@ -69,14 +68,22 @@ void Scheduler::Cancel(Owner owner, std::string_view name) {
 void Scheduler::CancelAll(Owner owner) {
     auto o = byOwner_.find(owner);
     if (o != byOwner_.end()) {
-        auto ids = o->second;
+        std::vector<Id> ids(o->second.begin(), o->second.end());
         for (Id id : ids) Remove(id);
     }
+    if (!owner) return;
     nextFrame_.erase(std::remove_if(nextFrame_.begin(), nextFrame_.end(),
-                                    [owner](const Pending& p) { return owner && p.owner == owner; }),
+                                    [owner](const Pending& p) { return p.owner == owner; }),
                      nextFrame_.end());
+    // The current frame's batch may be running: blank entries instead of moving the others.
+    for (auto& p : frameBatch_) {
+        if (p.owner == owner) {
+            p.owner = nullptr;
+            p.callback = nullptr;
+        }
+    }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [owner](const Routine& r) { return owner && r.owner == owner; }),
+                                   [owner](const Routine& r) { return r.owner == owner; }),
                     routines_.end());
 }
 
@@ -117,17 +124,37 @@ void Scheduler::StopRoutine(Id id) {
                     routines_.end());
 }
 
-void Scheduler::RunHeap(Heap& heap, double now, Id boundary, std::vector<Id>& repeats) {
-    // Calls scheduled during this pass (ids at or past the boundary) wait for the next frame,
-    // even with no delay, so a call never chains into itself within one frame.
-    std::vector<HeapEntry> deferred;
-    while (!heap.empty() && heap.top().due <= now) {
+void Scheduler::BeginFrame(double scaledNow, double unscaledNow) {
+    scaledNow_ = scaledNow;
+    unscaledNow_ = unscaledNow;
+    if (frameBatch_.empty()) {
+        frameBatch_.swap(nextFrame_);
+    } else {
+        for (auto& p : nextFrame_) frameBatch_.push_back(std::move(p));
+        nextFrame_.clear();
+    }
+    for (auto& r : routines_) r.fresh = false;
+    frameOpen_ = true;
+}
+
+void Scheduler::RunDueCalls(Id boundary) {
+    // Both clocks in one order: due time, then creation. Calls scheduled during this pass (ids
+    // at or past the boundary) wait for the next frame, even with no delay, so a call never
+    // chains into itself within one frame.
+    std::vector<HeapEntry> deferredScaled, deferredUnscaled;
+    std::vector<Id> repeats;
+    for (;;) {
+        bool scaledDue = !scaledHeap_.empty() && scaledHeap_.top().due <= scaledNow_;
+        bool unscaledDue = !unscaledHeap_.empty() && unscaledHeap_.top().due <= unscaledNow_;
+        if (!scaledDue && !unscaledDue) break;
+        bool takeScaled = scaledDue && (!unscaledDue || unscaledHeap_.top() > scaledHeap_.top());
+        Heap& heap = takeScaled ? scaledHeap_ : unscaledHeap_;
         HeapEntry top = heap.top();
         heap.pop();
         auto it = calls_.find(top.id);
         if (it == calls_.end() || it->second.due != top.due) continue;  // cancelled or moved
         if (top.id >= boundary) {
-            deferred.push_back(top);
+            (takeScaled ? deferredScaled : deferredUnscaled).push_back(top);
             continue;
         }
         Call& call = it->second;
@@ -140,41 +167,59 @@ void Scheduler::RunHeap(Heap& heap, double now, Id boundary, std::vector<Id>& re
         }
         callback();
     }
-    for (auto& d : deferred) heap.push(d);
-}
-
-void Scheduler::Run(double scaledNow, double unscaledNow) {
-    scaledNow_ = scaledNow;
-    unscaledNow_ = unscaledNow;
-    Id boundary = nextId_;
-
-    std::vector<Pending> frame;
-    frame.swap(nextFrame_);
-    for (auto& p : frame) p.callback();
-
-    std::vector<Id> repeats;
-    RunHeap(scaledHeap_, scaledNow, boundary, repeats);
-    RunHeap(unscaledHeap_, unscaledNow, boundary, repeats);
+    for (auto& d : deferredScaled) scaledHeap_.push(d);
+    for (auto& d : deferredUnscaled) unscaledHeap_.push(d);
+    // A repeating call runs at most once per frame; its next turn goes back in afterwards.
     for (Id id : repeats) {
         auto it = calls_.find(id);
         if (it == calls_.end()) continue;
         (it->second.unscaled ? unscaledHeap_ : scaledHeap_).push({it->second.due, id});
     }
+}
 
-    // Routines started during this pass begin at the next frame.
-    std::size_t count = routines_.size();
-    std::vector<Id> finished;
-    for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
-        if (routines_[i].fresh) {
-            routines_[i].fresh = false;
-            continue;
-        }
-        Id id = routines_[i].id;
-        auto step = routines_[i].step;  // the routine may stop itself or others
-        if (!step()) finished.push_back(id);
+void Scheduler::RunRoutines() {
+    // A step may start, stop or cancel routines: walk a list of ids, not the live vector.
+    std::vector<Id> ids;
+    ids.reserve(routines_.size());
+    for (auto& r : routines_) {
+        if (!r.fresh) ids.push_back(r.id);
     }
-    for (Id id : finished) StopRoutine(id);
-    for (auto& r : routines_) r.fresh = false;
+    for (Id id : ids) {
+        auto it = std::find_if(routines_.begin(), routines_.end(),
+                               [id](const Routine& r) { return r.id == id; });
+        if (it == routines_.end()) continue;
+        auto step = it->step;
+        if (!step()) StopRoutine(id);
+    }
+}
+
+void Scheduler::CompactHeaps() {
+    // Cancelled and replaced calls leave entries behind until their due time; rebuild once they
+    // outnumber the live calls.
+    if (scaledHeap_.size() + unscaledHeap_.size() <= 2 * calls_.size() + 256) return;
+    std::vector<HeapEntry> scaled, unscaled;
+    for (auto& [id, call] : calls_) (call.unscaled ? unscaled : scaled).push_back({call.due, id});
+    scaledHeap_ = Heap(std::greater<>{}, std::move(scaled));
+    unscaledHeap_ = Heap(std::greater<>{}, std::move(unscaled));
+}
+
+void Scheduler::Run(double scaledNow, double unscaledNow) {
+    if (!frameOpen_) BeginFrame(scaledNow, unscaledNow);
+    frameOpen_ = false;
+    scaledNow_ = scaledNow;
+    unscaledNow_ = unscaledNow;
+    Id boundary = nextId_;
+
+    for (std::size_t i = 0; i < frameBatch_.size(); ++i) {
+        Callback callback = std::move(frameBatch_[i].callback);
+        frameBatch_[i].owner = nullptr;
+        if (callback) callback();
+    }
+    frameBatch_.clear();
+
+    RunDueCalls(boundary);
+    RunRoutines();
+    CompactHeaps();
 }
 
 double Scheduler::NextDue(bool unscaled) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -45,13 +46,19 @@ public:
     void StopRoutine(Id id);
     std::size_t RoutineCount() const { return routines_.size(); }
 
+    // Opens a frame with its clocks (after this frame's advance): delays asked for during the
+    // frame count from here, and continuations queued from now on wait for the next frame.
+    // Run opens the frame itself when this was not called.
+    void BeginFrame(double scaledNow, double unscaledNow);
     // One pass per frame, with the clocks after this frame's advance.
     void Run(double scaledNow, double unscaledNow);
 
     // Earliest due time of pending scaled / unscaled calls (infinity when none); lets a virtual
     // clock skip idle time.
     double NextDue(bool unscaled) const;
-    bool HasFrameWork() const { return !nextFrame_.empty() || !routines_.empty(); }
+    bool HasFrameWork() const {
+        return !nextFrame_.empty() || !frameBatch_.empty() || !routines_.empty();
+    }
 
 private:
     struct Call {
@@ -71,13 +78,15 @@ private:
 
     Id Schedule(Owner owner, std::string_view name, double due, float interval, bool unscaled,
                 Callback callback);
-    void RunHeap(Heap& heap, double now, Id boundary, std::vector<Id>& repeats);
+    void RunDueCalls(Id boundary);
+    void RunRoutines();
+    void CompactHeaps();
     void Remove(Id id);
     static std::string NameKey(Owner owner, std::string_view name);
 
     std::unordered_map<Id, Call> calls_;
     std::unordered_map<std::string, Id> named_;
-    std::unordered_map<Owner, std::vector<Id>> byOwner_;
+    std::unordered_map<Owner, std::unordered_set<Id>> byOwner_;
     Heap scaledHeap_, unscaledHeap_;
     double scaledNow_ = 0, unscaledNow_ = 0;
     Id nextId_ = 1;
@@ -86,12 +95,14 @@ private:
         Owner owner;
         Callback callback;
     };
-    std::vector<Pending> nextFrame_;
+    std::vector<Pending> nextFrame_;   // queued during the current frame
+    std::vector<Pending> frameBatch_;  // queued before it; run at its pass
+    bool frameOpen_ = false;
     struct Routine {
         Id id;
         Owner owner;
         std::function<bool()> step;
-        bool fresh;
+        bool fresh;  // started during the current frame
     };
     std::vector<Routine> routines_;
 };

@@ -299,9 +299,11 @@ void World::ProcessInput() {
 void World::Step(float dt) {
     stepping_ = true;
     time_.Advance(dt);
+    scheduler_.BeginFrame(time_.time, time_.unscaledTime);
+    // First, so that whatever this frame queues (in input, Start or Update) waits for the next.
+    mainQueue_.RunPass();
     ProcessInput();
     RunStarts();
-    mainQueue_.RunPass();
 
     if (input_.held_ && !pressedThisFrame_ && pressedObject_) {
         GameObject* o = pressedObject_;
