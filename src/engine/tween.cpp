@@ -39,15 +39,15 @@ void Tween::Kill(bool complete) {
     dead_ = true;
 }
 
-void Tween::ApplyAt(float local) {
+void Tween::ApplyAt(double local) {
     if (!apply_) return;
     if (duration_ <= 0) {
         apply_(Evaluate(ease_, 1));
         return;
     }
-    float cycle = std::floor(local / duration_);
-    float frac = (local - cycle * duration_) / duration_;
-    bool reversed = loopType_ == LoopType::Yoyo && (static_cast<long>(cycle) % 2 == 1);
+    double cycle = std::floor(local / duration_);
+    auto frac = static_cast<float>((local - cycle * duration_) / duration_);
+    bool reversed = loopType_ == LoopType::Yoyo && (static_cast<long long>(cycle) % 2 == 1);
     float t = reversed ? 1 - frac : frac;
     apply_(Evaluate(ease_, t));
 }
@@ -78,8 +78,8 @@ void Tween::Advance(float dt) {
         }
         if (dead_) return;  // killed from its own start callback
     }
-    float local = elapsed_ - delay_;
-    if (loops_ >= 0 && local >= duration_ * std::max(1, loops_)) {
+    double local = elapsed_ - delay_;
+    if (loops_ >= 0 && local >= static_cast<double>(duration_) * std::max(1, loops_)) {
         Finish();
         return;
     }
@@ -97,11 +97,19 @@ Tween& TweenManager::Create(float duration, std::function<void()> capture,
     return *tweens_.back();
 }
 
+void TweenManager::BeginFrame() {
+    frameBoundary_ = nextId_;
+    frameOpen_ = true;
+}
+
 void TweenManager::Update(float scaledDt, float unscaledDt) {
-    // Tweens created during this pass start advancing next frame.
+    if (!frameOpen_) BeginFrame();
+    frameOpen_ = false;
+    // Tweens created during this frame (ids past the boundary) start advancing next frame.
     std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = tweens_[i].get();
+        if (t->id_ >= frameBoundary_) break;  // creation order, so the rest are newer
         t->Advance(t->unscaled_ ? unscaledDt : scaledDt);
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),

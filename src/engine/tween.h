@@ -49,13 +49,13 @@ private:
     using Apply = std::function<void(float)>;
 
     void Advance(float dt);
-    void ApplyAt(float local);
+    void ApplyAt(double local);
     void Finish();
 
     uint64_t id_ = 0;
     float duration_ = 0;
     float delay_ = 0;
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // double: a float sum of 1/60 s frames falls short of whole seconds
     Ease ease_ = Ease::OutQuad;
     int loops_ = 1;
     LoopType loopType_ = LoopType::Restart;
@@ -74,6 +74,9 @@ public:
     // the eased progress 0..1.
     Tween& Create(float duration, std::function<void()> capture, std::function<void(float)> apply);
 
+    // Marks the start of a frame: tweens created from here on start advancing next frame. Update
+    // marks it itself when this was not called.
+    void BeginFrame();
     void Update(float scaledDt, float unscaledDt);
     // Kills every live tween whose target is `target`.
     int KillTarget(const void* target, bool complete = false);
@@ -85,6 +88,8 @@ public:
 private:
     std::vector<std::unique_ptr<Tween>> tweens_;
     uint64_t nextId_ = 1;
+    uint64_t frameBoundary_ = 1;
+    bool frameOpen_ = false;
 };
 
 }  // namespace engine

@@ -300,6 +300,7 @@ void World::Step(float dt) {
     stepping_ = true;
     time_.Advance(dt);
     scheduler_.BeginFrame(time_.time, time_.unscaledTime);
+    tweens_.BeginFrame();
     // First, so that whatever this frame queues (in input, Start or Update) waits for the next.
     mainQueue_.RunPass();
     ProcessInput();
