@@ -1,6 +1,7 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/world.h"
 
@@ -130,7 +131,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
-        localScale_ = worldScale / glm::max(parentScale, glm::vec3(1e-12f));
+        // Mirrored (negative) parent scales divide like any other; a flat axis keeps its value.
+        for (int i = 0; i < 3; ++i) {
+            localScale_[i] = std::abs(parentScale[i]) > 1e-12f ? worldScale[i] / parentScale[i] : worldScale[i];
+        }
     }
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive && !constructing_) PropagateActive(nowActive);
@@ -163,7 +167,8 @@ GameObject* GameObject::Find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const GameObject* next = nullptr;
         for (auto* c : current->childView_) {
-            if (c->name_ == part && !c->pendingDestroy_) {
+            // Objects destroyed this frame stay findable until the frame ends.
+            if (c->name_ == part) {
                 next = c;
                 break;
             }

@@ -183,6 +183,7 @@ private:
     bool activeSelf_ = true;
     bool constructing_ = false;
     bool pendingDestroy_ = false;
+    bool tearingDown_ = false;  // its OnDisable/OnDestroy hooks are running now
     bool dontDestroyOnLoad_ = false;
 };
 

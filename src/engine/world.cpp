@@ -11,12 +11,21 @@ namespace engine {
 World::World() : assets_(std::make_unique<Assets>(*this)) {}
 
 World::~World() {
-    // Tear everything down with its hooks, children before the world's services go.
+    // Tear everything down with its hooks, children before the world's services go. Hooks may
+    // destroy other roots or make new objects; those go too (a few rounds, not for ever).
     stepping_ = true;
-    auto roots = rootView_;
-    for (auto* r : roots) DestroyNow(r);
+    for (int round = 0; round < 8 && !rootView_.empty(); ++round) {
+        auto roots = rootView_;
+        for (auto* r : roots) {
+            if (IsRoot(r)) DestroyNow(r);
+        }
+    }
     roots_.clear();
     rootView_.clear();
+}
+
+bool World::IsRoot(const GameObject* object) const {
+    return std::find(rootView_.begin(), rootView_.end(), object) != rootView_.end();
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
@@ -38,12 +47,15 @@ World::Construction::~Construction() {
     // Clear the flag on every new object first so activation follows the finished hierarchy.
     for (auto* o : world_.constructed_) o->constructing_ = false;
     world_.constructed_.clear();
+    // A hook may destroy one of these at once; DestroyNow blanks it in this list.
+    world_.closing_.push_back(&deferred);
     for (auto* b : deferred) {
-        if (!b->destroyed_ && b->gameObject_->activeInHierarchy()) world_.Awaken(b);
+        if (b && !b->destroyed_ && b->gameObject_->activeInHierarchy()) world_.Awaken(b);
     }
     for (auto* b : deferred) {
-        if (!b->destroyed_ && b->enabled_ && b->gameObject_->activeInHierarchy()) world_.Enable(b);
+        if (b && !b->destroyed_ && b->enabled_ && b->gameObject_->activeInHierarchy()) world_.Enable(b);
     }
+    world_.closing_.pop_back();
 }
 
 void World::OnComponentAttached(Behaviour* b) {
@@ -115,19 +127,26 @@ void World::DestroyImmediate(GameObject* object) {
 }
 
 void World::DestroyNow(GameObject* object) {
+    // A hook of this teardown destroying part of it again would free what is being walked.
+    if (object->tearingDown_) return;
     std::vector<GameObject*> subtree;
     object->CollectSubtree(subtree);
     for (auto* o : subtree) {
         o->pendingDestroy_ = true;
+        o->tearingDown_ = true;
+    }
+    for (auto* o : subtree) {
         if (o == pressedObject_) pressedObject_ = nullptr;
-        for (auto& c : o->components_) {
-            Behaviour* b = c.get();
+        // By index: a hook may add components.
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Behaviour* b = o->components_[i].get();
             if (b->destroyed_) continue;
             Disable(b);
             if (b->awoken_) b->OnDestroy();
             b->destroyed_ = true;
         }
     }
+    constexpr Behaviour* kGone = nullptr;
     for (auto* o : subtree) {
         tweens_.KillTarget(o);
         scheduler_.CancelAll(o);
@@ -135,10 +154,10 @@ void World::DestroyNow(GameObject* object) {
             Behaviour* b = c.get();
             tweens_.KillTarget(b);
             scheduler_.CancelAll(b);
-            std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), b),
-                                pendingStart_.end());
+            std::replace(behaviours_.begin(), behaviours_.end(), b, kGone);
+            std::replace(pendingStart_.begin(), pendingStart_.end(), b, kGone);
             deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), b), deferred_.end());
+            for (auto* list : closing_) std::replace(list->begin(), list->end(), b, kGone);
         }
         destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), o),
                             destroyQueue_.end());
@@ -154,6 +173,11 @@ void World::FlushDestroyed() {
         GameObject* o = destroyQueue_.front();
         DestroyNow(o);
     }
+}
+
+void World::CompactBehaviours() {
+    // Never while stepping: the update pass walks behaviours_ by index.
+    if (stepping_) return;
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
 }
 
@@ -180,9 +204,10 @@ void World::LoadScene(int index) { pendingScene_ = index; }
 void World::UnloadScene() {
     auto roots = rootView_;
     for (auto* r : roots) {
-        if (!r->dontDestroyOnLoad_) DestroyNow(r);
+        // An OnDestroy may already have taken another root with it.
+        if (IsRoot(r) && !r->dontDestroyOnLoad_) DestroyNow(r);
     }
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    CompactBehaviours();
 }
 
 void World::LoadSceneNow(int index) {
@@ -203,7 +228,7 @@ GameObject* World::FindByPath(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
     for (auto* r : rootView_) {
-        if (r->name() != rootName || r->pendingDestroy_) continue;
+        if (r->name() != rootName) continue;
         if (slash == std::string_view::npos) return r;
         if (auto* found = r->Find(path.substr(slash + 1))) return found;
     }
@@ -214,7 +239,7 @@ GameObject* World::FindObject(std::string_view name) const {
     std::vector<GameObject*> all;
     for (auto* r : rootView_) r->CollectSubtree(all);
     for (auto* o : all) {
-        if (o->name() == name && !o->pendingDestroy_) return o;
+        if (o->name() == name) return o;
     }
     return nullptr;
 }
@@ -226,23 +251,18 @@ void World::UnregisterCollider(Collider* c) {
 }
 
 void World::RunStarts() {
-    // Start runs in the order components were enabled; ones enabled meanwhile wait for the next
-    // pass unless they are active by then.
-    std::size_t i = 0;
-    while (i < pendingStart_.size()) {
+    // Start runs in the order components were enabled, including ones a Start enables; inactive
+    // ones wait. By index, since a Start may enable or destroy others (destroyed ones are
+    // blanked, never removed, while this runs).
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Behaviour* b = pendingStart_[i];
-        if (b->started_ || b->destroyed_) {
-            pendingStart_.erase(pendingStart_.begin() + static_cast<long>(i));
-            continue;
-        }
-        if (!b->isActiveAndEnabled()) {
-            ++i;
-            continue;
-        }
+        if (!b || b->started_ || b->destroyed_ || !b->isActiveAndEnabled()) continue;
         b->started_ = true;
-        pendingStart_.erase(pendingStart_.begin() + static_cast<long>(i));
         b->Start();
     }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](Behaviour* b) { return !b || b->started_ || b->destroyed_; }),
+                        pendingStart_.end());
 }
 
 void World::ProcessInput() {
@@ -317,7 +337,7 @@ void World::Step(float dt) {
 
     // Behaviours added during the pass wait for the next frame.
     std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
     }
@@ -328,6 +348,7 @@ void World::Step(float dt) {
     FlushDestroyed();
     if (pendingScene_ >= 0) LoadSceneNow(pendingScene_);
     stepping_ = false;
+    CompactBehaviours();
 }
 
 bool World::Idle() const {

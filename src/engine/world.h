@@ -128,6 +128,8 @@ private:
     void Disable(Behaviour* b);
     void FlushDestroyed();
     void DestroyNow(GameObject* object);
+    bool IsRoot(const GameObject* object) const;
+    void CompactBehaviours();
     void ProcessInput();
     void RunStarts();
     void UnloadScene();
@@ -147,6 +149,7 @@ private:
     std::vector<Behaviour*> pendingStart_;
     std::vector<Behaviour*> deferred_;
     std::vector<GameObject*> constructed_;
+    std::vector<std::vector<Behaviour*>*> closing_;  // lists of Constructions being closed
     std::vector<GameObject*> destroyQueue_;
     std::vector<Collider*> colliders_;
     int constructionDepth_ = 0;

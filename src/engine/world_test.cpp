@@ -1,0 +1,163 @@
+#include "engine/world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/test_support.h"
+#include "engine/tweens.h"
+
+namespace engine {
+namespace {
+
+using testing::Frames;
+using testing::Journal;
+using testing::kFrame;
+using testing::Probe;
+
+class Scenes : public ::testing::Test {
+protected:
+    Journal journal;
+    World world;
+
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i) {
+            world.RegisterScene(i, [this, i](World& w) {
+                std::string name = "Scene" + std::to_string(i);
+                GameObject* root = w.CreateObject(name);
+                w.CreateObject("Child", root)->AddComponent<Probe>(&journal, name + "/Child");
+                root->AddComponent<Probe>(&journal, name);
+            });
+        }
+    }
+};
+
+TEST_F(Scenes, LoadSceneReplacesTheSceneAtTheEndOfTheFrame) {
+    world.LoadSceneNow(0);
+    EXPECT_EQ(world.activeScene(), 0);
+    world.Step(kFrame);
+    journal.Clear();
+
+    GameObject* keeper = world.CreateObject("Keeper");
+    GameObject* keeperChild = world.CreateObject("KeeperChild", keeper);
+    keeper->AddComponent<Probe>(&journal, "Keeper");
+    keeperChild->DontDestroyOnLoad();  // marks its root
+    journal.Clear();
+
+    bool oldStillThere = false;
+    world.scheduler().After(0, [&] {
+        world.LoadScene(1);
+        oldStillThere = world.FindObject("Scene0") != nullptr;
+    });
+    world.Step(kFrame);
+    EXPECT_TRUE(oldStillThere);
+    EXPECT_FALSE(world.sceneLoadPending());
+    EXPECT_EQ(world.activeScene(), 1);
+    EXPECT_EQ(world.FindObject("Scene0"), nullptr);
+    EXPECT_NE(world.FindByPath("Scene1/Child"), nullptr);
+    EXPECT_EQ(world.FindByPath("Keeper/KeeperChild"), keeperChild);
+    EXPECT_EQ(journal.Count("Scene0:OnDestroy"), 1);
+    EXPECT_EQ(journal.Count("Scene0/Child:OnDestroy"), 1);
+    EXPECT_EQ(journal.Count("Keeper:OnDestroy"), 0);
+    // The new scene's objects are built in one construction: all Awakes, then all enables.
+    std::vector<std::string> built(journal.entries.end() - 4, journal.entries.end());
+    EXPECT_EQ(built, (std::vector<std::string>{"Scene1/Child:Awake", "Scene1:Awake", "Scene1/Child:OnEnable",
+                                               "Scene1:OnEnable"}));
+    EXPECT_EQ(world.sceneLoadCount(), 2u);
+}
+
+TEST_F(Scenes, LoadSceneNowReplacesAtOnce) {
+    world.LoadSceneNow(0);
+    world.LoadSceneNow(2);
+    EXPECT_EQ(world.activeScene(), 2);
+    EXPECT_EQ(world.FindObject("Scene0"), nullptr);
+    EXPECT_NE(world.FindObject("Scene2"), nullptr);
+    EXPECT_EQ(world.roots().size(), 1u);
+}
+
+TEST_F(Scenes, UnknownSceneLogsAndKeepsTheCurrentOne) {
+    MemoryLogSink sink;
+    world.LoadSceneNow(0);
+    world.LoadScene(7);
+    world.Step(kFrame);
+    EXPECT_EQ(world.activeScene(), 0);
+    EXPECT_NE(world.FindObject("Scene0"), nullptr);
+    EXPECT_TRUE(sink.Contains("7"));
+}
+
+TEST_F(Scenes, LoadSceneNowFromAnUpdateIsSafe) {
+    world.LoadSceneNow(0);
+    GameObject* keeper = world.CreateObject("Switcher");
+    keeper->DontDestroyOnLoad();
+    auto* switcher = keeper->AddComponent<Probe>(&journal, "switcher");
+    switcher->onUpdate = [&](Probe&) {
+        if (world.time().frameCount == 2) world.LoadSceneNow(1);
+    };
+    // Many behaviours after the switcher, so the update pass is mid-way when the scene goes.
+    world.RegisterScene(0, [&](World& w) {
+        for (int i = 0; i < 20; ++i) w.CreateObject("Filler")->AddComponent<Probe>(&journal, "filler");
+    });
+    world.LoadSceneNow(0);
+    Frames(world, 4);
+    EXPECT_EQ(world.activeScene(), 1);
+    EXPECT_EQ(world.FindObject("Filler"), nullptr);
+    EXPECT_NE(world.FindObject("Scene1"), nullptr);
+    EXPECT_EQ(journal.Count("Scene1:Update"), 2);
+}
+
+TEST(Templates, InstantiateBuildsUnderAParentInOneConstruction) {
+    Journal journal;
+    World world;
+    struct Popup : Behaviour {
+        std::string title;
+        std::string seen;
+        void Awake() override { seen = title; }
+    };
+    world.RegisterTemplate("Popups/PopupSpin", [&](World& w, GameObject* parent) {
+        GameObject* root = w.CreateObject("PopupSpin", parent);
+        root->AddComponent<Popup>()->title = "Spin";
+        w.CreateObject("Button", root)->AddComponent<Probe>(&journal, "button");
+        return root;
+    });
+    GameObject* canvas = world.CreateObject("Canvas");
+    EXPECT_TRUE(world.HasTemplate("Popups/PopupSpin"));
+    EXPECT_FALSE(world.HasTemplate("Popups/None"));
+    GameObject* popup = world.Instantiate("Popups/PopupSpin", canvas);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->parent(), canvas);
+    EXPECT_EQ(popup->GetComponent<Popup>()->seen, "Spin");
+    EXPECT_EQ(world.FindByPath("Canvas/PopupSpin/Button"), popup->child(0));
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"button:Awake", "button:OnEnable"}));
+}
+
+TEST(Templates, UnknownTemplateLogsAndReturnsNull) {
+    World world;
+    MemoryLogSink sink;
+    EXPECT_EQ(world.Instantiate("Popups/Missing"), nullptr);
+    EXPECT_TRUE(sink.Contains("Popups/Missing"));
+}
+
+TEST(WorldIdle, IdleOnlyWhenNothingTimedWaits) {
+    World world;
+    EXPECT_TRUE(world.Idle());
+    GameObject* go = world.CreateObject("x");
+    DOScale(go, 2.0f, 0.1f);
+    EXPECT_FALSE(world.Idle());
+    Frames(world, 6);
+    EXPECT_TRUE(world.Idle());
+    world.scheduler().After(0.1f, [] {});
+    EXPECT_FALSE(world.Idle());
+    Frames(world, 6);
+    EXPECT_TRUE(world.Idle());
+    world.scheduler().NextFrame([] {});
+    EXPECT_FALSE(world.Idle());
+    world.Step(kFrame);
+    EXPECT_TRUE(world.Idle());
+    world.LoadScene(0);
+    EXPECT_FALSE(world.Idle());
+}
+
+}  // namespace
+}  // namespace engine
