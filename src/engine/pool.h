@@ -16,7 +16,8 @@ class ObjectPool;
 // Marks an object as made by a pool, with the template it came from.
 class PoolMember : public Behaviour {
 public:
-    ObjectPool* pool = nullptr;
+    ~PoolMember() override;
+    ObjectPool* pool = nullptr;  // null once the pool is gone
     std::string templatePath;
 };
 
@@ -29,10 +30,15 @@ public:
     std::size_t PooledCount(std::string_view templatePath) const;
     std::size_t SpawnedCount() const { return spawned_; }
 
+    ~ObjectPool() override;
     void OnDestroy() override;
 
 private:
+    friend class PoolMember;
+    void Forget(PoolMember* member);
+
     std::map<std::string, std::vector<GameObject*>, std::less<>> free_;
+    std::vector<PoolMember*> members_;  // every object this pool made that still exists
     std::size_t spawned_ = 0;
 };
 
