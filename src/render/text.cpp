@@ -1,0 +1,454 @@
+#include "render/text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <fmt/core.h>
+
+#include "engine/log.h"
+
+namespace tessel::render {
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        bool ok = i + static_cast<size_t>(extra) < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+namespace {
+
+constexpr char32_t kIconFirst = 0xF000;
+constexpr char32_t kIconLast = 0xF2FF;
+
+bool IsIcon(char32_t cp) { return cp >= kIconFirst && cp <= kIconLast; }
+
+const char* DefaultPath(FontFace face) {
+    switch (face) {
+        case FontFace::Bold:
+            return kDefaultBoldFont;
+        case FontFace::Icons:
+            return kDefaultIconFont;
+        default:
+            return kDefaultRegularFont;
+    }
+}
+
+}  // namespace
+
+class TextSystem::FontAtlas {
+public:
+    struct Glyph {
+        bool measured = false;
+        bool provided = false;
+        bool rasterised = false;
+        int advance = 0;
+        int minx = 0;
+        // Placement of the cropped bitmap: left edge from the pen, top edge above the baseline.
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        int page = -1;
+        int x = 0;
+        int y = 0;
+    };
+
+    FontAtlas(TTF_Font* plain, TTF_Font* outlined, int outline, int size)
+        : plain_(plain), outlined_(outlined), outline_(outline) {
+        ascent = TTF_FontAscent(plain);
+        lineSkip = TTF_FontLineSkip(plain);
+        height = TTF_FontHeight(plain);
+        int dim = 256;
+        while (dim < (size + 2 * outline) * 16 && dim < 2048) dim *= 2;
+        pageSize_ = dim;
+    }
+    ~FontAtlas() {
+        if (outlined_) TTF_CloseFont(outlined_);
+        if (plain_) TTF_CloseFont(plain_);
+    }
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    const Glyph& Get(char32_t cp, bool raster) {
+        Glyph& g = glyphs_[cp];
+        if (!g.measured) {
+            g.measured = true;
+            g.provided = TTF_GlyphIsProvided32(plain_, cp) != 0;
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            if (TTF_GlyphMetrics32(plain_, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+                g.advance = advance;
+                g.minx = minx;
+            }
+        }
+        if (raster && !g.rasterised) Rasterise(cp, g);
+        return g;
+    }
+
+    int Kerning(char32_t prev, char32_t cp) const {
+        return TTF_GetFontKerningSizeGlyphs32(plain_, prev, cp);
+    }
+
+    bool Provides(char32_t cp) { return Get(cp, false).provided; }
+    const Texture* PageTexture(int page) const {
+        return page >= 0 && page < static_cast<int>(pages_.size()) ? &pages_[page].texture
+                                                                     : nullptr;
+    }
+    int pageSize() const { return pageSize_; }
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+
+    int ascent = 0;
+    int lineSkip = 0;
+    int height = 0;
+
+private:
+    struct Page {
+        Texture texture;
+        int shelfX = 1;
+        int shelfY = 1;
+        int shelfHeight = 0;
+    };
+
+    void Rasterise(char32_t cp, Glyph& g) {
+        g.rasterised = true;
+        TTF_Font* font = outlined_ ? outlined_ : plain_;
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* raw = TTF_RenderGlyph32_Blended(font, cp, white);
+        if (!raw) return;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        if (!s) return;
+        SDL_LockSurface(s);
+        const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+        for (int y = 0; y < s->h; ++y) {
+            for (int x = 0; x < s->w; ++x) {
+                if (pixels[y * s->pitch + x * 4 + 3] != 0) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            }
+        }
+        if (x1 >= x0 && y1 >= y0) {
+            g.width = x1 - x0 + 1;
+            g.height = y1 - y0 + 1;
+            // SDL_ttf puts the pen at -min(0, minx) in the bitmap, the outline one `outline`
+            // further right, and the baseline `ascent` (+ outline) rows down.
+            g.left = std::min(0, g.minx) - outline_ + x0;
+            g.top = ascent + outline_ - y0;
+            std::vector<uint8_t> alpha(static_cast<size_t>(g.width) * g.height);
+            for (int y = 0; y < g.height; ++y) {
+                for (int x = 0; x < g.width; ++x) {
+                    alpha[static_cast<size_t>(y) * g.width + x] =
+                        pixels[(y0 + y) * s->pitch + (x0 + x) * 4 + 3];
+                }
+            }
+            Place(g, alpha);
+        }
+        SDL_UnlockSurface(s);
+        SDL_FreeSurface(s);
+    }
+
+    void Place(Glyph& g, const std::vector<uint8_t>& alpha) {
+        if (g.width + 2 > pageSize_ || g.height + 2 > pageSize_) return;
+        if (pages_.empty() || !Fits(pages_.back(), g)) {
+            if (!pages_.empty()) {
+                Page& last = pages_.back();
+                // Next shelf on the same page before opening a new one.
+                if (last.shelfY + last.shelfHeight + 1 + g.height + 1 <= pageSize_) {
+                    last.shelfY += last.shelfHeight + 1;
+                    last.shelfX = 1;
+                    last.shelfHeight = 0;
+                }
+            }
+            if (pages_.empty() || !Fits(pages_.back(), g)) {
+                Page page;
+                std::vector<uint8_t> zeros(static_cast<size_t>(pageSize_) * pageSize_, 0);
+                TextureOptions opts;
+                opts.mipmaps = false;
+                page.texture.Create(pageSize_, pageSize_, TextureFormat::R8, zeros.data(), opts);
+                pages_.push_back(std::move(page));
+            }
+        }
+        Page& page = pages_.back();
+        g.page = static_cast<int>(pages_.size()) - 1;
+        g.x = page.shelfX;
+        g.y = page.shelfY;
+        page.shelfX += g.width + 1;
+        page.shelfHeight = std::max(page.shelfHeight, g.height);
+        page.texture.Update(g.x, g.y, g.width, g.height, alpha.data());
+    }
+
+    bool Fits(const Page& p, const Glyph& g) const {
+        return p.shelfX + g.width + 1 <= pageSize_ && p.shelfY + g.height + 1 <= pageSize_;
+    }
+
+    TTF_Font* plain_;
+    TTF_Font* outlined_;
+    int outline_;
+    int pageSize_ = 512;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::vector<Page> pages_;
+};
+
+TextSystem::TextSystem() {
+    for (FontFace f : {FontFace::Regular, FontFace::Bold, FontFace::Icons}) {
+        paths_[static_cast<int>(f)] = DefaultPath(f);
+    }
+}
+
+TextSystem::~TextSystem() {
+    atlases_.clear();
+    if (ttfStarted_) TTF_Quit();
+}
+
+bool TextSystem::Init(std::string* error) {
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) {
+            if (error) *error = fmt::format("SDL_ttf could not start: {}", TTF_GetError());
+            return false;
+        }
+        ttfStarted_ = true;
+    }
+    TTF_Font* probe = TTF_OpenFont(paths_[0].c_str(), 16);
+    if (!probe) {
+        if (error) *error = fmt::format("{}: cannot open font: {}", paths_[0], TTF_GetError());
+        return false;
+    }
+    TTF_CloseFont(probe);
+    return true;
+}
+
+void TextSystem::SetFontPath(FontFace face, std::string path) {
+    paths_[static_cast<int>(face)] = std::move(path);
+    for (auto it = atlases_.begin(); it != atlases_.end();) {
+        if (std::get<0>(it->first) == static_cast<int>(face)) {
+            it = atlases_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const std::string& TextSystem::fontPath(FontFace face) const {
+    return paths_[static_cast<int>(face)];
+}
+
+TextSystem::FontAtlas* TextSystem::Atlas(FontFace face, int size, int outline) {
+    size = std::clamp(size, 1, 512);
+    outline = std::clamp(outline, 0, 32);
+    const auto key = std::make_tuple(static_cast<int>(face), size, outline);
+    auto it = atlases_.find(key);
+    if (it != atlases_.end()) return it->second.get();
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) return nullptr;
+        ttfStarted_ = true;
+    }
+    std::string& path = paths_[static_cast<int>(face)];
+    TTF_Font* plain = TTF_OpenFont(path.c_str(), size);
+    if (!plain && path != DefaultPath(face)) {
+        engine::Debug::LogError(fmt::format("{}: cannot open font ({}); using {}", path,
+                                            TTF_GetError(), DefaultPath(face)));
+        path = DefaultPath(face);
+        plain = TTF_OpenFont(path.c_str(), size);
+    }
+    if (!plain) {
+        atlases_[key] = nullptr;
+        return nullptr;
+    }
+    TTF_Font* outlined = nullptr;
+    if (outline > 0) {
+        outlined = TTF_OpenFont(path.c_str(), size);
+        if (outlined) TTF_SetFontOutline(outlined, outline);
+    }
+    auto atlas = std::make_unique<FontAtlas>(plain, outlined, outline, size);
+    FontAtlas* raw = atlas.get();
+    atlases_[key] = std::move(atlas);
+    return raw;
+}
+
+int TextSystem::atlasPageCount() const {
+    int n = 0;
+    for (const auto& [key, atlas] : atlases_) {
+        if (atlas) n += atlas->pageCount();
+    }
+    return n;
+}
+
+TextLayout TextSystem::Build(std::string_view utf8, const TextLayoutOptions& o, bool raster) {
+    TextLayout layout;
+    FontAtlas* main = Atlas(o.face, o.size, o.outline);
+    if (!main) return layout;
+    FontAtlas* icons = o.face == FontFace::Icons ? main : Atlas(FontFace::Icons, o.size, o.outline);
+
+    auto fontFor = [&](char32_t cp) -> FontAtlas* {
+        if (icons && (IsIcon(cp) || (!main->Provides(cp) && icons->Provides(cp)))) return icons;
+        return main;
+    };
+
+    // Break into lines by "\n" and, when asked, by width at spaces.
+    const std::u32string text = DecodeUtf8(utf8);
+    std::vector<std::u32string> lines;
+    std::vector<float> widths;
+    std::u32string line;
+    float width = 0.0f;
+    int lastSpace = -1;
+    FontAtlas* prevFont = nullptr;
+    char32_t prev = 0;
+    auto advanceOf = [&](const std::u32string& s) {
+        float w = 0.0f;
+        FontAtlas* pf = nullptr;
+        char32_t pc = 0;
+        for (char32_t c : s) {
+            FontAtlas* f = fontFor(c);
+            if (pf == f && pc) w += static_cast<float>(f->Kerning(pc, c));
+            w += static_cast<float>(f->Get(c, false).advance);
+            pf = f;
+            pc = c;
+        }
+        return w;
+    };
+    auto endLine = [&] {
+        lines.push_back(line);
+        widths.push_back(width);
+        line.clear();
+        width = 0.0f;
+        lastSpace = -1;
+        prevFont = nullptr;
+        prev = 0;
+    };
+    for (char32_t cp : text) {
+        if (cp == U'\r') continue;
+        if (cp == U'\n') {
+            endLine();
+            continue;
+        }
+        if (cp == U'\t') cp = U' ';
+        FontAtlas* f = fontFor(cp);
+        float add = static_cast<float>(f->Get(cp, false).advance);
+        if (prevFont == f && prev) add += static_cast<float>(f->Kerning(prev, cp));
+        if (o.wrapWidth > 0.0f && cp != U' ' && width + add > o.wrapWidth && lastSpace >= 0) {
+            std::u32string rest = line.substr(static_cast<size_t>(lastSpace) + 1);
+            line.resize(static_cast<size_t>(lastSpace));
+            width = advanceOf(line);
+            endLine();
+            line = rest;
+            width = advanceOf(line);
+            if (!line.empty()) {
+                prev = line.back();
+                prevFont = fontFor(prev);
+            }
+            add = static_cast<float>(f->Get(cp, false).advance);
+            if (prevFont == f && prev) add += static_cast<float>(f->Kerning(prev, cp));
+        }
+        if (cp == U' ') lastSpace = static_cast<int>(line.size());
+        line.push_back(cp);
+        width += add;
+        prevFont = f;
+        prev = cp;
+    }
+    endLine();
+
+    const float lineHeight = static_cast<float>(main->lineSkip) * o.lineSpacing;
+    float blockWidth = 0.0f;
+    for (float w : widths) blockWidth = std::max(blockWidth, w);
+    layout.lineCount = static_cast<int>(lines.size());
+    layout.size = {blockWidth, lineHeight * static_cast<float>(lines.size() - 1) +
+                                   static_cast<float>(main->height)};
+
+    if (!raster) return layout;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float pen = 0.0f;
+        if (o.align == HAlign::Center) pen = std::floor((blockWidth - widths[i]) * 0.5f);
+        if (o.align == HAlign::Right) pen = blockWidth - widths[i];
+        const float baseline = -static_cast<float>(main->ascent) - lineHeight * static_cast<float>(i);
+        FontAtlas* pf = nullptr;
+        char32_t pc = 0;
+        for (char32_t cp : lines[i]) {
+            FontAtlas* f = fontFor(cp);
+            if (pf == f && pc) pen += static_cast<float>(f->Kerning(pc, cp));
+            const auto& g = f->Get(cp, true);
+            if (g.page >= 0) {
+                GlyphQuad q;
+                q.min = {pen + static_cast<float>(g.left),
+                         baseline + static_cast<float>(g.top - g.height)};
+                q.max = q.min + glm::vec2(static_cast<float>(g.width), static_cast<float>(g.height));
+                const float inv = 1.0f / static_cast<float>(f->pageSize());
+                // Texture rows run top first, so the quad's top edge takes the smaller v.
+                q.uvMin = {static_cast<float>(g.x) * inv, static_cast<float>(g.y + g.height) * inv};
+                q.uvMax = {static_cast<float>(g.x + g.width) * inv, static_cast<float>(g.y) * inv};
+                q.texture = f->PageTexture(g.page);
+                layout.quads.push_back(q);
+            }
+            pen += static_cast<float>(g.advance);
+            pf = f;
+            pc = cp;
+        }
+    }
+    return layout;
+}
+
+TextLayout TextSystem::Layout(std::string_view utf8, const TextLayoutOptions& options) {
+    return Build(utf8, options, true);
+}
+
+glm::vec2 TextSystem::Measure(std::string_view utf8, const TextLayoutOptions& options) {
+    return Build(utf8, options, false).size;
+}
+
+int TextSystem::FitSize(std::string_view utf8, const TextLayoutOptions& options, glm::vec2 box,
+                        int minSize) {
+    TextLayoutOptions o = options;
+    minSize = std::max(1, std::min(minSize, options.size));
+    for (int size = options.size; size > minSize; size -= std::max(1, size / 16)) {
+        o.size = size;
+        const glm::vec2 m = Measure(utf8, o);
+        if (m.x <= box.x && m.y <= box.y) return size;
+    }
+    return minSize;
+}
+
+}  // namespace tessel::render

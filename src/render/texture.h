@@ -1,0 +1,52 @@
+#pragma once
+// A 2D GL texture. Images are uploaded top row first, so texture coordinate v = 0 is the top
+// of the picture everywhere in the renderer.
+#include <string>
+
+#include "render/image.h"
+
+namespace tessel::render {
+
+enum class TextureFormat { Rgba8, R8 };
+
+struct TextureOptions {
+    bool linear = true;
+    bool mipmaps = true;
+    bool repeat = false;
+};
+
+class Texture {
+public:
+    Texture() = default;
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    Texture(Texture&& other) noexcept;
+    Texture& operator=(Texture&& other) noexcept;
+
+    bool Create(int width, int height, TextureFormat format, const void* pixels,
+                const TextureOptions& options = {});
+    bool Create(const Image& image, const TextureOptions& options = {});
+    // Replaces a region; pixels are tightly packed rows of the texture's format.
+    void Update(int x, int y, int width, int height, const void* pixels);
+    void Release();
+
+    void Bind(int unit) const;
+    bool valid() const { return id_ != 0; }
+    unsigned id() const { return id_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    TextureFormat format() const { return format_; }
+
+private:
+    unsigned id_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    TextureFormat format_ = TextureFormat::Rgba8;
+    bool mipmaps_ = false;
+};
+
+// Reads a PNG (or any format SDL_image knows) into an image; empty with *error on failure.
+Image LoadImageFile(const std::string& path, std::string* error);
+
+}  // namespace tessel::render
