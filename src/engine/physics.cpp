@@ -77,10 +77,9 @@ float Collider::Intersect(const Ray& ray) const {
         }
     }
     if (tmax < 0) return -1;
-    // Distances are measured in local units; convert back through the direction's length.
-    float scale = glm::length(d);
-    float t = tmin >= 0 ? tmin : 0;
-    return scale > 0 ? t / scale : -1;
+    // The local ray o + t*d is the world ray mapped through an affine transform, so t is already
+    // the world distance (the world direction has unit length).
+    return tmin >= 0 ? tmin : 0;
 }
 
 bool Physics::Raycast(World& world, const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit) {
@@ -88,7 +87,8 @@ bool Physics::Raycast(World& world, const Ray& ray, float maxDistance, int layer
     Collider* bestCollider = nullptr;
     for (Collider* c : world.colliders()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (((1 << c->gameObject()->layer) & layerMask) == 0) continue;
+        int layer = c->gameObject()->layer;
+        if (layer < 0 || layer > 31 || ((1u << layer) & static_cast<unsigned>(layerMask)) == 0) continue;
         float t = c->Intersect(ray);
         if (t < 0 || t > maxDistance || t >= best) continue;
         best = t;

@@ -46,7 +46,11 @@ public:
     static constexpr int kIgnoreRaycastLayer = 2;
     // The index of a named layer, created on first use (0 is "Default", 2 "Ignore Raycast").
     static int NameToLayer(std::string_view name);
-    static int GetMask(std::string_view name) { return 1 << NameToLayer(name); }
+    // Layers past the 32 a mask can hold match no mask.
+    static int GetMask(std::string_view name) {
+        int layer = NameToLayer(name);
+        return layer < 32 ? static_cast<int>(1u << layer) : 0;
+    }
     static int IgnoreRaycastMask() { return 1 << kIgnoreRaycastLayer; }
 
     static bool Raycast(World& world, const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit);
