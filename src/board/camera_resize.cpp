@@ -1,0 +1,31 @@
+#include "board/camera_resize.h"
+
+#include "engine/physics.h"
+#include "engine/world.h"
+
+namespace tessel {
+
+float CameraResize::FittedSize(float defaultSize, int width, int height) {
+    if (width <= 0 || height <= 0) return defaultSize;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    if (aspect >= kReferenceAspect) return defaultSize;
+    return defaultSize / (aspect / kReferenceAspect);
+}
+
+void CameraResize::Start() {
+    if (auto* cam = gameObject()->GetComponent<engine::Camera>())
+        ResizeCamera(cam->orthographicSize);
+}
+
+void CameraResize::ResizeCamera(float defaultSize) {
+    auto* cam = gameObject()->GetComponent<engine::Camera>();
+    if (!cam) return;
+    const auto& screen = world().screen();
+    cam->orthographicSize = FittedSize(defaultSize, screen.width, screen.height);
+}
+
+void CameraTemp::Start() {
+    gameObject()->SetActive(false);
+}
+
+}  // namespace tessel
