@@ -70,6 +70,8 @@ public:
     void RespawnNextColumns();
     HexaCellColumn* SpawnNewColumn(float delay);
     void SpawnHexaColors(HexaCellColumn* nextCellCol);
+    // The tiles of a stack from its colour list, without counting them as spawned.
+    void CreateTiles(HexaCellColumn* nextCellCol);
     void LoadListColors();
     // Picks the band for the next refill (part of RespawnNextColumns).
     void ChooseDifficultyBand();
