@@ -1,8 +1,44 @@
+// The command line. CLI11 is heavy to compile, so it lives in this one file.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
+#include "app/app_commands.h"
+
 int RunCli(int argc, char** argv) {
-    CLI::App app{"Tessel"};
+    using namespace tessel;
+    CLI::App app{"Tessel: drag stacks of hexagon tiles onto the board; runs of ten clear."};
     app.set_version_flag("--version", std::string("tessel ") + TESSEL_VERSION);
+    CommonOptions common;
+    app.add_option("--data-dir", common.dataDir, "Where player data and analytics are kept");
+    app.add_option("--assets", common.assets, "The packaged assets folder")->check(CLI::ExistingDirectory);
+    app.add_option("--seed", common.seed, "Seed of the random source (same seed, same game)");
+    app.add_flag("--verbose", common.verbose, "Write the debug log to standard error");
+
+    PlayOptions play;
+    CLI::App* playCmd = app.add_subcommand("play", "Start the game (the default)");
+    playCmd->add_option("--size", play.size, "Window size as WxH (default 540x960)");
+    playCmd->add_flag("--fullscreen", play.fullscreen, "Full screen");
+    playCmd->add_option("--screenshot", play.screenshot, "Save what the player sees after --frames frames, then quit");
+    playCmd->add_option("--frames", play.frames, "Frames to run before the screenshot");
+    playCmd->add_option("--level", play.level, "Start straight into this level");
+    playCmd->add_option("--scene", play.scene, "Start in this scene (0 splash, 1 home, 2 gameplay)");
+
+    DriveOptions drive;
+    CLI::App* driveCmd = app.add_subcommand("drive", "Read JSON commands from standard input, one per line");
+    driveCmd->add_flag("--render", drive.render, "Render frames (offscreen works) so screenshots can be taken");
+    driveCmd->add_option("--size", drive.size, "Screen size as WxH (default 540x960)");
+    driveCmd->add_flag("--memory", drive.memoryStore, "Keep player data in memory only");
+
+    std::vector<std::string> validateFiles;
+    CLI::App* validateCmd = app.add_subcommand("validate", "Check every level file and table of the assets");
+    validateCmd->add_option("files", validateFiles, "Further level files to check");
+
+    app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
-    return 0;
+
+    ApplyCommonOptions(common);
+    if (*driveCmd) return RunDrive(common, drive);
+    if (*validateCmd) return RunValidateCommand(common, validateFiles);
+    return RunPlay(common, play);
 }

@@ -1,0 +1,57 @@
+#include "app/app_commands.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/driver.h"
+#include "app/game.h"
+#include "engine/log.h"
+#include "shell/scene_index.h"
+#include "validate.h"  // tools/
+
+namespace tessel {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+void ApplyCommonOptions(const CommonOptions& common) {
+    if (common.verbose) engine::AddStderrLogSink();
+}
+
+namespace {
+GameOptions MakeGameOptions(const CommonOptions& common) {
+    GameOptions o;
+    o.dataDir = common.dataDir;
+    o.assets = common.assets;
+    o.seed = common.seed;
+    return o;
+}
+}  // namespace
+
+int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
+    GameOptions options = MakeGameOptions(common);
+    options.memoryStore = drive.memoryStore;
+    if (!ParseSize(drive.size, options.width, options.height)) {
+        std::cerr << "tessel: --size must look like 540x960\n";
+        return 2;
+    }
+    Game game(options);
+    game.Boot(SceneIndex::home);
+    Driver driver(game);
+    return driver.Run(std::cin, std::cout);
+}
+
+int RunValidateCommand(const CommonOptions& common, const std::vector<std::string>& files) {
+    std::filesystem::path root = common.assets.empty() ? std::filesystem::path("assets") : common.assets;
+    if (const char* env = std::getenv("TESSEL_ASSETS"); common.assets.empty() && env && *env) root = env;
+    return RunValidate(root, files, std::cout);
+}
+
+}  // namespace tessel

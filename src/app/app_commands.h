@@ -1,0 +1,39 @@
+#pragma once
+// The subcommands of the tessel executable, callable without the command-line parser.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+struct CommonOptions {
+    std::string dataDir;
+    std::string assets;
+    std::optional<uint64_t> seed;
+    bool verbose = false;
+};
+
+struct PlayOptions {
+    std::string size = "540x960";
+    bool fullscreen = false;
+    std::string screenshot;
+    int frames = 240;
+    int level = 0;
+    int scene = -1;
+};
+
+struct DriveOptions {
+    bool render = false;
+    std::string size = "540x960";
+    bool memoryStore = false;
+};
+
+void ApplyCommonOptions(const CommonOptions& common);
+int RunPlay(const CommonOptions& common, const PlayOptions& play);
+int RunDrive(const CommonOptions& common, const DriveOptions& drive);
+int RunValidateCommand(const CommonOptions& common, const std::vector<std::string>& files);
+// "540x960" -> 540, 960; false when malformed or out of range.
+bool ParseSize(const std::string& text, int& width, int& height);
+
+}  // namespace tessel

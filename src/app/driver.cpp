@@ -1,0 +1,136 @@
+#include "app/driver.h"
+
+#include <istream>
+#include <ostream>
+
+#include "app/driver_internal.h"
+
+namespace tessel {
+
+Driver::Impl::Impl(Game& g) : game(g), world(g.world()) {}
+
+void Driver::Impl::Frames(int n) {
+    for (int i = 0; i < n; ++i) game.Step(kDriverFrame);
+}
+
+bool Driver::Impl::Settle(int maxFrames) {
+    auto busy = [this] {
+        if (world.tweens().ActiveCount() > 0) return true;
+        if (world.scheduler().PendingOneShotCount() > 0) return true;
+        if (world.scheduler().HasFrameWork()) return true;
+        if (world.mainQueue().Pending() > 0) return true;
+        if (world.sceneLoadPending()) return true;
+        for (auto& check : busyChecks) {
+            if (check()) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < maxFrames; ++i) {
+        if (!busy()) return true;
+        game.Step(kDriverFrame);
+    }
+    return !busy();
+}
+
+void Driver::Impl::Press(glm::vec2 p) {
+    world.input().Push({engine::PointerEvent::Type::Down, p});
+    Frames(1);
+}
+
+void Driver::Impl::Drag(glm::vec2 p) {
+    world.input().Push({engine::PointerEvent::Type::Move, p});
+    Frames(1);
+}
+
+void Driver::Impl::Release(glm::vec2 p) {
+    world.input().Push({engine::PointerEvent::Type::Up, p});
+    Frames(1);
+}
+
+int Driver::Impl::Int(const Json& cmd, const char* field) {
+    if (!cmd.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
+    const Json& v = cmd[field];
+    if (!v.is_number_integer()) throw DriverError(std::string("field \"") + field + "\" must be an integer");
+    return v.get<int>();
+}
+
+double Driver::Impl::Number(const Json& cmd, const char* field) {
+    if (!cmd.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
+    const Json& v = cmd[field];
+    if (!v.is_number()) throw DriverError(std::string("field \"") + field + "\" must be a number");
+    return v.get<double>();
+}
+
+std::string Driver::Impl::String(const Json& cmd, const char* field) {
+    if (!cmd.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
+    const Json& v = cmd[field];
+    if (!v.is_string()) throw DriverError(std::string("field \"") + field + "\" must be a string");
+    return v.get<std::string>();
+}
+
+bool Driver::Impl::Bool(const Json& cmd, const char* field) {
+    if (!cmd.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
+    const Json& v = cmd[field];
+    if (!v.is_boolean()) throw DriverError(std::string("field \"") + field + "\" must be true or false");
+    return v.get<bool>();
+}
+
+const nlohmann::json& Driver::Impl::Array(const Json& cmd, const char* field) {
+    if (!cmd.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
+    const Json& v = cmd[field];
+    if (!v.is_array()) throw DriverError(std::string("field \"") + field + "\" must be an array");
+    return v;
+}
+
+Driver::Driver(Game& game) : impl_(std::make_unique<Impl>(game)) {
+    RegisterCoreCommands(*impl_);
+    RegisterBoardCommands(*impl_);
+}
+
+Driver::~Driver() = default;
+
+std::string Driver::Handle(std::string_view line) {
+    using Json = nlohmann::json;
+    Json answer;
+    Json cmd = Json::parse(line, nullptr, false);
+    if (cmd.is_discarded() || !cmd.is_object()) {
+        answer = {{"ok", false}, {"error", "not a JSON object"}};
+        return answer.dump();
+    }
+    if (!cmd.contains("cmd") || !cmd["cmd"].is_string()) {
+        answer = {{"ok", false}, {"error", "missing field \"cmd\""}};
+        return answer.dump();
+    }
+    std::string name = cmd["cmd"].get<std::string>();
+    auto it = impl_->commands.find(name);
+    if (it == impl_->commands.end()) {
+        answer = {{"ok", false}, {"error", "unknown command \"" + name + "\""}};
+        return answer.dump();
+    }
+    try {
+        answer = it->second(cmd);
+        if (!answer.is_object()) answer = Json::object();
+        if (!answer.contains("ok")) answer["ok"] = true;
+    } catch (const DriverError& e) {
+        answer = {{"ok", false}, {"error", e.what()}};
+    } catch (const std::exception& e) {
+        answer = {{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+    }
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+int Driver::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        out << Handle(line) << '\n';
+        out.flush();
+        if (line.find("\"quit\"") != std::string::npos && impl_->commands.count("quit")) {
+            auto cmd = nlohmann::json::parse(line, nullptr, false);
+            if (cmd.is_object() && cmd.value("cmd", "") == "quit") break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace tessel

@@ -1,0 +1,284 @@
+// Driver commands of the board: start a level, drop a tray stack through the pointer path, tap
+// slots and stacks, fixtures for the tray and the board, and the board's state.
+#include <cmath>
+
+#include "app/driver_internal.h"
+#include "board/bottom_cell.h"
+#include "board/goal_process.h"
+#include "board/hexa_cell.h"
+#include "board/hexa_cell_column.h"
+#include "board/map_controller.h"
+#include "board/map_generator.h"
+#include "data/user_data.h"
+#include "engine/physics.h"
+#include "engine/pool.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "play/ui_manager.h"
+#include "shell/game_service_controller.h"
+#include "shell/scene_index.h"
+#include "supply/next_cell_spawner.h"
+
+namespace tessel {
+namespace {
+
+using Json = nlohmann::json;
+
+MapController& Board(engine::World& world) {
+    if (world.activeScene() != SceneIndex::gameplay || !MapController::instance) {
+        throw DriverError("no level is being played (use \"start\")");
+    }
+    return *MapController::instance;
+}
+
+NextCellSpawner& Tray() {
+    if (!NextCellSpawner::instance) throw DriverError("the tray is not there");
+    return *NextCellSpawner::instance;
+}
+
+BottomCell& Slot(MapController& board, const Json& cmd) {
+    int row = Driver::Impl::Int(cmd, "row");
+    int col = Driver::Impl::Int(cmd, "col");
+    BottomCell* cell = board.FindCell(row, col);
+    if (!cell) throw DriverError("no slot at row " + std::to_string(row) + ", col " + std::to_string(col));
+    return *cell;
+}
+
+engine::Camera& BoardCamera(engine::World& world) {
+    engine::Camera* cam = engine::Camera::Main(world);
+    if (!cam) throw DriverError("the board camera is missing");
+    return *cam;
+}
+
+glm::vec2 ScreenOf(engine::World& world, glm::vec3 p) {
+    glm::vec3 s = BoardCamera(world).WorldToScreenPoint(p);
+    return {s.x, s.y};
+}
+
+// The centre of a stack's pick volume, where a finger presses it.
+glm::vec3 PickPoint(HexaCellColumn& column) {
+    if (column.boxCollider) return column.gameObject()->TransformPoint(column.boxCollider->center);
+    return column.gameObject()->position();
+}
+
+std::vector<int> Colors(const Json& list, const char* what) {
+    if (!list.is_array()) throw DriverError(std::string(what) + " must be an array of colour indexes");
+    std::vector<int> colors;
+    for (const auto& c : list) {
+        if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 7) {
+            throw DriverError(std::string(what) + " holds colour indexes from 0 to 7");
+        }
+        colors.push_back(c.get<int>());
+    }
+    return colors;
+}
+
+void ClearTiles(HexaCellColumn& column) {
+    for (HexaCell* tile : column.listHexaCells) {
+        if (NextCellSpawner::instance && NextCellSpawner::instance->tilePool) {
+            NextCellSpawner::instance->tilePool->Despawn(tile->gameObject());
+        } else {
+            tile->world().Destroy(tile->gameObject());
+        }
+    }
+    column.listHexaCells.clear();
+    column.listCellColors.clear();
+}
+
+// Fills a stack with tiles of the given colours without counting them as spawned.
+void FillColumn(HexaCellColumn& column, const std::vector<int>& colors) {
+    NextCellSpawner& tray = Tray();
+    ClearTiles(column);
+    column.listCellColors = colors;
+    int spawned = tray.spawnedHexaAmount;
+    tray.SpawnHexaColors(&column);
+    tray.spawnedHexaAmount = spawned;
+    column.UpdateColliderHeight();
+}
+
+Json StateJson(Driver::Impl& d) {
+    engine::World& w = d.world;
+    Json state{{"scene", w.activeScene()},
+               {"time", w.time().time},
+               {"frame", w.time().frameCount},
+               {"level", GameServiceController::level}};
+    Json board = Json::array();
+    Json tray = Json::array();
+    Json goal = nullptr;
+    Json flags = Json::object();
+    if (w.activeScene() == SceneIndex::gameplay && MapController::instance) {
+        MapController& mc = *MapController::instance;
+        for (BottomCell* cell : mc.bottomCells) {
+            Json colors = Json::array();
+            if (cell->hexaCellColumn) {
+                for (int c : cell->hexaCellColumn->listCellColors) colors.push_back(c);
+            }
+            board.push_back({{"row", cell->row},
+                             {"col", cell->col},
+                             {"state", static_cast<int>(cell->cellState)},
+                             {"locked", cell->isLocked},
+                             {"sorting", cell->isSorting},
+                             {"animating", cell->isAnimationSorting},
+                             {"clearing", cell->isCompleteSorting},
+                             {"colors", colors}});
+        }
+        if (NextCellSpawner::instance) {
+            for (HexaCellColumn* col : NextCellSpawner::instance->listCols) {
+                Json colors = Json::array();
+                for (int c : col->listCellColors) colors.push_back(c);
+                tray.push_back(colors);
+            }
+        }
+        if (mc.goalProcess) {
+            goal = {{"current", mc.goalProcess->currentHexa}, {"target", mc.goalProcess->goalTargetHexa}};
+        }
+        UIManager* ui = mc.uiManager ? mc.uiManager : UIManager::instance;
+        flags = {{"isGameEnd", ui && ui->isGameEnd},
+                 {"isLockControl", mc.isLockControl},
+                 {"isUsingHammer", ui && ui->isUsingHammer},
+                 {"isUsingSwap", ui && ui->isUsingSwap},
+                 {"hasLess3EmptyBottomCell", mc.hasLess3EmptyBottomCell}};
+    }
+    if (MapGenerator::instance && !MapGenerator::instance->levelError.empty()) {
+        state["levelError"] = MapGenerator::instance->levelError;
+    }
+    state["board"] = board;
+    state["tray"] = tray;
+    state["goal"] = goal;
+    state["flags"] = flags;
+    Json popups = Json::array();
+    engine::ui::Walk(w, [&](engine::GameObject* o, int) {
+        if (o->name().rfind("Popup", 0) == 0 && o->activeInHierarchy()) popups.push_back(o->name());
+    });
+    state["popups"] = popups;
+    return state;
+}
+
+}  // namespace
+
+void RegisterBoardCommands(Driver::Impl& d) {
+    // The board is busy while any slot sorts, moves tiles or clears.
+    d.busyChecks.push_back([&d] {
+        if (d.world.activeScene() != SceneIndex::gameplay || !MapController::instance) return false;
+        for (BottomCell* c : MapController::instance->bottomCells) {
+            if (c->isSorting || c->isAnimationSorting || c->isCompleteSorting) return true;
+        }
+        return false;
+    });
+
+    d.Add("start", [&d](const Json& cmd) {
+        int level = Driver::Impl::Int(cmd, "level");
+        if (level < 1 || level > 100000) throw DriverError("level must be between 1 and 100000");
+        UserData::level = level;
+        GameServiceController::level = level;
+        d.world.LoadScene(SceneIndex::gameplay);
+        d.Frames(1);
+        // The tray is filled when the level starts; wait until its stacks have popped in.
+        for (int i = 0; i < 120; ++i) {
+            if (MapGenerator::instance && !MapGenerator::instance->levelError.empty()) break;
+            if (NextCellSpawner::instance && NextCellSpawner::instance->listCols.size() == 3 &&
+                d.world.tweens().ActiveCount() == 0) {
+                break;
+            }
+            d.Frames(1);
+        }
+        if (MapGenerator::instance && !MapGenerator::instance->levelError.empty()) {
+            throw DriverError(MapGenerator::instance->levelError);
+        }
+        if (!NextCellSpawner::instance || NextCellSpawner::instance->listCols.empty()) {
+            throw DriverError("the level did not start");
+        }
+        return StateJson(d);
+    });
+
+    d.Add("drop", [&d](const Json& cmd) {
+        MapController& board = Board(d.world);
+        NextCellSpawner& tray = Tray();
+        int index = Driver::Impl::Int(cmd, "tray");
+        BottomCell& slot = Slot(board, cmd);
+        if (index < 0 || index >= static_cast<int>(tray.listCols.size())) {
+            throw DriverError("tray holds " + std::to_string(tray.listCols.size()) + " stacks");
+        }
+        HexaCellColumn& column = *tray.listCols[static_cast<std::size_t>(index)];
+        // The stack follows the finger 1.2 in front of it, and looks for a slot 1.5 beyond its own
+        // centre: so the finger goes to the point on the drag plane 0.3 short of the slot.
+        glm::vec3 target = slot.gameObject()->position();
+        glm::vec3 fingerOnPlane{target.x, target.y, target.z - 0.3f};
+        d.Press(ScreenOf(d.world, PickPoint(column)));
+        glm::vec2 over = ScreenOf(d.world, fingerOnPlane);
+        d.Drag(over);
+        d.Drag(over);
+        d.Release(over);
+        if (cmd.contains("settle") && Driver::Impl::Bool(cmd, "settle")) d.Settle();
+        return StateJson(d);
+    });
+
+    d.Add("tapSlot", [&d](const Json& cmd) {
+        MapController& board = Board(d.world);
+        BottomCell& slot = Slot(board, cmd);
+        glm::vec2 at = ScreenOf(d.world, slot.gameObject()->position());
+        d.Press(at);
+        d.Release(at);
+        return StateJson(d);
+    });
+
+    d.Add("tapStack", [&d](const Json& cmd) {
+        MapController& board = Board(d.world);
+        BottomCell& slot = Slot(board, cmd);
+        if (!slot.hexaCellColumn) throw DriverError("no stack on that slot");
+        glm::vec2 at = ScreenOf(d.world, PickPoint(*slot.hexaCellColumn));
+        d.Press(at);
+        d.Release(at);
+        return StateJson(d);
+    });
+
+    d.Add("setTray", [&d](const Json& cmd) {
+        Board(d.world);
+        NextCellSpawner& tray = Tray();
+        const Json& stacks = Driver::Impl::Array(cmd, "stacks");
+        if (stacks.empty() || stacks.size() > tray.listCols.size()) {
+            throw DriverError("give 1 to " + std::to_string(tray.listCols.size()) + " stacks");
+        }
+        std::vector<std::vector<int>> all;
+        for (const auto& s : stacks) {
+            all.push_back(Colors(s, "each stack"));
+            if (all.back().empty()) throw DriverError("a tray stack needs at least one tile");
+        }
+        for (std::size_t i = 0; i < all.size(); ++i) FillColumn(*tray.listCols[i], all[i]);
+        return StateJson(d);
+    });
+
+    d.Add("setStack", [&d](const Json& cmd) {
+        MapController& board = Board(d.world);
+        BottomCell& slot = Slot(board, cmd);
+        std::vector<int> colors = Colors(Driver::Impl::Array(cmd, "colors"), "colors");
+        if (slot.isLocked) throw DriverError("that slot is locked");
+        if (slot.isSorting || slot.isAnimationSorting || slot.isCompleteSorting) {
+            throw DriverError("that slot is busy");
+        }
+        if (colors.empty()) {
+            if (slot.hexaCellColumn) {
+                ClearTiles(*slot.hexaCellColumn);
+                slot.ResetValue();
+            }
+            return StateJson(d);
+        }
+        HexaCellColumn* column = slot.hexaCellColumn;
+        if (!column) {
+            engine::GameObject* go = d.world.Instantiate(Tray().hexaCellColumnTemplate, nullptr);
+            if (!go || !(column = go->GetComponent<HexaCellColumn>())) throw DriverError("cannot make a stack");
+            slot.hexaCellColumn = column;
+        }
+        FillColumn(*column, colors);
+        column->selectedBottomCell = &slot;
+        column->isMoveLocked = true;
+        column->startTime = static_cast<float>(d.world.time().time);
+        column->ResetPosition();
+        d.Frames(1);
+        return StateJson(d);
+    });
+
+    d.Add("state", [&d](const Json&) { return StateJson(d); });
+}
+
+}  // namespace tessel

@@ -1,0 +1,181 @@
+// Driver commands that do not depend on the board: scenes, time, the store, events, the log,
+// bound operations and the UI.
+#include <cmath>
+
+#include "app/driver_internal.h"
+#include "engine/clock.h"
+#include "engine/operations.h"
+#include "engine/ui.h"
+#include "platform/analytics_backend.h"
+#include "platform/key_value_store.h"
+
+namespace tessel {
+namespace {
+
+using Json = nlohmann::json;
+
+Json EventToJson(const AnalyticsEventData& e) {
+    Json params = Json::object();
+    for (const auto& p : e.params) {
+        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    }
+    return {{"name", e.name}, {"params", params}};
+}
+
+engine::OperationArg ToArg(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return v.get<std::string>();
+    throw DriverError("arguments must be booleans, numbers or strings");
+}
+
+std::string ElementKind(engine::GameObject* o) {
+    if (o->GetComponent<engine::Button>()) return "button";
+    if (o->GetComponent<engine::InputField>()) return "input";
+    if (o->GetComponent<engine::Text>()) return "text";
+    if (o->GetComponent<engine::Image>()) return "image";
+    if (o->GetComponent<engine::Canvas>()) return "canvas";
+    return "node";
+}
+
+}  // namespace
+
+void RegisterCoreCommands(Driver::Impl& d) {
+    d.Add("scene", [&d](const Json& cmd) {
+        int index = Driver::Impl::Int(cmd, "index");
+        if (index < 0 || index > 2) throw DriverError("scene index must be 0, 1 or 2");
+        d.world.LoadScene(index);
+        d.Frames(1);
+        return Json{{"scene", d.world.activeScene()}};
+    });
+
+    d.Add("advance", [&d](const Json& cmd) {
+        double seconds = Driver::Impl::Number(cmd, "seconds");
+        if (seconds < 0 || seconds > 24 * 3600) throw DriverError("seconds must be between 0 and 86400");
+        d.Advance(seconds);
+        return Json{{"time", d.world.time().time}, {"frame", d.world.time().frameCount}};
+    });
+
+    d.Add("settle", [&d](const Json& cmd) {
+        int maxSeconds = cmd.contains("maxSeconds") ? Driver::Impl::Int(cmd, "maxSeconds") : 300;
+        if (maxSeconds <= 0) throw DriverError("maxSeconds must be positive");
+        bool settled = d.Settle(maxSeconds * 60);
+        return Json{{"settled", settled}, {"time", d.world.time().time}, {"frame", d.world.time().frameCount}};
+    });
+
+    d.Add("get", [](const Json& cmd) {
+        std::string key = Driver::Impl::String(cmd, "key");
+        const KeyValueStore& store = Store();
+        Json value = nullptr;
+        if (auto i = store.FindInt(key)) value = *i;
+        else if (auto f = store.FindFloat(key)) value = *f;
+        else if (auto s = store.FindString(key)) value = *s;
+        return Json{{"value", value}};
+    });
+
+    d.Add("set", [](const Json& cmd) {
+        std::string key = Driver::Impl::String(cmd, "key");
+        if (key.empty()) throw DriverError("key must not be empty");
+        int kinds = cmd.contains("int") + cmd.contains("float") + cmd.contains("text");
+        if (kinds != 1) throw DriverError("give exactly one of \"int\", \"float\" or \"text\"");
+        if (cmd.contains("int")) Store().SetInt(key, Driver::Impl::Int(cmd, "int"));
+        else if (cmd.contains("float")) Store().SetFloat(key, static_cast<float>(Driver::Impl::Number(cmd, "float")));
+        else Store().SetString(key, Driver::Impl::String(cmd, "text"));
+        return Json::object();
+    });
+
+    d.Add("events", [&d](const Json&) {
+        Json list = Json::array();
+        const auto& events = d.game.recordedEvents().events();
+        for (std::size_t i = d.eventsRead; i < events.size(); ++i) list.push_back(EventToJson(events[i]));
+        d.eventsRead = events.size();
+        return Json{{"events", list}};
+    });
+
+    d.Add("log", [&d](const Json&) {
+        Json lines = Json::array();
+        for (auto& l : d.log.Take()) lines.push_back(l.text);
+        return Json{{"lines", lines}};
+    });
+
+    d.Add("clock", [&d](const Json& cmd) {
+        if (cmd.contains("reset") && Driver::Impl::Bool(cmd, "reset")) {
+            engine::WallClock::Reset();
+            d.clockSet = false;
+            return Json::object();
+        }
+        double unix = Driver::Impl::Number(cmd, "unix");
+        if (unix < 0 || !std::isfinite(unix)) throw DriverError("unix must be a non-negative number");
+        d.clockBase = unix;
+        d.clockSetAt = d.world.time().unscaledTime;
+        d.clockSet = true;
+        engine::World* w = &d.world;
+        double base = unix, at = d.clockSetAt;
+        // The wall clock then runs on with the game's real time, so timers keep counting.
+        engine::WallClock::SetSource([w, base, at] { return base + (w->time().unscaledTime - at); });
+        return Json{{"unix", unix}};
+    });
+
+    d.Add("call", [&d](const Json& cmd) {
+        std::string op = Driver::Impl::String(cmd, "op");
+        engine::OperationArgs args;
+        if (cmd.contains("args")) {
+            for (const auto& a : Driver::Impl::Array(cmd, "args")) args.push_back(ToArg(a));
+        }
+        bool found = false;
+        std::string error = engine::Operations::Call(op, args, &found);
+        if (!found) throw DriverError(error);
+        if (!error.empty()) throw DriverError(error);
+        d.Frames(1);
+        return Json::object();
+    });
+
+    d.Add("ops", [](const Json&) { return Json{{"ops", engine::Operations::Names()}}; });
+
+    d.Add("ui", [&d](const Json&) {
+        Json elements = Json::array();
+        engine::ui::Walk(d.world, [&](engine::GameObject* o, int) {
+            auto* rt = o->GetComponent<engine::RectTransform>();
+            if (!rt || !o->activeInHierarchy()) return;
+            Json e{{"path", o->Path()}, {"kind", ElementKind(o)}};
+            if (auto* t = o->GetComponent<engine::Text>()) e["text"] = t->text;
+            if (auto* b = o->GetComponent<engine::Button>()) e["interactable"] = b->IsInteractable();
+            if (auto* f = o->GetComponent<engine::InputField>()) e["text"] = f->text;
+            engine::Rect r = rt->ScreenRect();
+            e["rect"] = {r.min.x, r.min.y, r.size().x, r.size().y};
+            elements.push_back(std::move(e));
+        });
+        return Json{{"elements", elements}};
+    });
+
+    d.Add("press", [&d](const Json& cmd) {
+        std::string path = Driver::Impl::String(cmd, "path");
+        engine::GameObject* o = d.world.FindByPath(path);
+        if (!o || !o->activeInHierarchy()) throw DriverError("no visible element at \"" + path + "\"");
+        auto* button = o->GetComponent<engine::Button>();
+        auto* rt = o->GetComponent<engine::RectTransform>();
+        if (!button || !rt) throw DriverError("\"" + path + "\" is not a button");
+        if (!button->IsInteractable()) throw DriverError("\"" + path + "\" is not interactable");
+        glm::vec2 at = rt->ScreenRect().center();
+        if (engine::ui::ButtonAt(d.world, at) != button) {
+            throw DriverError("\"" + path + "\" is covered by another element");
+        }
+        d.Press(at);
+        d.Release(at);
+        return Json::object();
+    });
+
+    d.Add("type", [&d](const Json& cmd) {
+        d.world.input().PushText(Driver::Impl::String(cmd, "text"));
+        d.Frames(1);
+        return Json::object();
+    });
+
+    d.Add("quit", [&d](const Json&) {
+        d.game.Flush();
+        return Json::object();
+    });
+}
+
+}  // namespace tessel

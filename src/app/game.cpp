@@ -1,0 +1,85 @@
+#include "app/game.h"
+
+#include "engine/assets.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/ui.h"
+#include "platform/analytics_backend.h"
+#include "platform/audio_output.h"
+#include "platform/data_dir.h"
+#include "platform/key_value_store.h"
+#include "platform/memory_store.h"
+#include "platform/sqlite_store.h"
+#include "shell/boot.h"
+#include "shell/sound_manager.h"
+
+namespace tessel {
+namespace {
+
+// Every event goes to the file for analysts and to memory for the driver's "events" command.
+class FanoutBackend : public AnalyticsBackend {
+public:
+    FanoutBackend(AnalyticsBackend* a, AnalyticsBackend* b) : a_(a), b_(b) {}
+    void LogEvent(const AnalyticsEventData& event) override {
+        if (a_) a_->LogEvent(event);
+        if (b_) b_->LogEvent(event);
+    }
+
+private:
+    AnalyticsBackend* a_;
+    AnalyticsBackend* b_;
+};
+
+}  // namespace
+
+Game::Game(GameOptions options) : options_(std::move(options)) {
+    dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    if (!options_.memoryStore) store_ = SqliteStore::Open(PlayerStorePath(dataDir_));
+    if (!store_) {
+        if (!options_.memoryStore) engine::Debug::LogError("player data kept in memory for this run only");
+        store_ = std::make_unique<MemoryStore>();
+    }
+    InstallStore(store_.get());
+
+    memoryEvents_ = std::make_unique<MemoryAnalyticsBackend>();
+    if (options_.writeAnalytics) fileEvents_ = std::make_unique<JsonlAnalyticsBackend>(AnalyticsLogPath(dataDir_));
+    fanout_ = std::make_unique<FanoutBackend>(memoryEvents_.get(), fileEvents_.get());
+    InstallAnalyticsBackend(fanout_.get());
+
+    if (options_.seed) engine::Random::Global().Seed(*options_.seed);
+
+    world_ = std::make_unique<engine::World>();
+    world_->screen().width = options_.width;
+    world_->screen().height = options_.height;
+    if (!options_.assets.empty()) world_->assets().SetRoot(options_.assets);
+    engine::ui::InstallPointerRouting(*world_);
+
+    recorder_ = std::make_unique<RecordingAudioOutput>();
+    engine::World* w = world_.get();
+    recorder_->clock = [w] { return w->time().unscaledTime; };
+    audio_ = recorder_.get();
+}
+
+Game::~Game() {
+    Flush();
+    world_.reset();
+    InstallAnalyticsBackend(nullptr);
+    InstallStore(nullptr);
+}
+
+void Game::SetAudioOutput(AudioOutput* output) {
+    audio_ = output ? output : recorder_.get();
+    if (SoundManager::instance) SoundManager::instance->output = audio_;
+}
+
+void Game::Boot(int firstScene) {
+    RegisterGameScenes(*world_);
+    CreatePersistentObjects(*world_, audio_);
+    world_->LoadSceneNow(firstScene);
+}
+
+void Game::Flush() {
+    if (store_) store_->Flush();
+}
+
+}  // namespace tessel

@@ -1,0 +1,65 @@
+#pragma once
+// One run of the game: the world, the player store, the analytics sinks, the sound output and
+// the scenes, wired together. The window front end, the driver and the simulator all start one.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/world.h"
+
+namespace tessel {
+
+class KeyValueStore;
+class MemoryAnalyticsBackend;
+class AnalyticsBackend;
+class AudioOutput;
+class RecordingAudioOutput;
+
+struct GameOptions {
+    std::filesystem::path dataDir;  // empty: the user's data directory
+    std::filesystem::path assets;   // empty: $TESSEL_ASSETS or ./assets
+    std::optional<uint64_t> seed;
+    bool memoryStore = false;     // keep player data in memory only (tests, simulator)
+    bool writeAnalytics = true;   // append events to analytics.jsonl in the data directory
+    int width = 540;
+    int height = 960;
+};
+
+class Game {
+public:
+    explicit Game(GameOptions options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    engine::World& world() { return *world_; }
+    const GameOptions& options() const { return options_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // Registers scenes and templates, creates the objects that live for the whole run and loads
+    // `firstScene` (the splash scene for a player).
+    void Boot(int firstScene);
+    // Replaces the audio output (the window front end brings the mixer).
+    void SetAudioOutput(AudioOutput* output);
+    RecordingAudioOutput& recordedAudio() { return *recorder_; }
+    MemoryAnalyticsBackend& recordedEvents() { return *memoryEvents_; }
+
+    void Step(float dt) { world_->Step(dt); }
+    // Makes the store durable on disk (at quit).
+    void Flush();
+
+private:
+    GameOptions options_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<MemoryAnalyticsBackend> memoryEvents_;
+    std::unique_ptr<AnalyticsBackend> fileEvents_;
+    std::unique_ptr<AnalyticsBackend> fanout_;
+    std::unique_ptr<RecordingAudioOutput> recorder_;
+    AudioOutput* audio_ = nullptr;
+    std::unique_ptr<engine::World> world_;
+};
+
+}  // namespace tessel

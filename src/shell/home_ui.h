@@ -1,0 +1,28 @@
+#pragma once
+// The home screen: the current level and the play button that starts it.
+#include "engine/object.h"
+
+namespace engine {
+class Text;
+}
+
+namespace tessel {
+
+class HomeUI : public engine::Behaviour {
+public:
+    static inline HomeUI* instance = nullptr;
+    engine::Text* textLevel = nullptr;
+    engine::Text* textHearts = nullptr;
+    engine::Text* textCoins = nullptr;
+    engine::Text* textNotice = nullptr;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnPlayTapped();
+    void Refresh();
+};
+
+void BuildHomeScene(engine::World& world);
+
+}  // namespace tessel

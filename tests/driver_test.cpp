@@ -1,0 +1,117 @@
+// The driver's protocol: every line gets one JSON answer, errors change nothing, and the core
+// commands reach the store, the clock and the scenes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "app/driver.h"
+#include "app/game.h"
+#include "engine/clock.h"
+#include "platform/key_value_store.h"
+#include "shell/scene_index.h"
+
+namespace tessel {
+namespace {
+
+using Json = nlohmann::json;
+
+class DriverTest : public ::testing::Test {
+protected:
+    DriverTest() : game_(Options()), driver_(game_) { game_.Boot(SceneIndex::home); }
+    ~DriverTest() override { engine::WallClock::Reset(); }
+
+    static GameOptions Options() {
+        GameOptions o;
+        o.memoryStore = true;
+        o.writeAnalytics = false;
+        o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
+        return o;
+    }
+    Json Send(const std::string& line) { return Json::parse(driver_.Handle(line)); }
+
+    Game game_;
+    Driver driver_;
+};
+
+TEST_F(DriverTest, MalformedLinesAnswerAnErrorAndChangeNothing) {
+    Store().SetInt("keyCoin", 7);
+    const char* bad[] = {
+        "not json",
+        "[1,2,3]",
+        "{}",
+        R"({"cmd":42})",
+        R"({"cmd":"nonsense"})",
+        R"({"cmd":"set","key":"keyCoin"})",
+        R"({"cmd":"set","key":"keyCoin","int":"lots"})",
+        R"({"cmd":"set","key":"keyCoin","int":1,"text":"x"})",
+        R"({"cmd":"advance"})",
+        R"({"cmd":"advance","seconds":-1})",
+        R"({"cmd":"scene","index":9})",
+        R"({"cmd":"call","op":"Nobody.Nothing"})",
+        R"({"cmd":"press","path":"Canvas/NoSuchButton"})",
+        R"({"cmd":"clock","unix":"today"})",
+    };
+    for (const char* line : bad) {
+        Json answer = Send(line);
+        EXPECT_FALSE(answer["ok"].get<bool>()) << line;
+        EXPECT_TRUE(answer["error"].is_string()) << line;
+    }
+    EXPECT_EQ(Store().GetInt("keyCoin", 0), 7);
+    // The driver is still alive and answering.
+    EXPECT_TRUE(Send(R"({"cmd":"get","key":"keyCoin"})")["ok"].get<bool>());
+}
+
+TEST_F(DriverTest, GetAndSetReachTheStoreWithTypes) {
+    EXPECT_TRUE(Send(R"({"cmd":"get","key":"keyNever"})")["value"].is_null());
+    EXPECT_TRUE(Send(R"({"cmd":"set","key":"keyCoin","int":250})")["ok"].get<bool>());
+    EXPECT_EQ(Send(R"({"cmd":"get","key":"keyCoin"})")["value"], 250);
+    Send(R"({"cmd":"set","key":"TaichiTroasCache","float":0.5})");
+    EXPECT_FLOAT_EQ(Send(R"({"cmd":"get","key":"TaichiTroasCache"})")["value"].get<float>(), 0.5f);
+    Send(R"({"cmd":"set","key":"keyDateActive","text":"2026122"})");
+    EXPECT_EQ(Send(R"({"cmd":"get","key":"keyDateActive"})")["value"], "2026122");
+}
+
+TEST_F(DriverTest, AdvanceRunsFramesOfTheVirtualClock) {
+    double before = Send(R"({"cmd":"advance","seconds":0})")["time"].get<double>();
+    Json answer = Send(R"({"cmd":"advance","seconds":2})");
+    EXPECT_NEAR(answer["time"].get<double>() - before, 2.0, 1.0 / 60 + 1e-6);
+}
+
+TEST_F(DriverTest, ClockSetsTheWallClockWhichThenRunsWithTheGame) {
+    Send(R"({"cmd":"clock","unix":1800000000})");
+    EXPECT_NEAR(engine::WallClock::NowSeconds(), 1800000000.0, 0.01);
+    Send(R"({"cmd":"advance","seconds":10})");
+    EXPECT_NEAR(engine::WallClock::NowSeconds(), 1800000010.0, 0.05);
+}
+
+TEST_F(DriverTest, SceneCommandLoadsByIndex) {
+    Json answer = Send(R"({"cmd":"scene","index":0})");
+    EXPECT_EQ(answer["scene"], 0);
+    // The splash scene goes home by itself after its bar has filled (0.2 s + 3 s).
+    Send(R"({"cmd":"advance","seconds":3.4})");
+    EXPECT_EQ(game_.world().activeScene(), SceneIndex::home);
+}
+
+TEST_F(DriverTest, PressClicksAVisibleButtonByPath) {
+    Json ui = Send(R"({"cmd":"ui"})");
+    bool found = false;
+    for (auto& e : ui["elements"]) {
+        if (e["path"] == "Canvas/ButtonPlay") {
+            found = true;
+            EXPECT_EQ(e["kind"], "button");
+            EXPECT_TRUE(e["interactable"].get<bool>());
+        }
+    }
+    ASSERT_TRUE(found);
+    Send(R"({"cmd":"events"})");
+    EXPECT_TRUE(Send(R"({"cmd":"press","path":"Canvas/ButtonPlay"})")["ok"].get<bool>());
+    Json events = Send(R"({"cmd":"events"})")["events"];
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["name"], "home_play_tapped");
+    EXPECT_EQ(events[0]["params"]["level_name"], "1");
+}
+
+}  // namespace
+}  // namespace tessel
