@@ -64,12 +64,12 @@ TEST(LocalDateTime, RejectsMalformedAndImpossibleTimes) {
     const char* bad[] = {
         "",
         "2027-01-29",
-        "2027-01-29T14:03:07",         // no offset
-        "2027-01-29 14:03:07+01:00",   // space for T
+        "2027-01-29T14:03:07",        // no offset
+        "2027-01-29 14:03:07+01:00",  // space for T
         "2027-1-29T14:03:07+01:00",
         "2027-13-01T00:00:00Z",
         "2027-00-10T00:00:00Z",
-        "2023-02-29T00:00:00Z",        // not a leap year
+        "2023-02-29T00:00:00Z",  // not a leap year
         "2100-02-29T00:00:00Z",
         "2027-04-31T00:00:00Z",
         "2027-01-29T24:00:00Z",
@@ -88,8 +88,8 @@ TEST(LocalDateTime, RejectsMalformedAndImpossibleTimes) {
 }
 
 TEST(LocalDateTime, RoundTripsAcrossEpochsAndOffsets) {
-    const std::int64_t moments[] = {0, -86400 * 365LL * 100, 951782400 /* 2000-02-29 */,
-                                    1800000000, UtcSeconds(2099, 12, 31, 23, 59, 59)};
+    const std::int64_t moments[] = {0, -86400 * 365LL * 100, 951782400 /* 2000-02-29 */, 1800000000,
+                                    UtcSeconds(2099, 12, 31, 23, 59, 59)};
     const int offsets[] = {0, 3600, -3600, 5 * 3600 + 2700, -12 * 3600, 14 * 3600};
     for (std::int64_t moment : moments) {
         for (int offset : offsets) {

@@ -14,7 +14,10 @@ class StoredInt {
 public:
     constexpr StoredInt(std::string_view key, int def) : key_(key), default_(def) {}
     constexpr StoredInt(const StoredInt&) = default;
-    StoredInt& operator=(const StoredInt& other) { return *this = other.Get(); }
+    StoredInt& operator=(const StoredInt& other) {
+        if (&other != this) Set(other.Get());
+        return *this;
+    }
 
     constexpr std::string_view key() const { return key_; }
     constexpr int defaultValue() const { return default_; }
@@ -39,7 +42,10 @@ class StoredFloat {
 public:
     constexpr StoredFloat(std::string_view key, float def) : key_(key), default_(def) {}
     constexpr StoredFloat(const StoredFloat&) = default;
-    StoredFloat& operator=(const StoredFloat& other) { return *this = other.Get(); }
+    StoredFloat& operator=(const StoredFloat& other) {
+        if (&other != this) Set(other.Get());
+        return *this;
+    }
 
     constexpr std::string_view key() const { return key_; }
     constexpr float defaultValue() const { return default_; }
@@ -64,7 +70,10 @@ class StoredString {
 public:
     constexpr StoredString(std::string_view key, std::string_view def) : key_(key), default_(def) {}
     constexpr StoredString(const StoredString&) = default;
-    StoredString& operator=(const StoredString& other) { return *this = other.Get(); }
+    StoredString& operator=(const StoredString& other) {
+        if (&other != this) Set(other.Get());
+        return *this;
+    }
 
     constexpr std::string_view key() const { return key_; }
     constexpr std::string_view defaultValue() const { return default_; }
@@ -97,7 +106,10 @@ public:
     constexpr StoredBool(std::string_view key, bool def, const Hook* hook = nullptr)
         : key_(key), default_(def), hook_(hook) {}
     constexpr StoredBool(const StoredBool&) = default;
-    StoredBool& operator=(const StoredBool& other) { return *this = other.Get(); }
+    StoredBool& operator=(const StoredBool& other) {
+        if (&other != this) Set(other.Get());
+        return *this;
+    }
 
     constexpr std::string_view key() const { return key_; }
     constexpr bool defaultValue() const { return default_; }

@@ -76,7 +76,9 @@ std::string UserData::QuestAmountKey(EnumQuestType type) {
     return fmt::format("{0}_{1}", EnumQuestTypeName(type), "keyDataQuestCount");
 }
 
-int UserData::GetQuestAmount(EnumQuestType type) { return Store().GetInt(QuestAmountKey(type), 0); }
+int UserData::GetQuestAmount(EnumQuestType type) {
+    return Store().GetInt(QuestAmountKey(type), 0);
+}
 
 void UserData::SetQuestAmount(EnumQuestType type, int value) {
     Store().SetInt(QuestAmountKey(type), value);

@@ -103,9 +103,10 @@ TEST_F(UserDataTest, TextAndBoolPropertiesUseTheirKeysAndDefaults) {
         StoredString& property;
         const char* key;
     };
-    for (const TextCase& c : {TextCase{UserData::summerPassRewardDataStr, "keySummerPassRewardDataJson"},
-                              TextCase{UserData::dateActive, "keyDateActive"},
-                              TextCase{UserData::rankListName, "keyRankListName"}}) {
+    for (const TextCase& c :
+         {TextCase{UserData::summerPassRewardDataStr, "keySummerPassRewardDataJson"},
+          TextCase{UserData::dateActive, "keyDateActive"},
+          TextCase{UserData::rankListName, "keyRankListName"}}) {
         EXPECT_EQ(c.property.Get(), "") << c.key;
         store_.SetString(c.key, "stored text");
         EXPECT_EQ(c.property.Get(), "stored text") << c.key;
@@ -324,7 +325,8 @@ TEST(SeasonMasterDataJson, RejectsRecordsItCannotTrustAndSaysWhy) {
         {R"({"season":"1","timeEnd":"2027-01-29T14:03:07+01:00","unlockPass":1})", "season"},
         {R"({"season":1.5,"timeEnd":"2027-01-29T14:03:07+01:00","unlockPass":1})", "season"},
         {R"({"season":2147483648,"timeEnd":"2027-01-29T14:03:07+01:00","unlockPass":1})", "season"},
-        {R"({"season":-2147483649,"timeEnd":"2027-01-29T14:03:07+01:00","unlockPass":1})", "season"},
+        {R"({"season":-2147483649,"timeEnd":"2027-01-29T14:03:07+01:00","unlockPass":1})",
+         "season"},
         {R"({"season":1,"unlockPass":1})", "timeEnd"},
         {R"({"season":1,"timeEnd":1800000000,"unlockPass":1})", "timeEnd"},
         {R"({"season":1,"timeEnd":"2027-02-30T14:03:07+01:00","unlockPass":1})", "timeEnd"},
@@ -339,7 +341,8 @@ TEST(SeasonMasterDataJson, RejectsRecordsItCannotTrustAndSaysWhy) {
 }
 
 TEST(SeasonMasterDataJson, ParserSurvivesArbitraryBytes) {
-    const std::string valid = R"({"season":3,"timeEnd":"2027-01-29T14:03:07+01:00","unlockPass":2})";
+    const std::string valid =
+        R"({"season":3,"timeEnd":"2027-01-29T14:03:07+01:00","unlockPass":2})";
     std::mt19937 rng(12345);
     for (int i = 0; i < 3000; ++i) {
         std::string text = valid;
@@ -347,9 +350,14 @@ TEST(SeasonMasterDataJson, ParserSurvivesArbitraryBytes) {
         for (int e = 0; e < edits; ++e) {
             std::size_t at = rng() % (text.size() + 1);
             switch (rng() % 3) {
-                case 0: text.insert(at, 1, static_cast<char>(rng() & 0xff)); break;
-                case 1: if (at < text.size()) text.erase(at, 1); break;
-                default: if (at < text.size()) text[at] = static_cast<char>(rng() & 0xff);
+                case 0:
+                    text.insert(at, 1, static_cast<char>(rng() & 0xff));
+                    break;
+                case 1:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    if (at < text.size()) text[at] = static_cast<char>(rng() & 0xff);
             }
         }
         (void)ParseSeasonMasterData(text);
@@ -366,7 +374,10 @@ protected:
         engine::WallClock::SetFixed(1800000000.25);
     }
     SeasonMasterData Fresh() const {
-        return {0, {1800000000 + 30 * 86400, static_cast<int>(engine::WallClock::LocalOffsetSeconds())}, 1};
+        return {
+            0,
+            {1800000000 + 30 * 86400, static_cast<int>(engine::WallClock::LocalOffsetSeconds())},
+            1};
     }
 };
 

@@ -14,7 +14,9 @@ const char* AbsoluteEnv(const char* name) {
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = AbsoluteEnv("XDG_DATA_HOME")) return std::filesystem::path(xdg) / "tessel";
+    if (const char* xdg = AbsoluteEnv("XDG_DATA_HOME")) {
+        return std::filesystem::path(xdg) / "tessel";
+    }
     if (const char* home = AbsoluteEnv("HOME")) {
         return std::filesystem::path(home) / ".local" / "share" / "tessel";
     }

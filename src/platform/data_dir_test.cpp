@@ -55,7 +55,8 @@ TEST_F(DataDirTest, FollowsXdgThenHome) {
 }
 
 TEST_F(DataDirTest, StoreFileIsPlayerDbInTheDataDir) {
-    EXPECT_EQ(PlayerStorePath("/data/xdg/tessel"), std::filesystem::path("/data/xdg/tessel/player.db"));
+    EXPECT_EQ(PlayerStorePath("/data/xdg/tessel"),
+              std::filesystem::path("/data/xdg/tessel/player.db"));
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ KeyValueStore& Fallback() {
 }
 }  // namespace
 
-int KeyValueStore::GetInt(std::string_view key, int def) const { return FindInt(key).value_or(def); }
+int KeyValueStore::GetInt(std::string_view key, int def) const {
+    return FindInt(key).value_or(def);
+}
 
 float KeyValueStore::GetFloat(std::string_view key, float def) const {
     return FindFloat(key).value_or(def);
@@ -33,6 +35,8 @@ KeyValueStore& Store() {
     return installed ? *installed : Fallback();
 }
 
-void InstallStore(KeyValueStore* store) { Installed() = store; }
+void InstallStore(KeyValueStore* store) {
+    Installed() = store;
+}
 
 }  // namespace tessel

@@ -63,8 +63,8 @@ TYPED_TEST(KeyValueStoreContract, IntsRoundTrip) {
 
 TYPED_TEST(KeyValueStoreContract, FloatsRoundTrip) {
     KeyValueStore& s = this->store();
-    const float values[] = {0.0f, -3.25f, 0.1f, 1e30f, -1e-30f,
-                            std::numeric_limits<float>::infinity()};
+    const float values[] = {0.0f,  -3.25f,  0.1f,
+                            1e30f, -1e-30f, std::numeric_limits<float>::infinity()};
     for (float value : values) {
         s.SetFloat("k", value);
         EXPECT_EQ(s.FindFloat("k"), value);
@@ -76,8 +76,11 @@ TYPED_TEST(KeyValueStoreContract, FloatsRoundTrip) {
 
 TYPED_TEST(KeyValueStoreContract, TextsRoundTrip) {
     KeyValueStore& s = this->store();
-    const std::string values[] = {"", "hello", "h\xC3\xA9xa \xF0\x9F\x90\x9D",
-                                  std::string("a\0b", 3), std::string(20000, 'x'),
+    const std::string values[] = {"",
+                                  "hello",
+                                  "h\xC3\xA9xa \xF0\x9F\x90\x9D",
+                                  std::string("a\0b", 3),
+                                  std::string(20000, 'x'),
                                   "'); DROP TABLE kv; --"};
     for (const std::string& value : values) {
         s.SetString("k", value);

@@ -21,19 +21,29 @@ void MemoryStore::Put(std::string_view key, Value value) {
     }
 }
 
-std::optional<int> MemoryStore::FindInt(std::string_view key) const { return Find<int>(key); }
-std::optional<float> MemoryStore::FindFloat(std::string_view key) const { return Find<float>(key); }
+std::optional<int> MemoryStore::FindInt(std::string_view key) const {
+    return Find<int>(key);
+}
+std::optional<float> MemoryStore::FindFloat(std::string_view key) const {
+    return Find<float>(key);
+}
 std::optional<std::string> MemoryStore::FindString(std::string_view key) const {
     return Find<std::string>(key);
 }
 
-void MemoryStore::SetInt(std::string_view key, int value) { Put(key, value); }
-void MemoryStore::SetFloat(std::string_view key, float value) { Put(key, value); }
+void MemoryStore::SetInt(std::string_view key, int value) {
+    Put(key, value);
+}
+void MemoryStore::SetFloat(std::string_view key, float value) {
+    Put(key, value);
+}
 void MemoryStore::SetString(std::string_view key, std::string_view value) {
     Put(key, std::string(value));
 }
 
-bool MemoryStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool MemoryStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void MemoryStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);

@@ -163,9 +163,9 @@ struct Attempt {
 
 Attempt OpenReadWrite(const fs::path& file) {
     Attempt attempt;
-    int rc = sqlite3_open_v2(file.c_str(), &attempt.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &attempt.db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = attempt.db ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc);
         attempt.Fail(IsUnreadableFile(rc), std::move(why));

@@ -141,7 +141,9 @@ TEST_F(SqliteStoreTest, DamagedDatabaseIsKeptAside) {
     {
         auto store = SqliteStore::Open(File());
         ASSERT_NE(store, nullptr);
-        for (int i = 0; i < 300; ++i) store->SetString(fmt::format("k{}", i), std::string(900, 'v'));
+        for (int i = 0; i < 300; ++i) {
+            store->SetString(fmt::format("k{}", i), std::string(900, 'v'));
+        }
     }
     std::string bytes = ReadBytes(File());
     ASSERT_GT(bytes.size(), 4u * 4096u);
