@@ -125,9 +125,9 @@ std::string_view TileSymbolName(TileSymbol s) {
 float TileSymbolDistance(TileSymbol symbol, vec2 p) {
     switch (symbol) {
         case TileSymbol::Circle:
-            return Circle(p, 0.5f);
+            return Circle(p, 0.44f);
         case TileSymbol::Square:
-            return RoundBox(p, vec2(0.44f), 0.09f);
+            return RoundBox(p, vec2(0.47f), 0.05f);
         case TileSymbol::Triangle:
             return Triangle(p, {0.0f, 0.6f}, {0.6f, -0.46f}, {-0.6f, -0.46f}) - 0.04f;
         case TileSymbol::Diamond:

@@ -1,0 +1,102 @@
+// The effect presets and the particle life cycle, on the CPU.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "render/particles.h"
+
+namespace tessel::render {
+namespace {
+
+const glm::vec4 kGreen{0.2f, 0.9f, 0.3f, 1.0f};
+
+TEST(Particles, EveryEffectEmitsAroundItsPlaceAndDiesOut) {
+    for (ParticleEffect e : {ParticleEffect::StarTrail, ParticleEffect::ClearBurst,
+                             ParticleEffect::HammerStrike, ParticleEffect::ClearSweep}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        ParticleSystem ps(7);
+        const glm::vec3 at(3.0f, 1.0f, 5.0f);
+        ps.Play(e, at, kGreen);
+        ASSERT_FALSE(ps.particles().empty());
+        for (const Particle& p : ps.particles()) {
+            EXPECT_LT(glm::distance(p.position, at), 2.0f);
+            EXPECT_GT(p.life, 0.0f);
+            EXPECT_LE(p.life, 2.0f);
+            EXPECT_GT(p.color.a, 0.0f);
+        }
+        for (int i = 0; i < 200; ++i) ps.Update(1.0f / 60.0f);
+        EXPECT_TRUE(ps.particles().empty());
+    }
+}
+
+TEST(Particles, BurstTakesTheTileColourAndFallsUnderGravity) {
+    ParticleSystem ps(3);
+    ps.Play(ParticleEffect::ClearBurst, {0, 0, 0}, kGreen);
+    int greenish = 0;
+    for (const Particle& p : ps.particles()) greenish += p.color.g > p.color.r && p.color.g > p.color.b;
+    EXPECT_GT(greenish, static_cast<int>(ps.particles().size()) * 3 / 4);
+    auto meanVy = [&] {
+        float v = 0.0f;
+        int n = 0;
+        for (const Particle& p : ps.particles()) {
+            if (p.gravity > 0.0f) {
+                v += p.velocity.y;
+                ++n;
+            }
+        }
+        return v / static_cast<float>(std::max(n, 1));
+    };
+    const float before = meanVy();
+    EXPECT_GT(before, 0.0f) << "sparks fly up first";
+    ps.Update(0.2f);
+    EXPECT_LT(meanVy(), before - 1.0f);
+}
+
+TEST(Particles, TrailEmitsByDistanceAndSweepCoversItsLine) {
+    ParticleSystem ps(5);
+    ps.Trail({0, 0, 0}, {0, 0, 0}, kGreen);
+    const size_t still = ps.particles().size();
+    EXPECT_GE(still, 1u);
+    ps.Clear();
+    ps.Trail({0, 0, 0}, {5, 0, 0}, kGreen);
+    EXPECT_GE(ps.particles().size(), 25u);
+    for (const Particle& p : ps.particles()) {
+        EXPECT_GT(p.position.x, -0.5f);
+        EXPECT_LT(p.position.x, 5.5f);
+    }
+    ps.Clear();
+    ps.Sweep({-4, 0, 2}, {4, 0, 2}, kGreen);
+    float lo = 1e9f, hi = -1e9f;
+    for (const Particle& p : ps.particles()) {
+        lo = std::min(lo, p.position.x);
+        hi = std::max(hi, p.position.x);
+        EXPECT_NEAR(p.position.z, 2.0f, 1e-4f);
+    }
+    EXPECT_LT(lo, -3.0f);
+    EXPECT_GT(hi, 3.0f);
+}
+
+TEST(Particles, NeverHoldsMoreThanItsCapacity) {
+    ParticleSystem ps(9, 50);
+    for (int i = 0; i < 10; ++i) ps.Play(ParticleEffect::ClearBurst, {0, 0, 0}, kGreen);
+    EXPECT_EQ(ps.particles().size(), 50u);
+    ps.Update(0.3f);  // the newest ones, just placed, are still alive
+    EXPECT_FALSE(ps.particles().empty());
+}
+
+TEST(Particles, SameSeedSameSparks) {
+    ParticleSystem a(11), b(11), c(12);
+    for (ParticleSystem* ps : {&a, &b, &c}) ps->Play(ParticleEffect::HammerStrike, {1, 2, 3}, kGreen);
+    ASSERT_EQ(a.particles().size(), b.particles().size());
+    for (size_t i = 0; i < a.particles().size(); ++i) {
+        EXPECT_EQ(a.particles()[i].velocity, b.particles()[i].velocity);
+    }
+    bool differs = false;
+    for (size_t i = 0; i < a.particles().size(); ++i) {
+        differs |= a.particles()[i].velocity != c.particles()[i].velocity;
+    }
+    EXPECT_TRUE(differs);
+}
+
+}  // namespace
+}  // namespace tessel::render
