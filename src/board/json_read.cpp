@@ -135,4 +135,89 @@ std::string DescribeParseError(std::string_view text, std::size_t byte) {
     return fmt::format("not valid JSON (line {}, column {})", line, column);
 }
 
+namespace {
+
+bool IsScalar(const nlohmann::ordered_json& v) {
+    return !v.is_structured() || v.empty();
+}
+
+// One line for records of plain values (a slot, a band, a goal), one line per element otherwise,
+// so a level file reads as one slot per line.
+bool PrintsInline(const nlohmann::ordered_json& v) {
+    if (IsScalar(v)) return true;
+    for (const auto& child : v) {
+        if (IsScalar(child)) continue;
+        if (v.is_array()) return false;
+        if (!child.is_array()) return false;
+        for (const auto& grandchild : child) {
+            if (!IsScalar(grandchild)) return false;
+        }
+    }
+    return true;
+}
+
+void AppendInline(const nlohmann::ordered_json& v, std::string& out) {
+    if (!v.is_structured() || v.empty()) {
+        out += v.dump();
+        return;
+    }
+    bool first = true;
+    out += v.is_object() ? '{' : '[';
+    if (v.is_object()) {
+        for (const auto& [key, child] : v.items()) {
+            if (!first) out += ", ";
+            first = false;
+            out += nlohmann::ordered_json(key).dump();
+            out += ": ";
+            AppendInline(child, out);
+        }
+    } else {
+        for (const auto& child : v) {
+            if (!first) out += ", ";
+            first = false;
+            AppendInline(child, out);
+        }
+    }
+    out += v.is_object() ? '}' : ']';
+}
+
+void AppendPretty(const nlohmann::ordered_json& v, int depth, std::string& out) {
+    if (PrintsInline(v)) {
+        AppendInline(v, out);
+        return;
+    }
+    std::string pad(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    bool first = true;
+    out += v.is_object() ? "{\n" : "[\n";
+    if (v.is_object()) {
+        for (const auto& [key, child] : v.items()) {
+            if (!first) out += ",\n";
+            first = false;
+            out += pad;
+            out += nlohmann::ordered_json(key).dump();
+            out += ": ";
+            AppendPretty(child, depth + 1, out);
+        }
+    } else {
+        for (const auto& child : v) {
+            if (!first) out += ",\n";
+            first = false;
+            out += pad;
+            AppendPretty(child, depth + 1, out);
+        }
+    }
+    out += '\n';
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
+    out += v.is_object() ? '}' : ']';
+}
+
+}  // namespace
+
+std::string WriteAuthoredJson(const nlohmann::ordered_json& value) {
+    std::string out;
+    AppendPretty(value, 0, out);
+    out += '\n';
+    return out;
+}
+
 }  // namespace tessel::json_read

@@ -38,6 +38,10 @@ void ReadInt(const nlohmann::json& object, std::string_view key, std::string_vie
 void ReadFloat(const nlohmann::json& object, std::string_view key, std::string_view objectPath,
                float& out);
 
+// The text form of authored files (levels, tables): records of plain values on one line, one
+// line per element otherwise, two spaces of indent, members in their order, a final newline.
+std::string WriteAuthoredJson(const nlohmann::ordered_json& value);
+
 // "not valid JSON (line 3, column 7)" for text nlohmann rejects.
 std::string DescribeParseError(std::string_view text, std::size_t byte);
 

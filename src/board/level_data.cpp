@@ -246,80 +246,6 @@ ordered_json ColorsJson(const std::vector<EnumHexaColorType>& colors) {
     return out;
 }
 
-bool IsScalar(const ordered_json& v) {
-    return !v.is_structured() || v.empty();
-}
-
-// One line for records of plain values (a slot, a band, a goal), one line per element otherwise,
-// so a level file reads as one slot per line.
-bool PrintsInline(const ordered_json& v) {
-    if (IsScalar(v)) return true;
-    for (const auto& child : v) {
-        if (IsScalar(child)) continue;
-        if (v.is_array()) return false;
-        if (!child.is_array()) return false;
-        for (const auto& grandchild : child) {
-            if (!IsScalar(grandchild)) return false;
-        }
-    }
-    return true;
-}
-
-void AppendInline(const ordered_json& v, std::string& out) {
-    if (!v.is_structured() || v.empty()) {
-        out += v.dump();
-        return;
-    }
-    bool first = true;
-    out += v.is_object() ? '{' : '[';
-    if (v.is_object()) {
-        for (const auto& [key, child] : v.items()) {
-            if (!first) out += ", ";
-            first = false;
-            out += ordered_json(key).dump();
-            out += ": ";
-            AppendInline(child, out);
-        }
-    } else {
-        for (const auto& child : v) {
-            if (!first) out += ", ";
-            first = false;
-            AppendInline(child, out);
-        }
-    }
-    out += v.is_object() ? '}' : ']';
-}
-
-void AppendPretty(const ordered_json& v, int depth, std::string& out) {
-    if (PrintsInline(v)) {
-        AppendInline(v, out);
-        return;
-    }
-    std::string pad(static_cast<std::size_t>(depth + 1) * 2, ' ');
-    bool first = true;
-    out += v.is_object() ? "{\n" : "[\n";
-    if (v.is_object()) {
-        for (const auto& [key, child] : v.items()) {
-            if (!first) out += ",\n";
-            first = false;
-            out += pad;
-            out += ordered_json(key).dump();
-            out += ": ";
-            AppendPretty(child, depth + 1, out);
-        }
-    } else {
-        for (const auto& child : v) {
-            if (!first) out += ",\n";
-            first = false;
-            out += pad;
-            AppendPretty(child, depth + 1, out);
-        }
-    }
-    out += '\n';
-    out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
-    out += v.is_object() ? '}' : ']';
-}
-
 }  // namespace
 
 LevelLoadResult ParseLevel(const nlohmann::json& json, std::string_view source) {
@@ -435,10 +361,7 @@ std::string LevelToJson(const MapDataLevelConfigSO& level) {
         }
         root["Obstacles"] = std::move(obstacles);
     }
-    std::string out;
-    AppendPretty(root, 0, out);
-    out += '\n';
-    return out;
+    return WriteAuthoredJson(root);
 }
 
 int LevelAssetNumber(int level, int maxCountOfMapFile) {

@@ -136,7 +136,7 @@ std::string DifficultSpawnDataToJson(const DifficultSpawnData& data) {
     }
     ordered_json root = ordered_json::object();
     root["listDifficultConfigs"] = std::move(list);
-    return root.dump(2) + "\n";
+    return WriteAuthoredJson(root);
 }
 
 std::string ValidateDifficultSpawnData(const DifficultSpawnData& data,
