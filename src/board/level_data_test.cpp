@@ -387,5 +387,22 @@ TEST_F(LevelAssetTest, LoadsByNumberAndReportsMissingOrBrokenFiles) {
               "Levels/map_6.json: Thresholds[0].HexCount: expected an integer, found a string");
 }
 
+// The authored files are written in the same form LevelToJson produces, so rewriting a level
+// from code changes nothing but what was edited.
+TEST(LevelData, AuthoredLevelsAreInTheirWrittenForm) {
+    std::filesystem::path levels = std::filesystem::path(TESSEL_SOURCE_DIR) / "assets" / "Levels";
+    for (int n = 1; n <= 60; ++n) {
+        std::filesystem::path file = levels / ("map_" + std::to_string(n) + ".json");
+        std::ifstream in(file);
+        ASSERT_TRUE(in) << file;
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        std::string text = buffer.str();
+        LevelLoadResult r = ParseLevel(std::string_view(text), file.filename().string());
+        ASSERT_TRUE(r.level) << r.error;
+        EXPECT_EQ(LevelToJson(*r.level), text) << file;
+    }
+}
+
 }  // namespace
 }  // namespace tessel

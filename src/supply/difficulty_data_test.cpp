@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace tessel {
 namespace {
@@ -262,6 +265,29 @@ TEST(DifficultyData, EveryPrefixOfATableFailsCleanly) {
         ASSERT_FALSE(r.data) << n;
         ASSERT_EQ(r.error.rfind("not valid JSON", 0), 0u) << r.error;
     }
+}
+
+// The authored records serve every class and are kept in the form the writer produces.
+TEST(DifficultyData, AuthoredRecordsAreSoundAndInTheirWrittenForm) {
+    std::ifstream in(std::filesystem::path(TESSEL_SOURCE_DIR) / "assets" / "Difficulty.json");
+    ASSERT_TRUE(in);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    DifficultyParseResult r = ParseDifficultSpawnData(buffer.str());
+    ASSERT_TRUE(r.data) << r.error;
+    EXPECT_EQ(ValidateDifficultSpawnData(*r.data, {D::Easy, D::Medium, D::Hard}), "");
+    EXPECT_EQ(DifficultSpawnDataToJson(*r.data), buffer.str());
+    // Easy offers short stacks that mostly match the board; hard ones are taller and match less.
+    const DifficultSpawnPercentConfig* easy = FindDifficulty(*r.data, D::Easy);
+    const DifficultSpawnPercentConfig* hard = FindDifficulty(*r.data, D::Hard);
+    ASSERT_TRUE(easy && hard);
+    for (const auto& e : easy->percentAmountHexaInColumn) {
+        EXPECT_GE(e.valueMin, 2);
+        EXPECT_LE(e.valueMax, 4);
+    }
+    EXPECT_GT(easy->percentMatchHexaColorOnMap, hard->percentMatchHexaColorOnMap);
+    EXPECT_GT(hard->percentAmountHexaInColumn.back().valueMax,
+              easy->percentAmountHexaInColumn.back().valueMax);
 }
 
 }  // namespace
