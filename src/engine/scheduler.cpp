@@ -14,8 +14,9 @@ std::string Scheduler::NameKey(Owner owner, std::string_view name) {
 Scheduler::Id Scheduler::Schedule(Owner owner, std::string_view name, double due, float interval,
                                   bool unscaled, Callback callback) {
     Id id = nextId_++;
-    calls_.emplace(id, Call{owner, std::string(name), due, interval, unscaled, std::move(callback)});
-    if (!name.empty()) named_[NameKey(owner, name)] = id;
+    std::string key = name.empty() ? std::string() : NameKey(owner, name);
+    if (!key.empty()) named_[key] = id;
+    calls_.emplace(id, Call{owner, std::move(key), due, interval, unscaled, std::move(callback)});
     if (owner) byOwner_[owner].insert(id);
     (unscaled ? unscaledHeap_ : scaledHeap_).push({due, id});
     return id;
@@ -45,9 +46,8 @@ Scheduler::Id Scheduler::After(float delay, Callback callback, Owner owner, bool
 void Scheduler::Remove(Id id) {
     auto it = calls_.find(id);
     if (it == calls_.end()) return;
-    if (!it->second.name.empty()) {
-        auto key = NameKey(it->second.owner, it->second.name);
-        auto n = named_.find(key);
+    if (!it->second.key.empty()) {
+        auto n = named_.find(it->second.key);
         if (n != named_.end() && n->second == id) named_.erase(n);
     }
     if (it->second.owner) {
@@ -158,10 +158,12 @@ void Scheduler::RunDueCalls(Id boundary) {
             continue;
         }
         Call& call = it->second;
-        Callback callback = call.callback;
+        Callback callback;
         if (call.interval < 0) {
+            callback = std::move(call.callback);
             Remove(top.id);
         } else {
+            callback = call.callback;  // a copy: the call may cancel itself while it runs
             call.due += call.interval;
             repeats.push_back(top.id);
         }

@@ -63,7 +63,7 @@ public:
 private:
     struct Call {
         Owner owner;
-        std::string name;
+        std::string key;  // NameKey of a named call, else empty
         double due;
         float interval;  // < 0: runs once
         bool unscaled;
