@@ -196,17 +196,15 @@ glm::quat EulerToQuat(const glm::vec3& d) {
 glm::vec3 QuatToEuler(const glm::quat& q) {
     // Inverse of qy * qx * qz: extract x from the rotated forward/up vectors.
     glm::mat3 m = glm::mat3_cast(q);
-    float sx = -m[2][1];
-    sx = glm::clamp(sx, -1.0f, 1.0f);
-    float x = std::asin(sx);
-    float y, z;
-    if (std::abs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0;
-    }
+    float sx = glm::clamp(-m[2][1], -1.0f, 1.0f);
+    // cos(x) from the other two entries of its row: asin loses most of its precision near ±90.
+    float cx = std::hypot(m[0][1], m[1][1]);
+    float x = std::atan2(sx, cx);
+    // Near ±90 only y - z (or y + z) is well defined and z alone is noise; taking y from what
+    // is left after removing that z keeps the whole rotation exact.
+    float z = cx > 1e-6f ? std::atan2(m[0][1], m[1][1]) : 0.0f;
+    glm::mat3 yx = m * glm::mat3_cast(glm::angleAxis(-z, glm::vec3(0, 0, 1)));
+    float y = std::atan2(-yx[0][2], yx[0][0]);
     glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
     for (int i = 0; i < 3; ++i) {
         if (deg[i] < 0) deg[i] += 360.0f;

@@ -396,13 +396,19 @@ TEST_P(EulerRoundTrip, QuatToEulerGivesBackTheSameRotation) {
         EXPECT_GE(back[i], 0.0f);
         EXPECT_LT(back[i], 360.0f);
     }
-    EXPECT_NEAR(std::abs(glm::dot(EulerToQuat(back), q)), 1.0f, 1e-5f);
+    // Angle of the rotation between them, accurate for small angles.
+    glm::quat diff = glm::inverse(q) * EulerToQuat(back);
+    float angle = glm::degrees(2.0f * std::atan2(glm::length(glm::vec3(diff.x, diff.y, diff.z)), std::abs(diff.w)));
+    EXPECT_LT(angle, 0.05f) << back.x << "," << back.y << "," << back.z;
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
                          ::testing::Values(EulerCase{{0, 0, 0}}, EulerCase{{0, 270, 0}}, EulerCase{{30, 45, 60}},
                                            EulerCase{{-30, 10, 200}}, EulerCase{{90, 20, 0}},
-                                           EulerCase{{-90, 0, 45}}, EulerCase{{10, -170, 350}}));
+                                           EulerCase{{-90, 0, 45}}, EulerCase{{10, -170, 350}},
+                                           EulerCase{{89.5f, 20, 30}}, EulerCase{{-89.9f, 200, 75}},
+                                           EulerCase{{89.999f, 10, 60}}, EulerCase{{89.9999f, 300, 170}},
+                                           EulerCase{{90, 45, 0}}, EulerCase{{-90, 120, 0}}));
 
 TEST(Transform, EulerConventionIsZThenXThenY) {
     // Z first then X then Y: rotating +x by z=90 gives +y, x=90 then sends +y to +z, y=90 sends +z to +x.
