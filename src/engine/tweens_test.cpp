@@ -199,5 +199,19 @@ TEST_F(UiTweens, HelpersTargetTheirComponentOrObject) {
     EXPECT_EQ(panel->localScale(), glm::vec3(2));
 }
 
+TEST_F(UiTweens, DestroyingTheElementKillsTweensOnItsComponents) {
+    auto* image = panel->AddComponent<Image>();
+    auto* rt = panel->GetComponent<RectTransform>();
+    int completes = 0;
+    DOFade(image, 0, 0.5f).OnComplete([&] { ++completes; });
+    DOAnchorPosX(rt, 300, 0.5f).OnComplete([&] { ++completes; });
+    Frames(world, 5);
+    world.Destroy(canvas);
+    world.Step(testing::kFrame);
+    EXPECT_EQ(world.tweens().ActiveCount(), 0u);
+    Frames(world, 60);
+    EXPECT_EQ(completes, 0);
+}
+
 }  // namespace
 }  // namespace engine

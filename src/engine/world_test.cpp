@@ -68,6 +68,25 @@ TEST_F(Scenes, LoadSceneReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(world.sceneLoadCount(), 2u);
 }
 
+TEST_F(Scenes, SceneChangeCancelsTheOldScenesTimedWork) {
+    world.LoadSceneNow(0);
+    GameObject* root = world.FindObject("Scene0");
+    auto* probe = root->GetComponent<Probe>();
+    bool ran = false;
+    probe->Invoke("later", 0.5f, [&] { ran = true; });
+    world.scheduler().StartRoutine(probe, [&] {
+        ran = true;
+        return true;
+    });
+    DOLocalMove(root, {1, 1, 1}, 0.5f).OnComplete([&] { ran = true; });
+    world.LoadSceneNow(1);
+    EXPECT_EQ(world.scheduler().PendingCount(), 0u);
+    EXPECT_EQ(world.scheduler().RoutineCount(), 0u);
+    EXPECT_EQ(world.tweens().ActiveCount(), 0u);
+    Frames(world, 60);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(Scenes, LoadSceneNowReplacesAtOnce) {
     world.LoadSceneNow(0);
     world.LoadSceneNow(2);
