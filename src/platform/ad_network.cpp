@@ -391,18 +391,24 @@ AdNetwork::Presentation AdNetwork::presentation() const {
 
 // Scripting.
 
-void AdNetwork::ScriptNext(bool fill, AdOutcome outcome) {
+void AdNetwork::Script(bool fill) {
     scripted_ = true;
     scriptFill_ = fill;
-    bool dropReady = !fill || outcome == AdOutcome::NoFill;
-    if (dropReady) {
-        for (auto& [id, u] : units_) {
-            if (u.format != AdFormat::Banner && u.state == UnitState::Ready) {
-                u.state = UnitState::Idle;
-                ++u.generation;
-            }
+    if (!fill) DropReadyFullscreenAds();
+}
+
+void AdNetwork::DropReadyFullscreenAds() {
+    for (auto& [id, u] : units_) {
+        if (u.format != AdFormat::Banner && u.state == UnitState::Ready) {
+            u.state = UnitState::Idle;
+            ++u.generation;
         }
     }
+}
+
+void AdNetwork::ScriptNext(bool fill, AdOutcome outcome) {
+    Script(fill);
+    if (outcome == AdOutcome::NoFill) DropReadyFullscreenAds();
     if (outcome == AdOutcome::NoFill) {
         noFillNext_[static_cast<int>(AdFormat::Interstitial)] = true;
         noFillNext_[static_cast<int>(AdFormat::Rewarded)] = true;

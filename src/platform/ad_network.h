@@ -134,6 +134,8 @@ public:
     // `outcome` is queued for the next show, except NoFill, which makes the next load of each
     // full-screen format fail with a no-fill error.
     void ScriptNext(bool fill, AdOutcome outcome);
+    // Scripted mode with the given fill, nothing queued: every show completes.
+    void Script(bool fill);
     bool scripted() const { return scripted_; }
     bool scriptFill() const { return scriptFill_; }
     std::size_t queuedOutcomes() const { return outcomes_.size(); }
@@ -188,6 +190,7 @@ private:
     void Hide();
     void FailDisplay(AdFormat format, const std::string& unit, AdError error, AdInfo info);
     void PayBanner(const std::string& unit);
+    void DropReadyFullscreenAds();
     AdInfo MakeInfo(AdFormat format, const std::string& unit, const std::string& placement);
     double UnscaledNow() const;
     template <class Fn, class... Args>
