@@ -1,0 +1,104 @@
+#include "services/ad_screen.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "platform/ad_network.h"
+#include "services/ad_bridge.h"
+#include "services/max_manager.h"
+#include "shell/ui_style.h"
+
+namespace tessel {
+namespace {
+
+// Layout of the ad card, in canvas units.
+constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.94f};
+constexpr glm::vec4 kCard{0.12f, 0.12f, 0.16f, 1.0f};
+constexpr glm::vec4 kCreative{0.27f, 0.45f, 0.85f, 1.0f};
+constexpr glm::vec2 kCardSize{900.0f, 1400.0f};
+constexpr glm::vec2 kCloseSize{120.0f, 120.0f};
+
+}  // namespace
+
+AdNetwork* AdScreen::Network() {
+    ADBridge* bridge = ADBridge::instance;
+    return bridge && bridge->maxAds ? bridge->maxAds->sdk() : nullptr;
+}
+
+void AdScreen::Awake() {
+    if (btnClose) {
+        btnClose->AddListener([] {
+            if (AdNetwork* n = Network()) n->CloseAd();
+        });
+    }
+    if (btnAd) {
+        btnAd->AddListener([] {
+            if (AdNetwork* n = Network()) n->ClickAd();
+        });
+    }
+}
+
+void AdScreen::Update() { Refresh(); }
+
+void AdScreen::Refresh() {
+    AdNetwork* network = Network();
+    AdNetwork::Presentation p = network ? network->presentation() : AdNetwork::Presentation{};
+    if (overlay && overlay->activeSelf() != p.visible) overlay->SetActive(p.visible);
+    if (!p.visible) return;
+    int seconds = static_cast<int>(std::ceil(p.secondsLeft));
+    bool rewarded = p.format == AdFormat::Rewarded;
+    if (txtFormat) txtFormat->text = rewarded ? "Rewarded video" : "Interstitial";
+    if (txtCountdown) {
+        if (rewarded) {
+            txtCountdown->text = seconds > 0 ? fmt::format("Reward in {}", seconds) : "Reward earned";
+        } else {
+            txtCountdown->text = seconds > 0 ? fmt::format("Close in {}", seconds) : "You can close the ad";
+        }
+    }
+    if (btnClose) btnClose->interactable = p.closable;
+}
+
+engine::GameObject* AdScreen::Create(engine::World& world) {
+    using namespace engine;
+    World::Construction scope(world);
+    GameObject* canvas = ui::CreateCanvas(world, "AdScreen", kSortingOrder);
+    canvas->DontDestroyOnLoad();
+    auto* screen = canvas->AddComponent<AdScreen>();
+
+    GameObject* overlay = world.CreateObject("Overlay", canvas);
+    overlay->AddComponent<RectTransform>()->Stretch();
+    ui_style::Panel(overlay, kShade, 0);  // takes every press while an ad shows
+    screen->overlay = overlay;
+
+    GameObject* card = ui::CreateElement(world, "Card", overlay, {0.5f, 0.5f}, {0, 0}, kCardSize);
+    ui_style::Panel(card, kCard, 36);
+
+    GameObject* title = ui::CreateElement(world, "TxtTitle", card, {0.5f, 1.0f}, {0, -90}, {700, 90});
+    ui_style::Label(title, "Advertisement", 64, ui_style::kTextLight);
+
+    GameObject* format = ui::CreateElement(world, "TxtFormat", card, {0.5f, 1.0f}, {0, -170}, {700, 60});
+    screen->txtFormat = ui_style::Label(format, "", 40, ui_style::kTextSoft, Text::Font::Regular);
+
+    GameObject* creative = ui::CreateElement(world, "ButtonAd", card, {0.5f, 0.5f}, {0, 20}, {760, 860});
+    ui_style::Panel(creative, kCreative, 24);
+    screen->btnAd = creative->AddComponent<Button>();
+    GameObject* creativeText = world.CreateObject("Label", creative);
+    creativeText->AddComponent<RectTransform>()->Stretch();
+    ui_style::Label(creativeText, "Your ad here", 56, ui_style::kTextLight);
+
+    GameObject* countdown = ui::CreateElement(world, "TxtCountdown", card, {0.5f, 0.0f}, {0, 110}, {760, 70});
+    screen->txtCountdown = ui_style::Label(countdown, "", 48, ui_style::kTextLight);
+
+    screen->btnClose = ui_style::MakeButton(world, card, "ButtonClose", {1.0f, 1.0f}, {-80, -80}, kCloseSize,
+                                            ui_style::kButtonRed, ui_style::Icon(0xf00d), 56);
+    if (GameObject* label = screen->btnClose->gameObject()->Find("Label")) {
+        if (auto* t = label->GetComponent<Text>()) t->font = Text::Font::Icons;
+    }
+    overlay->SetActive(false);
+    return canvas;
+}
+
+}  // namespace tessel
