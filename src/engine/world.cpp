@@ -353,7 +353,7 @@ void World::Step(float dt) {
 
 bool World::Idle() const {
     return tweens_.ActiveCount() == 0 && scheduler_.PendingCount() == 0 && !scheduler_.HasFrameWork() &&
-           mainQueue_.Pending() == 0 && pendingScene_ < 0;
+           mainQueue_.Pending() == 0 && pendingScene_ < 0 && destroyQueue_.empty();
 }
 
 }  // namespace engine

@@ -114,7 +114,8 @@ public:
     using UiPointerHandler = std::function<bool(const PointerEvent&)>;
     void SetUiPointerHandler(UiPointerHandler handler) { uiPointer_ = std::move(handler); }
 
-    // True when nothing timed is waiting: no tween, no delayed call, no routine, no queued action.
+    // True when nothing timed is waiting: no tween, no delayed call, no routine, no queued action,
+    // no scene load and no destruction waiting for the end of a frame.
     bool Idle() const;
 
 private:

@@ -174,6 +174,10 @@ TEST(WorldIdle, IdleOnlyWhenNothingTimedWaits) {
     EXPECT_FALSE(world.Idle());
     world.Step(kFrame);
     EXPECT_TRUE(world.Idle());
+    world.Destroy(go);
+    EXPECT_FALSE(world.Idle());
+    world.Step(kFrame);
+    EXPECT_TRUE(world.Idle());
     world.LoadScene(0);
     EXPECT_FALSE(world.Idle());
 }
