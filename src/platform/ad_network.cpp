@@ -214,8 +214,9 @@ std::string AdNetwork::BannerExtraParameter(const std::string& unit, const std::
 
 void AdNetwork::ShowBanner(const std::string& unit) {
     Unit* u = FindUnit(unit, AdFormat::Banner);
-    if (!u || disabled_ || !u->bannerCreated || u->bannerVisible) return;
+    if (!u || disabled_ || u->bannerVisible) return;
     u->bannerVisible = true;
+    if (!u->bannerCreated) return;  // it appears once created and loaded
     if (u->state == UnitState::Ready) {
         PayBanner(unit);
     } else if (u->state == UnitState::Idle) {

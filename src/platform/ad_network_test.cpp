@@ -339,6 +339,17 @@ TEST_F(AdNetworkTest, BannerPaysOncePerAppearanceAfterItLoads) {
     EXPECT_EQ(rec.Take(), (std::vector<std::string>{"BANNER:paid", "BANNER:paid"}));
 }
 
+TEST_F(AdNetworkTest, BannerAskedForBeforeItExistsAppearsOnceLoaded) {
+    net = std::make_unique<AdNetwork>(world, Settings());
+    rec.Attach(*net);
+    net->Script(true);
+    net->ShowBanner(kBanner);
+    net->InitializeSdk(kKey, [this] { net->CreateBanner(kBanner, BannerPosition::BottomCenter); });
+    Frames(world, 4);
+    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"BANNER:loaded", "BANNER:paid"}));
+    EXPECT_TRUE(net->IsBannerVisible(kBanner));
+}
+
 TEST(AdNetworkValues, OutcomeNamesAndErrorCodeText) {
     AdOutcome o;
     EXPECT_TRUE(ParseAdOutcome("complete", o));
