@@ -14,9 +14,12 @@ namespace tessel {
 
 const char* AdFormatLabel(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "BANNER";
-        case AdFormat::Interstitial: return "INTER";
-        case AdFormat::Rewarded: return "REWARDED";
+        case AdFormat::Banner:
+            return "BANNER";
+        case AdFormat::Interstitial:
+            return "INTER";
+        case AdFormat::Rewarded:
+            return "REWARDED";
     }
     return "";
 }
@@ -35,11 +38,16 @@ AdNetworkSettings AdNetworkSettingsFrom(const BuildSettings& build) {
 }
 
 bool ParseAdOutcome(std::string_view text, AdOutcome& out) {
-    if (text == "complete") out = AdOutcome::Complete;
-    else if (text == "close_early") out = AdOutcome::CloseEarly;
-    else if (text == "fail") out = AdOutcome::Fail;
-    else if (text == "no_fill") out = AdOutcome::NoFill;
-    else return false;
+    if (text == "complete")
+        out = AdOutcome::Complete;
+    else if (text == "close_early")
+        out = AdOutcome::CloseEarly;
+    else if (text == "fail")
+        out = AdOutcome::Fail;
+    else if (text == "no_fill")
+        out = AdOutcome::NoFill;
+    else
+        return false;
     return true;
 }
 
@@ -53,7 +61,9 @@ AdNetwork::AdNetwork(engine::World& world, AdNetworkSettings settings)
     add(settings_.rewardedUnit, AdFormat::Rewarded);
 }
 
-AdNetwork::~AdNetwork() { world_.scheduler().CancelAll(this); }
+AdNetwork::~AdNetwork() {
+    world_.scheduler().CancelAll(this);
+}
 
 template <class Fn, class... Args>
 void AdNetwork::Dispatch(const Fn& fn, const Args&... args) {
@@ -68,7 +78,9 @@ void AdNetwork::Dispatch(const Fn& fn, const Args&... args) {
     }
 }
 
-double AdNetwork::UnscaledNow() const { return world_.time().unscaledTime; }
+double AdNetwork::UnscaledNow() const {
+    return world_.time().unscaledTime;
+}
 
 AdNetwork::Unit* AdNetwork::FindUnit(const std::string& unit, AdFormat format) {
     auto it = units_.find(unit);
@@ -99,7 +111,8 @@ void AdNetwork::InitializeSdk(std::string_view sdkKey, std::function<void()> onI
         for (const auto& [field, value] : units) {
             if (!IsValidAdUnitId(*value)) {
                 engine::Debug::LogError(fmt::format(
-                    "ad settings: {} must be 16 lower-case hexadecimal digits; ads are off", field));
+                    "ad settings: {} must be 16 lower-case hexadecimal digits; ads are off",
+                    field));
                 disabled_ = true;
             }
         }
@@ -163,8 +176,8 @@ void AdNetwork::Load(AdFormat format, const std::string& unit) {
     }
     bool fill = settings_.fillRate >= 1.0f || random_.Value() < settings_.fillRate;
     world_.scheduler().After(
-        settings_.loadLatencySeconds, [this, unit, generation, fill] { FinishLoad(unit, generation, fill); },
-        this, true);
+        settings_.loadLatencySeconds,
+        [this, unit, generation, fill] { FinishLoad(unit, generation, fill); }, this, true);
 }
 
 void AdNetwork::FinishLoad(const std::string& unit, uint64_t generation, bool fill) {
@@ -190,11 +203,13 @@ void AdNetwork::CreateBanner(const std::string& unit, BannerPosition position) {
     Unit* u = FindUnit(unit, AdFormat::Banner);
     if (!u || disabled_) return;
     u->bannerCreated = true;
-    u->extras["position"] = position == BannerPosition::BottomCenter ? "bottom_center" : "top_center";
+    u->extras["position"] =
+        position == BannerPosition::BottomCenter ? "bottom_center" : "top_center";
     Load(AdFormat::Banner, unit);
 }
 
-void AdNetwork::SetBannerBackgroundColor(const std::string& unit, float r, float g, float b, float a) {
+void AdNetwork::SetBannerBackgroundColor(const std::string& unit, float r, float g, float b,
+                                         float a) {
     if (Unit* u = FindUnit(unit, AdFormat::Banner)) {
         u->extras["background"] = fmt::format("{},{},{},{}", r, g, b, a);
     }
@@ -247,8 +262,12 @@ void AdNetwork::PayBanner(const std::string& unit) {
 
 // Full-screen formats.
 
-void AdNetwork::LoadInterstitial(const std::string& unit) { Load(AdFormat::Interstitial, unit); }
-void AdNetwork::LoadRewarded(const std::string& unit) { Load(AdFormat::Rewarded, unit); }
+void AdNetwork::LoadInterstitial(const std::string& unit) {
+    Load(AdFormat::Interstitial, unit);
+}
+void AdNetwork::LoadRewarded(const std::string& unit) {
+    Load(AdFormat::Rewarded, unit);
+}
 
 bool AdNetwork::IsInterstitialReady(const std::string& unit) const {
     const Unit* u = FindUnit(unit, AdFormat::Interstitial);
@@ -287,10 +306,10 @@ void AdNetwork::Show(AdFormat format, const std::string& unit, const std::string
     }
     Unit* u = FindUnit(unit, format);
     if (disabled_ || !initialized_ || !u || u->state != UnitState::Ready) {
-        FailDisplay(format, unit,
-                    AdError{AdErrorCode::FullscreenAdNotReady, "FullscreenAdNotReady",
-                            "no ad is ready"},
-                    std::move(info));
+        FailDisplay(
+            format, unit,
+            AdError{AdErrorCode::FullscreenAdNotReady, "FullscreenAdNotReady", "no ad is ready"},
+            std::move(info));
         return;
     }
     u->state = UnitState::Idle;  // an ad shows once
@@ -300,9 +319,10 @@ void AdNetwork::Show(AdFormat format, const std::string& unit, const std::string
         outcomes_.pop_front();
     }
     if (scripted_ && outcome == AdOutcome::Fail) {
-        FailDisplay(format, unit,
-                    AdError{AdErrorCode::AdDisplayFailed, "AdDisplayFailed", "the ad failed to play"},
-                    std::move(info));
+        FailDisplay(
+            format, unit,
+            AdError{AdErrorCode::AdDisplayFailed, "AdDisplayFailed", "the ad failed to play"},
+            std::move(info));
         return;
     }
     current_ = Showing{};
@@ -318,7 +338,8 @@ void AdNetwork::Show(AdFormat format, const std::string& unit, const std::string
             if (scriptedShow) {
                 world_.scheduler().NextFrame(
                     [this, outcome, format] {
-                        if (outcome == AdOutcome::Complete && format == AdFormat::Rewarded) PayReward();
+                        if (outcome == AdOutcome::Complete && format == AdFormat::Rewarded)
+                            PayReward();
                         Hide();
                     },
                     this);
@@ -383,8 +404,9 @@ AdNetwork::Presentation AdNetwork::presentation() const {
     p.format = current_.format;
     p.placement = current_.info.placement;
     double shown = UnscaledNow() - current_.displayedAt;
-    double limit = current_.format == AdFormat::Rewarded ? settings_.rewardedSeconds
-                                                          : settings_.interstitialClosableAfterSeconds;
+    double limit = current_.format == AdFormat::Rewarded
+                       ? settings_.rewardedSeconds
+                       : settings_.interstitialClosableAfterSeconds;
     p.secondsLeft = static_cast<float>(std::max(0.0, limit - shown));
     p.closable = current_.format == AdFormat::Rewarded || p.secondsLeft <= 0.0f;
     return p;
@@ -422,16 +444,18 @@ void AdNetwork::ShowMediationDebugger() {
     ++debuggerCount_;
     auto state = [](UnitState s) {
         switch (s) {
-            case UnitState::Idle: return "idle";
-            case UnitState::Loading: return "loading";
-            case UnitState::Ready: return "ready";
+            case UnitState::Idle:
+                return "idle";
+            case UnitState::Loading:
+                return "loading";
+            case UnitState::Ready:
+                return "ready";
         }
         return "";
     };
-    engine::Debug::Log(fmt::format("Mediation debugger: sdk {}{}, {} mode",
-                                   initialized_ ? "initialised" : "not initialised",
-                                   disabled_ ? " (ads off: malformed settings)" : "",
-                                   scripted_ ? "scripted" : "simulated"));
+    engine::Debug::Log(fmt::format(
+        "Mediation debugger: sdk {}{}, {} mode", initialized_ ? "initialised" : "not initialised",
+        disabled_ ? " (ads off: malformed settings)" : "", scripted_ ? "scripted" : "simulated"));
     for (const auto& [id, u] : units_) {
         engine::Debug::Log(fmt::format("Mediation debugger: {} {} {}", AdFormatLabel(u.format), id,
                                        state(u.state)));

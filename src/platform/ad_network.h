@@ -81,7 +81,7 @@ struct AdNetworkSettings {
     float interstitialClosableAfterSeconds = 3.0f;
     float rewardedSeconds = 5.0f;
     std::string networkName = "AppLovin";
-    double minRevenue = 0.002, maxRevenue = 0.015;              // per full-screen impression
+    double minRevenue = 0.002, maxRevenue = 0.015;                // per full-screen impression
     double minBannerRevenue = 0.0001, maxBannerRevenue = 0.0008;  // per banner impression
 };
 AdNetworkSettings AdNetworkSettingsFrom(const BuildSettings& build);

@@ -37,15 +37,21 @@ struct Recorder {
         for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded}) {
             std::string p = AdFormatLabel(f);
             auto& cb = net.Callbacks(f);
-            cb.onLoaded = [this, p](const std::string&, const AdInfo&) { calls.push_back(p + ":loaded"); };
+            cb.onLoaded = [this, p](const std::string&, const AdInfo&) {
+                calls.push_back(p + ":loaded");
+            };
             cb.onLoadFailed = [this, p](const std::string&, const AdError& e) {
                 calls.push_back(p + ":loadFailed:" + e.CodeText());
             };
             cb.onDisplayed = [this, p](const std::string&, const AdInfo& i) {
                 calls.push_back(p + ":displayed:" + i.placement);
             };
-            cb.onHidden = [this, p](const std::string&, const AdInfo&) { calls.push_back(p + ":hidden"); };
-            cb.onClicked = [this, p](const std::string&, const AdInfo&) { calls.push_back(p + ":clicked"); };
+            cb.onHidden = [this, p](const std::string&, const AdInfo&) {
+                calls.push_back(p + ":hidden");
+            };
+            cb.onClicked = [this, p](const std::string&, const AdInfo&) {
+                calls.push_back(p + ":clicked");
+            };
             cb.onDisplayFailed = [this, p](const std::string&, const AdError& e, const AdInfo&) {
                 calls.push_back(p + ":displayFailed:" + e.CodeText());
             };
@@ -62,7 +68,7 @@ struct Recorder {
 };
 
 class AdNetworkTest : public ::testing::Test {
-  protected:
+protected:
     void Init(AdNetworkSettings s = Settings()) {
         net = std::make_unique<AdNetwork>(world, std::move(s));
         rec.Attach(*net);
@@ -118,8 +124,9 @@ TEST_F(AdNetworkTest, InterstitialCompletesWithoutReward) {
     Frames(world, 1);
     net->ShowInterstitial(kInter, "popup_win_home_tapped");
     Frames(world, 2);
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"INTER:loaded", "INTER:displayed:popup_win_home_tapped",
-                                                    "INTER:paid", "INTER:hidden"}));
+    EXPECT_EQ(rec.Take(),
+              (std::vector<std::string>{"INTER:loaded", "INTER:displayed:popup_win_home_tapped",
+                                        "INTER:paid", "INTER:hidden"}));
 }
 
 TEST_F(AdNetworkTest, NoFillFailsTheNextLoadOnceAndDropsReadyAds) {
@@ -171,8 +178,9 @@ TEST_F(AdNetworkTest, ShowingWithoutAReadyAdOrOverAnotherAdFailsToDisplay) {
     net->ShowInterstitial(kInter, "x");
     net->ShowRewarded(kReward, "y");
     Frames(world, 1);
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"INTER:displayed:x", "INTER:paid",
-                                                    "REWARDED:displayFailed:FullscreenAdAlreadyShowing"}));
+    EXPECT_EQ(rec.Take(),
+              (std::vector<std::string>{"INTER:displayed:x", "INTER:paid",
+                                        "REWARDED:displayFailed:FullscreenAdAlreadyShowing"}));
 }
 
 TEST_F(AdNetworkTest, UnscriptedLoadsTakeTheirLatencyAndTheRewardedCountdownPays) {
@@ -189,7 +197,8 @@ TEST_F(AdNetworkTest, UnscriptedLoadsTakeTheirLatencyAndTheRewardedCountdownPays
 
     net->ShowRewarded(kReward, "popup_more_coin_ad");
     Frames(world, 2);
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"REWARDED:displayed:popup_more_coin_ad", "REWARDED:paid"}));
+    EXPECT_EQ(rec.Take(),
+              (std::vector<std::string>{"REWARDED:displayed:popup_more_coin_ad", "REWARDED:paid"}));
     auto p = net->presentation();
     EXPECT_TRUE(p.visible);
     EXPECT_EQ(p.format, AdFormat::Rewarded);
@@ -216,7 +225,8 @@ TEST_F(AdNetworkTest, UnscriptedCloseRules) {
     Frames(world, 60);
     net->CloseAd();
     Frames(world, 400);
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"REWARDED:displayed:r", "REWARDED:paid", "REWARDED:hidden"}));
+    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"REWARDED:displayed:r", "REWARDED:paid",
+                                                    "REWARDED:hidden"}));
 
     // An interstitial ignores the close button for its first three seconds.
     net->ShowInterstitial(kInter, "i");
@@ -228,8 +238,8 @@ TEST_F(AdNetworkTest, UnscriptedCloseRules) {
     EXPECT_TRUE(net->IsFullscreenShowing());
     EXPECT_TRUE(net->presentation().closable);
     net->CloseAd();
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"INTER:displayed:i", "INTER:paid", "INTER:clicked",
-                                                    "INTER:hidden"}));
+    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"INTER:displayed:i", "INTER:paid",
+                                                    "INTER:clicked", "INTER:hidden"}));
 }
 
 TEST_F(AdNetworkTest, SeededFillAndRevenueRepeatAndStayInRange) {

@@ -67,12 +67,22 @@ bool OpenUrl(std::string_view url) {
     return true;
 }
 
-const UrlRequest& LastUrlRequest() { return State().last; }
-int UrlRequestCount() { return State().count; }
+const UrlRequest& LastUrlRequest() {
+    return State().last;
+}
+int UrlRequestCount() {
+    return State().count;
+}
 
-void SetUrlOpenMode(UrlOpenMode mode) { State().mode = mode; }
-UrlOpenMode GetUrlOpenMode() { return State().mode; }
-void SetUrlLauncher(std::string program) { State().launcher = std::move(program); }
+void SetUrlOpenMode(UrlOpenMode mode) {
+    State().mode = mode;
+}
+UrlOpenMode GetUrlOpenMode() {
+    return State().mode;
+}
+void SetUrlLauncher(std::string program) {
+    State().launcher = std::move(program);
+}
 
 void ReapUrlLaunches() {
     auto& children = State().children;

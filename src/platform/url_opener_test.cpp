@@ -13,7 +13,7 @@ namespace tessel {
 namespace {
 
 class UrlOpenerTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         WaitForUrlLaunches();
         SetUrlOpenMode(UrlOpenMode::Record);
@@ -26,12 +26,12 @@ TEST_F(UrlOpenerTest, OnlyMarketAndHttpsAddressesAreAccepted) {
         const char* url;
         bool ok;
     };
-    for (const Case& c : {Case{"market://details?id=com.tessel.game", true},
-                          Case{"https://example.com/page", true}, Case{"http://example.com", false},
-                          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                          Case{"MARKET://details", false}, Case{"market:", false},
-                          Case{"-https://x", false}, Case{"https://a b", false},
-                          Case{"https://a\nb", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"market://details?id=com.tessel.game", true}, Case{"https://example.com/page", true},
+          Case{"http://example.com", false}, Case{"file:///etc/passwd", false},
+          Case{"javascript:alert(1)", false}, Case{"MARKET://details", false},
+          Case{"market:", false}, Case{"-https://x", false}, Case{"https://a b", false},
+          Case{"https://a\nb", false}, Case{"", false}}) {
         EXPECT_EQ(IsOpenableUrl(c.url), c.ok) << c.url;
     }
 }

@@ -23,14 +23,16 @@ void ADBridge::Awake() {
         RateGame();
         return std::string();
     });
-    engine::Operations::Register("ADBridge.OnRemoveAds", this, [this](const engine::OperationArgs&) {
-        OnRemoveAds();
-        return std::string();
-    });
-    engine::Operations::Register("ADBridge.OnEnableAds", this, [this](const engine::OperationArgs&) {
-        OnEnableAds();
-        return std::string();
-    });
+    engine::Operations::Register("ADBridge.OnRemoveAds", this,
+                                 [this](const engine::OperationArgs&) {
+                                     OnRemoveAds();
+                                     return std::string();
+                                 });
+    engine::Operations::Register("ADBridge.OnEnableAds", this,
+                                 [this](const engine::OperationArgs&) {
+                                     OnEnableAds();
+                                     return std::string();
+                                 });
 }
 
 void ADBridge::Start() {
@@ -75,7 +77,9 @@ void ADBridge::ShowRewarded(std::string_view placement, Callback onCompleted, Ca
     maxAds->ShowRewardAds(placement, std::move(onCompleted), std::move(onFailed));
 }
 
-bool ADBridge::IsRewardReady() const { return maxAds && maxAds->IsRewardReady(); }
+bool ADBridge::IsRewardReady() const {
+    return maxAds && maxAds->IsRewardReady();
+}
 
 void ADBridge::ShowBanner() {
     if (!isRemoveAds && maxAds) maxAds->ShowBanner();
@@ -99,9 +103,13 @@ void ADBridge::OnEnableAds() {
     world().events().Emit(EventNameConst::refreshNoAdsUI);
 }
 
-void ADBridge::RefreshRemoveAds() { isRemoveAds = ServiceData::noAds; }
+void ADBridge::RefreshRemoveAds() {
+    isRemoveAds = ServiceData::noAds;
+}
 
-bool ADBridge::HasInternet() const { return Reachability::IsReachable(); }
+bool ADBridge::HasInternet() const {
+    return Reachability::IsReachable();
+}
 
 void ADBridge::RateGame() {
     url = fmt::format(fmt::runtime(AndroidRatingURI), applicationId);

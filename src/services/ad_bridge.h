@@ -37,7 +37,8 @@ public:
     void ShowInterstitial(std::string_view placement, Callback onClose, bool isCheckTime);
     // onCompleted runs only when the video pays; onFailed (may be empty) when it cannot be shown
     // or is closed early.
-    void ShowRewarded(std::string_view placement, Callback onCompleted, Callback onFailed = nullptr);
+    void ShowRewarded(std::string_view placement, Callback onCompleted,
+                      Callback onFailed = nullptr);
     bool IsRewardReady() const;
     void ShowBanner();
     void HideBanner();

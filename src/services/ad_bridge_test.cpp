@@ -26,14 +26,16 @@ TEST_F(ADBridgeTest, InterstitialWaitsForTheTimestepFromLaunch) {
     GameServiceController::level = 1;
     int closed = 0;
     RunUntil(5.0);
-    bridge->ShowInterstitial("popup_win_home_tapped", [&] { ++closed; }, true);
+    bridge->ShowInterstitial(
+        "popup_win_home_tapped", [&] { ++closed; }, true);
     EXPECT_EQ(closed, 1);  // at once
     Frames(3);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(Find(analytics, "inter_attempt"), nullptr);
 
     RunUntil(12.0);
-    bridge->ShowInterstitial("popup_win_home_tapped", [&] { ++closed; }, true);
+    bridge->ShowInterstitial(
+        "popup_win_home_tapped", [&] { ++closed; }, true);
     EXPECT_EQ(closed, 1);  // waits for the ad
     Frames(1);
     EXPECT_EQ(closed, 1);
@@ -42,8 +44,8 @@ TEST_F(ADBridgeTest, InterstitialWaitsForTheTimestepFromLaunch) {
     EXPECT_NEAR(bridge->lastTimeShowAd, world->time().time, 1e-4);
     EXPECT_EQ(GameServiceController::interShowedCount, 1);
     EXPECT_EQ(Names(analytics),
-              (std::vector<std::string>{"inter_attempt", "ads_inter_show", "af_inters", "ad_impression",
-                                        "ad_vexorn_impression"}));
+              (std::vector<std::string>{"inter_attempt", "ads_inter_show", "af_inters",
+                                        "ad_impression", "ad_vexorn_impression"}));
 }
 
 TEST_F(ADBridgeTest, ClosedInterstitialRestartsTheCapAndRewardedVideosDoNot) {
@@ -51,7 +53,8 @@ TEST_F(ADBridgeTest, ClosedInterstitialRestartsTheCapAndRewardedVideosDoNot) {
     Build();
     int closed = 0;
     RunUntil(31.0);
-    bridge->ShowInterstitial("popup_refill_home_tapped", [&] { ++closed; }, true);
+    bridge->ShowInterstitial(
+        "popup_refill_home_tapped", [&] { ++closed; }, true);
     Frames(3);
     ASSERT_EQ(closed, 1);
     float closedAt = bridge->lastTimeShowAd;
@@ -65,11 +68,13 @@ TEST_F(ADBridgeTest, ClosedInterstitialRestartsTheCapAndRewardedVideosDoNot) {
 
     RunUntil(closedAt + 20.0);
     analytics.Take();
-    bridge->ShowInterstitial("popup_refill_home_tapped", [&] { ++closed; }, true);
+    bridge->ShowInterstitial(
+        "popup_refill_home_tapped", [&] { ++closed; }, true);
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(Find(analytics, "inter_attempt"), nullptr);
     RunUntil(closedAt + 30.1);
-    bridge->ShowInterstitial("popup_refill_home_tapped", [&] { ++closed; }, true);
+    bridge->ShowInterstitial(
+        "popup_refill_home_tapped", [&] { ++closed; }, true);
     EXPECT_NE(Find(analytics, "inter_attempt"), nullptr);
 }
 
@@ -80,7 +85,8 @@ TEST_F(ADBridgeTest, LevelBelowTheStartLevelNeverShowsInterstitials) {
     int closed = 0;
     for (double t : {11.0, 60.0, 300.0}) {
         RunUntil(t);
-        bridge->ShowInterstitial("popup_win_home_tapped", [&] { ++closed; }, true);
+        bridge->ShowInterstitial(
+            "popup_win_home_tapped", [&] { ++closed; }, true);
         Frames(3);
     }
     EXPECT_EQ(closed, 3);
@@ -92,7 +98,8 @@ TEST_F(ADBridgeTest, UncheckedOrNoCallbackRequestsNeverShow) {
     Build();
     RunUntil(20.0);
     int closed = 0;
-    bridge->ShowInterstitial("popup_setting_home_tapped", [&] { ++closed; }, false);
+    bridge->ShowInterstitial(
+        "popup_setting_home_tapped", [&] { ++closed; }, false);
     EXPECT_EQ(closed, 1);
     bridge->ShowInterstitial("popup_setting_home_tapped", nullptr, false);
     Frames(3);
@@ -109,7 +116,8 @@ TEST_F(ADBridgeTest, NoAdsFlagSkipsInterstitialsAndBannerButKeepsRewardedVideos)
     RunUntil(40.0);
     int closed = 0;
     for (int i = 0; i < 3; ++i) {
-        bridge->ShowInterstitial("popup_win_home_tapped", [&] { ++closed; }, true);
+        bridge->ShowInterstitial(
+            "popup_win_home_tapped", [&] { ++closed; }, true);
         Frames(2);
     }
     EXPECT_EQ(closed, 3);
@@ -134,7 +142,8 @@ TEST_F(ADBridgeTest, InterstitialNotReadyRequestsOneAndClosesAtOnce) {
     RunUntil(15.0);
     int loads = max->sdk()->loadRequests(AdFormat::Interstitial);
     int closed = 0;
-    bridge->ShowInterstitial("popup_lose_home_tapped", [&] { ++closed; }, true);
+    bridge->ShowInterstitial(
+        "popup_lose_home_tapped", [&] { ++closed; }, true);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(max->sdk()->loadRequests(AdFormat::Interstitial), loads + 1);
     EXPECT_EQ(Names(analytics), std::vector<std::string>{"inter_attempt"});
@@ -146,7 +155,8 @@ TEST_F(ADBridgeTest, InterstitialThatFailsToDisplayClosesOnceAndReportsTheCode) 
     max->sdk()->ScriptNext(true, AdOutcome::Fail);
     int closed = 0;
     float before = bridge->lastTimeShowAd;
-    bridge->ShowInterstitial("popup_win_home_tapped", [&] { ++closed; }, true);
+    bridge->ShowInterstitial(
+        "popup_win_home_tapped", [&] { ++closed; }, true);
     Frames(4);
     EXPECT_EQ(closed, 1);
     EXPECT_FLOAT_EQ(bridge->lastTimeShowAd, before);  // only a closed ad moves the cap
@@ -165,8 +175,8 @@ TEST_F(ADBridgeTest, ClosedInterstitialRequestsTheNextOneAFrameLater) {
     RunUntil(15.0);
     int loadsAtClose = -1;
     bridge->ShowInterstitial(
-        "popup_win_home_tapped", [&] { loadsAtClose = max->sdk()->loadRequests(AdFormat::Interstitial); },
-        true);
+        "popup_win_home_tapped",
+        [&] { loadsAtClose = max->sdk()->loadRequests(AdFormat::Interstitial); }, true);
     Frames(2);
     ASSERT_GE(loadsAtClose, 0);
     EXPECT_EQ(max->sdk()->loadRequests(AdFormat::Interstitial), loadsAtClose);
@@ -283,8 +293,10 @@ TEST_F(ADBridgeTest, MalformedSettingsAreReportedOnceAndPlayGoesOn) {
     RunUntil(20.0);
     int closed = 0, failed = 0, earned = 0;
     for (int i = 0; i < 3; ++i) {
-        bridge->ShowInterstitial("popup_win_home_tapped", [&] { ++closed; }, true);
-        bridge->ShowRewarded("bottom_cell_ad_unlock_dropdown", [&] { ++earned; }, [&] { ++failed; });
+        bridge->ShowInterstitial(
+            "popup_win_home_tapped", [&] { ++closed; }, true);
+        bridge->ShowRewarded(
+            "bottom_cell_ad_unlock_dropdown", [&] { ++earned; }, [&] { ++failed; });
         Advance(5.0);
     }
     EXPECT_EQ(closed, 3);

@@ -99,7 +99,8 @@ void MaxManager::LogAdCountEvent(const AdInfo& impressionData) {
 void MaxManager::LogAdCampaignInter() {
     UserData::adInterCount += 1;
     int n = UserData::adInterCount;
-    if (Contains(kInterMilestones, n)) AnalyticsEvent::LogDirect(fmt::format("watch_inter_{}", n), {});
+    if (Contains(kInterMilestones, n))
+        AnalyticsEvent::LogDirect(fmt::format("watch_inter_{}", n), {});
 }
 
 void MaxManager::LogAdCampaignVideo() {

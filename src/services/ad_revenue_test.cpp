@@ -22,7 +22,7 @@ AdInfo Impression(double revenue, std::string format = "INTER") {
 }
 
 class AdRevenueTest : public AdFixture {
-  protected:
+protected:
     void SetUp() override {
         AdFixture::SetUp();
         Build();
@@ -37,7 +37,8 @@ class AdRevenueTest : public AdFixture {
 
 void ExpectRevenueParams(const AnalyticsEventData& e, double revenue) {
     ASSERT_EQ(e.params.size(), 6u);
-    const char* names[] = {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"};
+    const char* names[] = {"ad_platform", "ad_source", "ad_unit_name",
+                           "ad_format",   "value",     "currency"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(e.params[i].name, names[i]);
     EXPECT_EQ(std::get<std::string>(e.params[0].value), "AppLovin");
     EXPECT_EQ(std::get<std::string>(e.params[1].value), "Mintegral");
@@ -64,7 +65,8 @@ TEST_F(AdRevenueTest, EveryImpressionGoesToAnalyticsAndAttribution) {
     EXPECT_EQ(std::get<std::string>(p[0].value), "Mintegral");
     EXPECT_DOUBLE_EQ(std::get<double>(p[2].value), 0.00123456);
     EXPECT_EQ(std::get<std::string>(p[3].value), "USD");
-    const char* texts[] = {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"};
+    const char* texts[] = {"ad_platform", "ad_source", "ad_unit_name",
+                           "ad_format",   "value",     "currency"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(p[4 + i].name, texts[i]);
         EXPECT_TRUE(std::holds_alternative<std::string>(p[4 + i].value)) << texts[i];
@@ -76,19 +78,21 @@ TEST_F(AdRevenueTest, EveryImpressionGoesToAnalyticsAndAttribution) {
 TEST_F(AdRevenueTest, SmallRevenuesAddUpUntilTheThreshold) {
     max->TrackAdRevenue(Impression(0.005));
     EXPECT_FLOAT_EQ(store.GetFloat("TaichiTroasCache", -1), 0.005f);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Value: 0.005", "Value previousTaichiTroasCache: 0",
-                                                 "Value currentTaichiTroasCache: 0.005"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"Value: 0.005", "Value previousTaichiTroasCache: 0",
+                                        "Value currentTaichiTroasCache: 0.005"}));
     max->TrackAdRevenue(Impression(0.007));
     EXPECT_FLOAT_EQ(store.GetFloat("TaichiTroasCache", -1), 0.012f);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Value: 0.007", "Value previousTaichiTroasCache: 0.005",
-                                                 "Value currentTaichiTroasCache: 0.012"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"Value: 0.007", "Value previousTaichiTroasCache: 0.005",
+                                        "Value currentTaichiTroasCache: 0.012"}));
     analytics.Take();
 
     max->TrackAdRevenue(Impression(0.009));
     EXPECT_FLOAT_EQ(store.GetFloat("TaichiTroasCache", -1), 0.0f);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Value: 0.009", "Value previousTaichiTroasCache: 0.012",
-                                                 "Value currentTaichiTroasCache: 0.021",
-                                                 "Value Log Taichi: 0.021"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "Value: 0.009", "Value previousTaichiTroasCache: 0.012",
+                           "Value currentTaichiTroasCache: 0.021", "Value Log Taichi: 0.021"}));
     auto events = analytics.Take();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[2].name, "Total_Ads_Revenue");
@@ -97,7 +101,8 @@ TEST_F(AdRevenueTest, SmallRevenuesAddUpUntilTheThreshold) {
     for (int i = 2; i < 4; ++i) {
         ASSERT_EQ(events[i].params.size(), 2u);
         EXPECT_EQ(events[i].params[0].name, "value");
-        EXPECT_DOUBLE_EQ(std::get<double>(events[i].params[0].value), static_cast<double>(expected));
+        EXPECT_DOUBLE_EQ(std::get<double>(events[i].params[0].value),
+                         static_cast<double>(expected));
         EXPECT_NEAR(std::get<double>(events[i].params[0].value), 0.021, 1e-6);
         EXPECT_EQ(events[i].params[1].name, "currency");
         EXPECT_EQ(std::get<std::string>(events[i].params[1].value), "USD");
@@ -134,8 +139,9 @@ TEST_F(AdRevenueTest, AdCountMilestones) {
         {10, {"watch_ads_5", "watch_ads_10"}},
         {12, {"watch_ads_3", "watch_ads_12"}},
         {30, {"watch_ads_3", "watch_ads_5", "watch_ads_10", "watch_ads_15", "watch_ads_30"}},
-        {60, {"watch_ads_3", "watch_ads_5", "watch_ads_10", "watch_ads_12", "watch_ads_15", "watch_ads_20",
-              "watch_ads_30"}},
+        {60,
+         {"watch_ads_3", "watch_ads_5", "watch_ads_10", "watch_ads_12", "watch_ads_15",
+          "watch_ads_20", "watch_ads_30"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -171,9 +177,18 @@ TEST_F(AdRevenueTest, FormatCounts) {
         const char* event;  // "" for none
     };
     const Case cases[] = {
-        {true, 3, "watch_inter_3"},  {true, 4, ""},   {true, 5, "watch_inter_5"}, {true, 7, "watch_inter_7"},
-        {true, 12, "watch_inter_12"}, {true, 15, "watch_inter_15"}, {true, 20, ""},  {true, 30, ""},
-        {false, 3, "watch_rw_3"},    {false, 10, "watch_rw_10"}, {false, 12, ""}, {false, 15, ""},
+        {true, 3, "watch_inter_3"},
+        {true, 4, ""},
+        {true, 5, "watch_inter_5"},
+        {true, 7, "watch_inter_7"},
+        {true, 12, "watch_inter_12"},
+        {true, 15, "watch_inter_15"},
+        {true, 20, ""},
+        {true, 30, ""},
+        {false, 3, "watch_rw_3"},
+        {false, 10, "watch_rw_10"},
+        {false, 12, ""},
+        {false, 15, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.inter ? "inter " : "video ") + std::to_string(c.n));

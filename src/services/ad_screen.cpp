@@ -41,7 +41,9 @@ void AdScreen::Awake() {
     }
 }
 
-void AdScreen::Update() { Refresh(); }
+void AdScreen::Update() {
+    Refresh();
+}
 
 void AdScreen::Refresh() {
     AdNetwork* network = Network();
@@ -53,9 +55,11 @@ void AdScreen::Refresh() {
     if (txtFormat) txtFormat->text = rewarded ? "Rewarded video" : "Interstitial";
     if (txtCountdown) {
         if (rewarded) {
-            txtCountdown->text = seconds > 0 ? fmt::format("Reward in {}", seconds) : "Reward earned";
+            txtCountdown->text =
+                seconds > 0 ? fmt::format("Reward in {}", seconds) : "Reward earned";
         } else {
-            txtCountdown->text = seconds > 0 ? fmt::format("Close in {}", seconds) : "You can close the ad";
+            txtCountdown->text =
+                seconds > 0 ? fmt::format("Close in {}", seconds) : "You can close the ad";
         }
     }
     if (btnClose) btnClose->interactable = p.closable;
@@ -76,24 +80,29 @@ engine::GameObject* AdScreen::Create(engine::World& world) {
     GameObject* card = ui::CreateElement(world, "Card", overlay, {0.5f, 0.5f}, {0, 0}, kCardSize);
     ui_style::Panel(card, kCard, 36);
 
-    GameObject* title = ui::CreateElement(world, "TxtTitle", card, {0.5f, 1.0f}, {0, -90}, {700, 90});
+    GameObject* title =
+        ui::CreateElement(world, "TxtTitle", card, {0.5f, 1.0f}, {0, -90}, {700, 90});
     ui_style::Label(title, "Advertisement", 64, ui_style::kTextLight);
 
-    GameObject* format = ui::CreateElement(world, "TxtFormat", card, {0.5f, 1.0f}, {0, -170}, {700, 60});
+    GameObject* format =
+        ui::CreateElement(world, "TxtFormat", card, {0.5f, 1.0f}, {0, -170}, {700, 60});
     screen->txtFormat = ui_style::Label(format, "", 40, ui_style::kTextSoft, Text::Font::Regular);
 
-    GameObject* creative = ui::CreateElement(world, "ButtonAd", card, {0.5f, 0.5f}, {0, 20}, {760, 860});
+    GameObject* creative =
+        ui::CreateElement(world, "ButtonAd", card, {0.5f, 0.5f}, {0, 20}, {760, 860});
     ui_style::Panel(creative, kCreative, 24);
     screen->btnAd = creative->AddComponent<Button>();
     GameObject* creativeText = world.CreateObject("Label", creative);
     creativeText->AddComponent<RectTransform>()->Stretch();
     ui_style::Label(creativeText, "Your ad here", 56, ui_style::kTextLight);
 
-    GameObject* countdown = ui::CreateElement(world, "TxtCountdown", card, {0.5f, 0.0f}, {0, 110}, {760, 70});
+    GameObject* countdown =
+        ui::CreateElement(world, "TxtCountdown", card, {0.5f, 0.0f}, {0, 110}, {760, 70});
     screen->txtCountdown = ui_style::Label(countdown, "", 48, ui_style::kTextLight);
 
-    screen->btnClose = ui_style::MakeButton(world, card, "ButtonClose", {1.0f, 1.0f}, {-80, -80}, kCloseSize,
-                                            ui_style::kButtonRed, ui_style::Icon(0xf00d), 56);
+    screen->btnClose =
+        ui_style::MakeButton(world, card, "ButtonClose", {1.0f, 1.0f}, {-80, -80}, kCloseSize,
+                             ui_style::kButtonRed, ui_style::Icon(0xf00d), 56);
     if (GameObject* label = screen->btnClose->gameObject()->Find("Label")) {
         if (auto* t = label->GetComponent<Text>()) t->font = Text::Font::Icons;
     }

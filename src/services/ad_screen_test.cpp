@@ -11,7 +11,7 @@ namespace {
 using testing::AdFixture;
 
 class AdScreenTest : public AdFixture {
-  protected:
+protected:
     void SetUp() override {
         AdFixture::SetUp();
         AdNetworkSettings s = testing::TestAdSettings();
@@ -27,7 +27,8 @@ class AdScreenTest : public AdFixture {
 TEST_F(AdScreenTest, InterstitialCardCountsDownBeforeItCanBeClosed) {
     EXPECT_FALSE(screen->overlay->activeSelf());
     int closed = 0;
-    bridge->ShowInterstitial("popup_win_home_tapped", [&] { ++closed; }, true);
+    bridge->ShowInterstitial(
+        "popup_win_home_tapped", [&] { ++closed; }, true);
     Frames(3);
     ASSERT_TRUE(screen->overlay->activeSelf());
     EXPECT_EQ(screen->txtFormat->text, "Interstitial");
@@ -52,7 +53,8 @@ TEST_F(AdScreenTest, InterstitialCardCountsDownBeforeItCanBeClosed) {
 
 TEST_F(AdScreenTest, RewardedCardPaysWhenItsCountdownEnds) {
     int earned = 0, failed = 0;
-    bridge->ShowRewarded("popup_more_coin_ad", [&] { ++earned; }, [&] { ++failed; });
+    bridge->ShowRewarded(
+        "popup_more_coin_ad", [&] { ++earned; }, [&] { ++failed; });
     Frames(3);
     ASSERT_TRUE(screen->overlay->activeSelf());
     EXPECT_EQ(screen->txtFormat->text, "Rewarded video");
@@ -69,7 +71,8 @@ TEST_F(AdScreenTest, RewardedCardPaysWhenItsCountdownEnds) {
 
 TEST_F(AdScreenTest, ClosingARewardedVideoEarlyFails) {
     int earned = 0, failed = 0;
-    bridge->ShowRewarded("popup_refill_lives_ad", [&] { ++earned; }, [&] { ++failed; });
+    bridge->ShowRewarded(
+        "popup_refill_lives_ad", [&] { ++earned; }, [&] { ++failed; });
     Advance(2.0);
     EXPECT_TRUE(screen->btnClose->IsInteractable());
     screen->btnClose->Click();

@@ -36,7 +36,8 @@ engine::GameObject* CreateVideoLoadingPopup(engine::World& world) {
     dim->AddComponent<RectTransform>()->Stretch();
     animation->background = ui_style::Panel(dim, ui_style::kDim, 0);
 
-    GameObject* card = ui::CreateElement(world, "Content", panel, {0.5f, 0.5f}, {0, 0}, kLoadingCardSize);
+    GameObject* card =
+        ui::CreateElement(world, "Content", panel, {0.5f, 0.5f}, {0, 0}, kLoadingCardSize);
     ui_style::Panel(card, ui_style::kPanel, 40);
     animation->content = card->GetComponent<RectTransform>();
 

@@ -33,7 +33,7 @@ inline AdNetworkSettings TestAdSettings() {
 }
 
 class AdFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         InstallStore(&store);
         InstallAnalyticsBackend(&analytics);
@@ -61,8 +61,8 @@ class AdFixture : public ::testing::Test {
             service->SetConfigController(std::make_unique<RemoteConfigController>(&config));
             engine::GameObject* canvas = engine::ui::CreateCanvas(*world, "ServiceCanvas");
             canvas->SetParent(go, false);
-            engine::GameObject* backdrop =
-                engine::ui::CreateElement(*world, "BannerBG", canvas, {0.5f, 0.0f}, {0, 0}, {1080, 10});
+            engine::GameObject* backdrop = engine::ui::CreateElement(
+                *world, "BannerBG", canvas, {0.5f, 0.0f}, {0, 0}, {1080, 10});
             service->goBannerBG = backdrop;
             service->rectBannerBG = backdrop->GetComponent<engine::RectTransform>();
             backdrop->SetActive(false);

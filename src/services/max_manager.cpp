@@ -54,7 +54,9 @@ bool MaxManager::AdsRemoved() const {
     return ADBridge::instance ? ADBridge::instance->isRemoveAds : ServiceData::noAds.Get();
 }
 
-float MaxManager::GameClock() const { return static_cast<float>(world().time().time); }
+float MaxManager::GameClock() const {
+    return static_cast<float>(world().time().time);
+}
 
 float MaxManager::RetryDelay(int attempts) {
     return static_cast<float>(std::pow(2.0, std::min(6, attempts)));
@@ -91,15 +93,21 @@ void MaxManager::InitializeBannerAds() {
 
 void MaxManager::InitializeInterstitialAds() {
     AdFormatCallbacks& cb = sdk_->Callbacks(AdFormat::Interstitial);
-    cb.onLoaded = [this](const std::string& u, const AdInfo& i) { OnInterstitialLoadedEvent(u, i); };
+    cb.onLoaded = [this](const std::string& u, const AdInfo& i) {
+        OnInterstitialLoadedEvent(u, i);
+    };
     cb.onLoadFailed = [this](const std::string& u, const AdError& e) {
         OnInterstitialLoadFailedEvent(u, e);
     };
     cb.onDisplayed = [this](const std::string& u, const AdInfo& i) {
         OnInterstitialDisplayedEvent(u, i);
     };
-    cb.onClicked = [this](const std::string& u, const AdInfo& i) { OnInterstitialClickedEvent(u, i); };
-    cb.onHidden = [this](const std::string& u, const AdInfo& i) { OnInterstitialHiddenEvent(u, i); };
+    cb.onClicked = [this](const std::string& u, const AdInfo& i) {
+        OnInterstitialClickedEvent(u, i);
+    };
+    cb.onHidden = [this](const std::string& u, const AdInfo& i) {
+        OnInterstitialHiddenEvent(u, i);
+    };
     cb.onDisplayFailed = [this](const std::string& u, const AdError& e, const AdInfo& i) {
         OnInterstitialAdFailedToDisplayEvent(u, e, i);
     };
@@ -115,8 +123,12 @@ void MaxManager::InitializeRewardedAds() {
     cb.onLoadFailed = [this](const std::string& u, const AdError& e) {
         OnRewardedAdLoadFailedEvent(u, e);
     };
-    cb.onDisplayed = [this](const std::string& u, const AdInfo& i) { OnRewardedAdDisplayedEvent(u, i); };
-    cb.onClicked = [this](const std::string& u, const AdInfo& i) { OnRewardedAdClickedEvent(u, i); };
+    cb.onDisplayed = [this](const std::string& u, const AdInfo& i) {
+        OnRewardedAdDisplayedEvent(u, i);
+    };
+    cb.onClicked = [this](const std::string& u, const AdInfo& i) {
+        OnRewardedAdClickedEvent(u, i);
+    };
     cb.onHidden = [this](const std::string& u, const AdInfo& i) { OnRewardedAdHiddenEvent(u, i); };
     cb.onDisplayFailed = [this](const std::string& u, const AdError& e, const AdInfo& i) {
         OnRewardedAdFailedToDisplayEvent(u, e, i);
@@ -267,7 +279,9 @@ void MaxManager::ShowRewardAds(std::string_view placement, Callback callbackEarn
     LoadRewardedAd();
 }
 
-void MaxManager::LoadRewardedAd() { sdk_->LoadRewarded(rewardedAdUnitId); }
+void MaxManager::LoadRewardedAd() {
+    sdk_->LoadRewarded(rewardedAdUnitId);
+}
 
 void MaxManager::OnRewardedAdLoadedEvent(const std::string&, const AdInfo&) {
     retryAttemptReward = 0;
@@ -294,7 +308,8 @@ void MaxManager::OnRewardedAdClickedEvent(const std::string&, const AdInfo&) {
     AnalyticsEvent::LogEvent("ads_reward_click", "placement", placementReward);
 }
 
-void MaxManager::OnRewardedAdReceivedRewardEvent(const std::string&, const AdReward&, const AdInfo&) {
+void MaxManager::OnRewardedAdReceivedRewardEvent(const std::string&, const AdReward&,
+                                                 const AdInfo&) {
     engine::Debug::Log("Ads Reward Earn");
     AnalyticsEvent::LogEvent("ads_reward_complete", "placement", placementReward);
     if (callbackVideoEarn) {

@@ -17,7 +17,7 @@ namespace {
 using testing::AdFixture;
 
 class MaxManagerTest : public AdFixture {
-  protected:
+protected:
     engine::GameObject* Panel() { return Loading()->loadingPanel; }
     std::string Title() { return Loading()->txtTitle->text; }
 };
@@ -26,7 +26,8 @@ TEST_F(MaxManagerTest, CompletedVideoPaysOnceAndReportsIt) {
     Build();
     GameServiceController::level = 7;
     int earned = 0, failed = 0;
-    bridge->ShowRewarded("popup_win_ad_x2", [&] { ++earned; }, [&] { ++failed; });
+    bridge->ShowRewarded(
+        "popup_win_ad_x2", [&] { ++earned; }, [&] { ++failed; });
     EXPECT_TRUE(log.Contains("Can Show Reward: True"));
     Frames(1);
     EXPECT_EQ(earned, 0);
@@ -39,7 +40,8 @@ TEST_F(MaxManagerTest, CompletedVideoPaysOnceAndReportsIt) {
     EXPECT_TRUE(log.Contains("Ads Reward Earn"));
     EXPECT_EQ(Names(analytics),
               (std::vector<std::string>{"reward_attempt", "ads_reward_show", "ad_impression",
-                                        "ad_vexorn_impression", "ads_reward_complete", "ads_reward_load"}));
+                                        "ad_vexorn_impression", "ads_reward_complete",
+                                        "ads_reward_load"}));
     const AnalyticsEventData* af = Find(attribution, "af_rewarded");
     ASSERT_NE(af, nullptr);
     ASSERT_EQ(af->params.size(), 2u);
@@ -55,7 +57,8 @@ TEST_F(MaxManagerTest, VideoClosedEarlyRunsTheFailureOnceAndNeverPays) {
     Build();
     max->sdk()->ScriptNext(true, AdOutcome::CloseEarly);
     int earned = 0, failed = 0;
-    bridge->ShowRewarded("bottom_cell_ad_unlock_dropdown", [&] { ++earned; }, [&] { ++failed; });
+    bridge->ShowRewarded(
+        "bottom_cell_ad_unlock_dropdown", [&] { ++earned; }, [&] { ++failed; });
     Advance(2.0);
     EXPECT_EQ(earned, 0);
     EXPECT_EQ(failed, 1);
@@ -83,7 +86,8 @@ TEST_F(MaxManagerTest, DisplayFailureReportsAndRunsTheFailurePath) {
     Build();
     max->sdk()->ScriptNext(true, AdOutcome::Fail);
     int earned = 0, failed = 0;
-    bridge->ShowRewarded("bottom_cell_ad_unlock_dropdown", [&] { ++earned; }, [&] { ++failed; });
+    bridge->ShowRewarded(
+        "bottom_cell_ad_unlock_dropdown", [&] { ++earned; }, [&] { ++failed; });
     Advance(1.0);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(earned, 0);
@@ -100,13 +104,15 @@ TEST_F(MaxManagerTest, NoVideoReadyShowsLoadingThenNotReadyThenCloses) {
         const char* placement;
         bool withFailure;
     };
-    for (const Case& c : {Case{"bottom_cell_ad_unlock_dropdown", true}, Case{"popup_refill_lives_ad", false}}) {
+    for (const Case& c :
+         {Case{"bottom_cell_ad_unlock_dropdown", true}, Case{"popup_refill_lives_ad", false}}) {
         SCOPED_TRACE(c.placement);
         log.Clear();
         int earned = 0, failed = 0;
         double start = world->time().time;
         if (c.withFailure) {
-            bridge->ShowRewarded(c.placement, [&] { ++earned; }, [&] { ++failed; });
+            bridge->ShowRewarded(
+                c.placement, [&] { ++earned; }, [&] { ++failed; });
         } else {
             bridge->ShowRewarded(c.placement, [&] { ++earned; });
         }
@@ -135,7 +141,8 @@ TEST_F(MaxManagerTest, VideoArrivingWhileLoadingStartsAndPays) {
     max->sdk()->ScriptNext(false, AdOutcome::Complete);
     int earned = 0, failed = 0;
     double start = world->time().time;
-    bridge->ShowRewarded("popup_lose_ad_revive", [&] { ++earned; }, [&] { ++failed; });
+    bridge->ShowRewarded(
+        "popup_lose_ad_revive", [&] { ++earned; }, [&] { ++failed; });
     RunUntil(start + 1.0);
     max->sdk()->Script(true);  // the retry two seconds after the failed load fills
     RunUntil(start + 2.9);

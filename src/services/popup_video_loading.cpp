@@ -27,7 +27,8 @@ void PopupVideoLoading::DisplayVideoLoading(bool isShow) {
     if (!isShow) return;
     if (txtTitle) txtTitle->text = loadingText;
     Invoke("CheckVideo", showAdsTime, [this] { CheckVideo(); });
-    Invoke("CheckLoadingTimeout", showAdsTime + showAdsFailedTime, [this] { CheckLoadingTimeout(); });
+    Invoke("CheckLoadingTimeout", showAdsTime + showAdsFailedTime,
+           [this] { CheckLoadingTimeout(); });
 }
 
 void PopupVideoLoading::CheckVideo() {
@@ -40,6 +41,8 @@ void PopupVideoLoading::CheckVideo() {
     if (callbackVideoFail) callbackVideoFail();
 }
 
-void PopupVideoLoading::CheckLoadingTimeout() { DisplayVideoLoading(false); }
+void PopupVideoLoading::CheckLoadingTimeout() {
+    DisplayVideoLoading(false);
+}
 
 }  // namespace tessel

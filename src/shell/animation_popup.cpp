@@ -66,8 +66,9 @@ void AnimationPopup::Awake() {
     hidePositionX = initialPositionX - 2.0f * static_cast<float>(screen.width);
     hidePositionY = initialPositionY - static_cast<float>(screen.height);
     engine::World* w = &world();
-    engine::Operations::Register("AnimationPopup.OnHide", this,
-                                 [w](const engine::OperationArgs& args) { return HideOperation(*w, args); });
+    engine::Operations::Register(
+        "AnimationPopup.OnHide", this,
+        [w](const engine::OperationArgs& args) { return HideOperation(*w, args); });
 }
 
 void AnimationPopup::Start() {
@@ -96,7 +97,9 @@ void AnimationPopup::OnDisable() {
     if (overrideBannerDisplay) HideBannerThroughFacade();
 }
 
-void AnimationPopup::OnDestroy() { engine::Operations::Unregister(this); }
+void AnimationPopup::OnDestroy() {
+    engine::Operations::Unregister(this);
+}
 
 void AnimationPopup::SetBoardLock(bool locked) {
     if (world().activeScene() == SceneIndex::gameplay && onBoardLock) onBoardLock(locked);
@@ -296,7 +299,9 @@ void PopupLoader::OnDestroy() {
     loading_ = 0;
 }
 
-std::string PopupLoader::GetPrefabName() const { return "Popups/" + popupFileName; }
+std::string PopupLoader::GetPrefabName() const {
+    return "Popups/" + popupFileName;
+}
 
 void PopupLoader::ForceLoadPopup() {
     if (engine::GameObject* child = popup()) {

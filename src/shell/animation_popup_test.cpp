@@ -46,7 +46,8 @@ std::unique_ptr<Popup> MakePopup(engine::World& w, PopupAnimationType type, floa
     bg->AddComponent<engine::RectTransform>()->Stretch();
     p->background = bg->AddComponent<engine::Image>();
     p->background->color = {0.1f, 0.2f, 0.3f, 0.5f};
-    GameObject* content = engine::ui::CreateElement(w, "Content", p->root, {0.5f, 0.5f}, {0, contentY}, {600, 400});
+    GameObject* content =
+        engine::ui::CreateElement(w, "Content", p->root, {0.5f, 0.5f}, {0, contentY}, {600, 400});
     p->content = content->GetComponent<engine::RectTransform>();
     p->popup = p->root->AddComponent<AnimationPopup>();
     p->popup->animationType = type;
@@ -59,7 +60,7 @@ std::unique_ptr<Popup> MakePopup(engine::World& w, PopupAnimationType type, floa
 }
 
 class AnimationPopupTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { AnimationPopup::onBoardLock = nullptr; }
     engine::World world;
 };
@@ -331,7 +332,8 @@ TEST_F(AnimationPopupTest, CutOutDisplayGrowsTheBackgroundOnTheFirstFrame) {
         float before = p->background->rectTransform()->sizeDelta.y;
         p->root->SetActive(true);
         Frames(w, 3);
-        EXPECT_FLOAT_EQ(p->background->rectTransform()->sizeDelta.y, before + c.growth) << c.safeHeight;
+        EXPECT_FLOAT_EQ(p->background->rectTransform()->sizeDelta.y, before + c.growth)
+            << c.safeHeight;
     }
 }
 
@@ -409,7 +411,9 @@ TEST(AnimationStackPopupTest, FourPartsPopInAtTheirSteps) {
         SCOPED_TRACE(round);
         panel->SetActive(true);
         const uint64_t start = w.time().frameCount;
-        auto runTo = [&](int frame) { Frames(w, frame - static_cast<int>(w.time().frameCount - start)); };
+        auto runTo = [&](int frame) {
+            Frames(w, frame - static_cast<int>(w.time().frameCount - start));
+        };
         EXPECT_FLOAT_EQ(bg->color.a, 0.0f);
         for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(parts[i]->localScale().x, hide);
         for (int i = 0; i < 4; ++i) {
@@ -451,7 +455,7 @@ TEST(AnimationStackPopupTest, FollowsTheGameTimeScale) {
 // Placeholders.
 
 class PopupLoaderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         world.RegisterTemplate("Popups/PopupSpin", [this](engine::World& w, GameObject* parent) {
             ++builds;
