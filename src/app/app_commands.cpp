@@ -38,6 +38,8 @@ GameOptions MakeGameOptions(const CommonOptions& common) {
 int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
     GameOptions options = MakeGameOptions(common);
     options.memoryStore = drive.memoryStore;
+    // A throwaway run leaves no trace in the player's data directory.
+    options.writeAnalytics = !drive.memoryStore;
     if (!ParseSize(drive.size, options.width, options.height)) {
         std::cerr << "tessel: --size must look like 540x960\n";
         return 2;
@@ -49,7 +51,7 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
 }
 
 int RunValidateCommand(const CommonOptions& common, const std::vector<std::string>& files) {
-    std::filesystem::path root = common.assets.empty() ? std::filesystem::path("assets") : common.assets;
+    std::filesystem::path root = common.assets.empty() ? std::filesystem::path("assets") : std::filesystem::path(common.assets);
     if (const char* env = std::getenv("TESSEL_ASSETS"); common.assets.empty() && env && *env) root = env;
     return RunValidate(root, files, std::cout);
 }

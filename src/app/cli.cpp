@@ -9,6 +9,8 @@ int RunCli(int argc, char** argv) {
     using namespace tessel;
     CLI::App app{"Tessel: drag stacks of hexagon tiles onto the board; runs of ten clear."};
     app.set_version_flag("--version", std::string("tessel ") + TESSEL_VERSION);
+    // Global options may also follow the subcommand ("tessel validate --assets DIR").
+    app.fallthrough();
     CommonOptions common;
     app.add_option("--data-dir", common.dataDir, "Where player data and analytics are kept");
     app.add_option("--assets", common.assets, "The packaged assets folder")->check(CLI::ExistingDirectory);

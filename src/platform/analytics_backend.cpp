@@ -85,6 +85,9 @@ bool JsonlAnalyticsBackend::EnsureOpen() {
     if (out_.is_open() && out_.good()) return true;
     out_.close();
     out_.clear();
+    // The data directory may not exist yet on a first run.
+    std::error_code ec;
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
     out_.open(path_, std::ios::out | std::ios::app | std::ios::binary);
     return out_.is_open() && out_.good();
 }
