@@ -1,16 +1,36 @@
 #pragma once
-// Tuning values that can change without a release, with their built-in defaults. Fetching and
-// applying the remote values is done by this controller; readers only read the fields.
+// Tuning values that can change without a release: fetched once per run from the remote
+// configuration service, else the texts kept from the last successful fetch, else built-in
+// defaults. The controller also reports each app open (and the first one per install) and
+// listens to push messaging.
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "supply/difficulty_data.h"
 
+namespace engine {
+class MainThreadQueue;
+}
+
 namespace tessel {
+
+class RemoteConfigService;
+class PushMessagingService;
 
 // The game configuration asset's ad timing record; remote values are written into it.
 struct RemoteConfigData {
     int interTimestep = 10;
     int levelStartShowingInter = 1;
+};
+
+// What the controller talks to. A missing service counts as not available.
+struct RemoteConfigPlatform {
+    RemoteConfigService* service = nullptr;
+    PushMessagingService* push = nullptr;
+    engine::MainThreadQueue* mainQueue = nullptr;
 };
 
 class RemoteConfigController {
@@ -22,7 +42,16 @@ public:
     static constexpr const char* KEYNAME_CONFIG_DIFF_CONFIG = "diff_config";
     static constexpr const char* KEYNAME_CONFIG_USE_VISUAL_VER_2 = "use_visual_ver2";
 
-    explicit RemoteConfigController(RemoteConfigData* configData) : remoteConfigData(configData) {}
+    // Fixed values only: nothing is fetched (tools and tests of the readers).
+    explicit RemoteConfigController(RemoteConfigData* configData);
+    // Starts the readiness check at once; everything after it runs from `platform.mainQueue`,
+    // which must outlive the controller or be destroyed with it. `service` and `push` must
+    // outlive the controller.
+    RemoteConfigController(RemoteConfigData* configData, std::function<void()> initCallback,
+                           RemoteConfigPlatform platform);
+    ~RemoteConfigController();
+    RemoteConfigController(const RemoteConfigController&) = delete;
+    RemoteConfigController& operator=(const RemoteConfigController&) = delete;
 
     bool useVisualVer2 = true;
     bool isEnableCheckInternet = true;
@@ -30,6 +59,33 @@ public:
     bool isInitialized = false;
     std::optional<DifficultSpawnData> difficultSpawnData;
     RemoteConfigData* remoteConfigData;
+    std::function<void()> initCallback;
+
+    // Queues the application of all six keys on the main thread.
+    void UpdateData(bool isSuccess);
+    std::string GetConfigValue(bool isSuccess, std::string_view key, std::string_view defaultValue);
+    void TryParseIntData(bool isSuccess, std::string_view keyConfig, std::string_view defaultData,
+                         const std::function<void(int)>& onComplete);
+
+    void OnTokenReceived(const std::string& token);
+    void OnMessageReceived(const std::string& from);
+
+    // A plain decimal integer, as the remote console writes them: optional spaces around, an
+    // optional sign, digits, within int range.
+    static std::optional<int> ParseDecimalInt(std::string_view text);
+
+private:
+    void OnDependencies(bool available, const std::string& status);
+    void FetchDataAsync();
+    void FetchComplete();
+    void RegisterPushCallbacks();
+    void ApplyData(bool isSuccess);
+    void Queue(std::function<void()> action);
+
+    RemoteConfigPlatform platform_;
+    bool pushRegistered_ = false;
+    // Queued steps hold this weakly, so a step that outlives the controller does nothing.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace tessel

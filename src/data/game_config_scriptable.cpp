@@ -1,0 +1,62 @@
+#include "data/game_config_scriptable.h"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets.h"
+
+namespace tessel {
+namespace {
+
+void ReadInt(const nlohmann::json& object, const char* member, std::string_view file,
+             std::string_view path, int& out, std::vector<std::string>& errors) {
+    auto it = object.find(member);
+    if (it == object.end()) return;
+    const bool fits = it->is_number_unsigned()
+                          ? it->get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
+                          : it->is_number_integer() &&
+                                it->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                it->get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) {
+        errors.push_back(fmt::format("{}: {}.{} must be a whole number", file, path, member));
+        return;
+    }
+    out = it->get<int>();
+}
+
+}  // namespace
+
+GameConfigLoadResult ParseGameConfig(std::string_view text, std::string_view fileName) {
+    GameConfigLoadResult result;
+    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        result.errors.push_back(fmt::format("{}: not a JSON object", fileName));
+        return result;
+    }
+    auto remote = root.find("remoteConfig");
+    if (remote == root.end()) return result;
+    if (!remote->is_object()) {
+        result.errors.push_back(fmt::format("{}: remoteConfig must be an object", fileName));
+        return result;
+    }
+    RemoteConfigData& data = result.config.remoteConfig;
+    ReadInt(*remote, "interTimestep", fileName, "remoteConfig", data.interTimestep, result.errors);
+    ReadInt(*remote, "levelStartShowingInter", fileName, "remoteConfig",
+            data.levelStartShowingInter, result.errors);
+    return result;
+}
+
+GameConfigLoadResult LoadGameConfig(const engine::Assets& assets) {
+    std::string text, error;
+    if (!assets.LoadText(kGameConfigAsset, text, error)) {
+        GameConfigLoadResult result;
+        result.errors.push_back(error);
+        return result;
+    }
+    return ParseGameConfig(text, assets.Resolve(kGameConfigAsset).string());
+}
+
+}  // namespace tessel
