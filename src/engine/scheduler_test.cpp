@@ -336,6 +336,17 @@ TEST_F(SchedulerTest, CancelAllDuringAFrameAlsoDropsThatFramesContinuations) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(SchedulerTest, OneShotCountLeavesRepeatingCallsOut) {
+    s.Invoke(&ownerA, "once", 0.1f, Rec("once"));
+    s.After(0.2f, Rec("after"));
+    s.InvokeRepeating(&ownerA, "clock", 1, 1, Rec("clock"));
+    EXPECT_EQ(s.PendingOneShotCount(), 2u);
+    EXPECT_EQ(s.PendingCount(), 3u);
+    Frames(world, 12);
+    EXPECT_EQ(s.PendingOneShotCount(), 0u);
+    EXPECT_EQ(s.PendingCount(), 1u);
+}
+
 TEST_F(SchedulerTest, NextDueReportsTheEarliestLiveCallPerClock) {
     EXPECT_TRUE(std::isinf(s.NextDue(false)));
     s.Invoke(&ownerA, "a", 2.0f, Rec("a"));
