@@ -64,15 +64,17 @@ size_t Renderer3D::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<const void*>()(k.mesh);
     h = h * 31 + k.mainTex;
     h = h * 31 + k.decalTex;
-    h = h * 31 + static_cast<size_t>(k.blend) * 2 + (k.doubleSided ? 1 : 0);
+    h = h * 31 + static_cast<size_t>(k.blend) * 4 + (k.doubleSided ? 2 : 0) + (k.heightClip ? 1 : 0);
     return h;
 }
 
 Renderer3D::~Renderer3D() { Release(); }
 
 bool Renderer3D::Init(std::string* error) {
-    const ShaderSource& src = MeshShaderSource();
-    if (!shader_.Build(src.name, src.vertex, src.fragment, error)) return false;
+    for (int clip = 0; clip < 2; ++clip) {
+        const ShaderSource& src = MeshShaderSource(clip == 1);
+        if (!shaders_[clip].Build(src.name, src.vertex, src.fragment, error)) return false;
+    }
     const uint8_t white[4] = {255, 255, 255, 255};
     TextureOptions opts;
     opts.mipmaps = false;
@@ -82,7 +84,7 @@ bool Renderer3D::Init(std::string* error) {
 }
 
 void Renderer3D::Release() {
-    shader_.Release();
+    for (Shader& sh : shaders_) sh.Release();
     white_.Release();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     instanceBuffer_ = 0;
@@ -98,7 +100,10 @@ void Renderer3D::Begin(const CameraView& camera, const LightSetup& light) {
         opaque_.clear();
         opaqueIndex_.clear();
     }
-    for (Batch& b : opaque_) b.instances.clear();
+    for (Batch& b : opaque_) {
+        b.instances.clear();
+        b.order.clear();
+    }
     blended_.clear();
     stats_ = {};
 }
@@ -110,22 +115,25 @@ void Renderer3D::Draw(const Mesh& mesh, const glm::mat4& model, const Material& 
     inst.model = model;
     inst.color = material.color;
     inst.uvRect = decal.texture ? decal.uvRect : glm::vec4(0.0f);
-    inst.params = {material.HasFloat(kStartPoint) ? material.GetFloat(kStartPoint) : 1e30f,
+    const bool clip = material.HasFloat(kStartPoint);
+    inst.params = {clip ? material.GetFloat(kStartPoint) : 1e30f,
                    decal.opacity, material.GetFloat(kGlossiness, 0.25f),
                    material.GetFloat(kEmission, 0.0f)};
     Key key{&mesh, material.texture ? material.texture->id() : white_.id(),
             decal.texture ? decal.texture->id() : white_.id(), material.blend,
-            material.doubleSided};
+            material.doubleSided, clip};
+    const float depth = glm::dot(glm::vec3(model[3]) - camera_.position, camera_.forward);
     if (material.blend == BlendMode::Opaque) {
         auto it = opaqueIndex_.find(key);
         if (it == opaqueIndex_.end()) {
             it = opaqueIndex_.emplace(key, opaque_.size()).first;
             opaque_.push_back({key, {}});
         }
-        opaque_[it->second].instances.push_back(inst);
+        Batch& b = opaque_[it->second];
+        b.order.emplace_back(depth, static_cast<uint32_t>(b.instances.size()));
+        b.instances.push_back(inst);
     } else {
-        const glm::vec3 at(model[3]);
-        blended_.push_back({key, inst, glm::dot(at - camera_.position, camera_.forward)});
+        blended_.push_back({key, inst, depth});
     }
 }
 
@@ -137,10 +145,15 @@ void Renderer3D::End() {
     };
     std::vector<Run> runs;
     upload_.clear();
-    for (const Batch& b : opaque_) {
-        if (b.instances.empty()) continue;
-        runs.push_back({b.key, upload_.size(), b.instances.size()});
-        upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+    // Near instances first: the depth test then rejects hidden fragments (the lower tiles of a
+    // stack) before they are shaded. Plain-shader batches go first so the program switches once.
+    for (int clip = 0; clip < 2; ++clip) {
+        for (Batch& b : opaque_) {
+            if (b.instances.empty() || b.key.heightClip != (clip == 1)) continue;
+            std::sort(b.order.begin(), b.order.end());
+            runs.push_back({b.key, upload_.size(), b.instances.size()});
+            for (const auto& entry : b.order) upload_.push_back(b.instances[entry.second]);
+        }
     }
     std::stable_sort(blended_.begin(), blended_.end(),
                      [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
@@ -167,16 +180,7 @@ void Renderer3D::End() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 
-    shader_.Use();
-    shader_.Set("u_viewProj", viewProj_);
-    shader_.Set("u_lightDir", glm::normalize(light_.direction));
-    shader_.Set("u_lightColor", light_.color);
-    shader_.Set("u_skyColor", light_.sky);
-    shader_.Set("u_groundColor", light_.ground);
-    shader_.Set("u_viewDir", glm::normalize(camera_.forward));
-    shader_.Set("u_mainTex", 0);
-    shader_.Set("u_decalTex", 1);
-
+    currentShader_ = -1;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_SCISSOR_TEST);
@@ -190,7 +194,25 @@ void Renderer3D::End() {
     glDisable(GL_CULL_FACE);
 }
 
+void Renderer3D::UseShader(bool heightClip) {
+    const int index = heightClip ? 1 : 0;
+    if (currentShader_ == index) return;
+    currentShader_ = index;
+    const Shader& sh = shaders_[index];
+    sh.Use();
+    sh.Set("u_viewProj", viewProj_);
+    sh.Set("u_lightDir", glm::normalize(light_.direction));
+    sh.Set("u_lightColor", light_.color);
+    sh.Set("u_skyColor", light_.sky);
+    sh.Set("u_groundColor", light_.ground);
+    sh.Set("u_viewDir", glm::normalize(camera_.forward));
+    sh.Set("u_mainTex", 0);
+    sh.Set("u_decalTex", 1);
+    hasMainTex_ = -1;
+}
+
 void Renderer3D::DrawRun(const Key& key, size_t first, size_t count) {
+    UseShader(key.heightClip);
     switch (key.blend) {
         case BlendMode::Opaque:
             glDisable(GL_BLEND);
@@ -211,6 +233,11 @@ void Renderer3D::DrawRun(const Key& key, size_t first, size_t count) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
+    }
+    const int hasMainTex = key.mainTex != white_.id() ? 1 : 0;
+    if (hasMainTex != hasMainTex_) {
+        shaders_[currentShader_].Set("u_hasMainTex", hasMainTex);
+        hasMainTex_ = hasMainTex;
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, key.mainTex);

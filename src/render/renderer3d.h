@@ -99,9 +99,10 @@ private:
         unsigned decalTex;
         BlendMode blend;
         bool doubleSided;
+        bool heightClip;
         bool operator==(const Key& o) const {
             return mesh == o.mesh && mainTex == o.mainTex && decalTex == o.decalTex &&
-                   blend == o.blend && doubleSided == o.doubleSided;
+                   blend == o.blend && doubleSided == o.doubleSided && heightClip == o.heightClip;
         }
     };
     struct KeyHash {
@@ -110,6 +111,7 @@ private:
     struct Batch {
         Key key;
         std::vector<Instance> instances;
+        std::vector<std::pair<float, uint32_t>> order;  // view depth, index
     };
     struct Blended {
         Key key;
@@ -118,8 +120,11 @@ private:
     };
 
     void DrawRun(const Key& key, size_t first, size_t count);
+    void UseShader(bool heightClip);
 
-    Shader shader_;
+    Shader shaders_[2];  // plain, height-clipped
+    int currentShader_ = -1;
+    int hasMainTex_ = -1;
     Texture white_;
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;

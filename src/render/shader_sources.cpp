@@ -1,11 +1,15 @@
 #include "render/shader_sources.h"
 
+#include <string>
+
 namespace tessel::render {
 
 namespace {
 
 // Per instance: model matrix, colour, the face symbol's rectangle in its atlas (w <= 0: none)
-// and params = (clip height, symbol opacity, gloss, emission).
+// and params = (clip height, symbol opacity, gloss, emission). Lighting is worked out per
+// vertex: faces are flat, the light is directional and the camera orthographic, so it is the
+// same across a face, and fragments stay cheap on a software rasteriser.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -15,16 +19,33 @@ layout(location = 7) in vec4 a_color;
 layout(location = 8) in vec4 a_uvRect;
 layout(location = 9) in vec4 a_params;
 uniform mat4 u_viewProj;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_skyColor;
+uniform vec3 u_groundColor;
+uniform vec3 u_viewDir;
 out vec3 v_world;
-out vec3 v_normal;
 out vec2 v_uv;
+out vec3 v_light;
+out vec3 v_spec;
+out float v_up;
 flat out vec4 v_color;
 flat out vec4 v_uvRect;
 flat out vec4 v_params;
 void main() {
     vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = transpose(inverse(mat3(a_model))) * a_normal;
+    // Inverse-transpose of a rotation-and-scale matrix without inverting it per vertex.
+    mat3 m = mat3(a_model);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (a_normal / s2));
+    vec3 l = -normalize(u_lightDir);
+    float ndl = dot(n, l);
+    vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
+    v_light = ambient + u_lightColor * max(ndl, 0.0) + vec3(a_params.w);
+    vec3 h = normalize(l - normalize(u_viewDir));
+    v_spec = u_lightColor * (pow(max(dot(n, h), 0.0), 48.0) * a_params.z * step(0.0, ndl));
+    v_up = n.y;
     v_uv = a_uv;
     v_color = a_color;
     v_uvRect = a_uvRect;
@@ -34,47 +55,42 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
+precision mediump float;
+in highp vec3 v_world;
 in vec2 v_uv;
+in vec3 v_light;
+in vec3 v_spec;
+in float v_up;
 flat in vec4 v_color;
 flat in vec4 v_uvRect;
-flat in vec4 v_params;
+flat in highp vec4 v_params;
 uniform sampler2D u_mainTex;
 uniform sampler2D u_decalTex;
-uniform vec3 u_lightDir;
-uniform vec3 u_lightColor;
-uniform vec3 u_skyColor;
-uniform vec3 u_groundColor;
-uniform vec3 u_viewDir;
+uniform bool u_hasMainTex;
 out vec4 o_color;
 void main() {
+#ifdef HEIGHT_CLIP
     if (v_world.y > v_params.x) discard;
-    vec3 n = normalize(v_normal);
-    vec4 base = v_color * texture(u_mainTex, v_uv);
-    if (v_uvRect.z > 0.0 && v_uv.x >= 0.0 && v_uv.y >= 0.0 && v_uv.x <= 1.0 && v_uv.y <= 1.0) {
-        float a = texture(u_decalTex, v_uvRect.xy + v_uv * v_uvRect.zw).a * v_params.y;
-        // Dark symbols on light colours, light ones on dark: readable on every tile.
-        float lum = dot(v_color.rgb, vec3(0.299, 0.587, 0.114));
-        vec3 ink = lum > 0.64 ? base.rgb * 0.45 : mix(base.rgb, vec3(1.0), 0.88);
-        base.rgb = mix(base.rgb, ink, a);
+#endif
+    vec4 base = v_color;
+    if (u_hasMainTex) base *= texture(u_mainTex, v_uv);
+    if (v_uv.x >= 0.0) {
+        if (v_uvRect.z > 0.0 && v_uv.y >= 0.0 && v_uv.x <= 1.0 && v_uv.y <= 1.0) {
+            float a = texture(u_decalTex, v_uvRect.xy + v_uv * v_uvRect.zw).a * v_params.y;
+            // Dark symbols on light colours, light ones on dark: readable on every tile.
+            float lum = dot(v_color.rgb, vec3(0.299, 0.587, 0.114));
+            vec3 ink = lum > 0.64 ? base.rgb * 0.45 : mix(base.rgb, vec3(1.0), 0.88);
+            base.rgb = mix(base.rgb, ink, a);
+        }
+        // A soft sheen across upward faces, brightest towards the top-left corner.
+        if (v_up > 0.9) {
+            base.rgb *= 1.0 + 0.10 * (1.0 - clamp(length(v_uv - vec2(0.3, 0.25)) * 1.4, 0.0, 1.0));
+        }
+    } else {
+        // Tile sides darken towards their foot, so stacked tiles read as separate pieces.
+        base.rgb *= mix(0.7, 1.0, smoothstep(0.0, 0.55, v_uv.y));
     }
-    // A soft sheen across upward faces, brightest towards the top-left corner.
-    if (v_uv.x >= 0.0 && n.y > 0.9) {
-        base.rgb *= 1.0 + 0.10 * (1.0 - clamp(length(v_uv - vec2(0.3, 0.25)) * 1.4, 0.0, 1.0));
-    }
-    // Tile sides darken towards their foot, so stacked tiles read as separate pieces.
-    if (v_uv.x < -0.5) base.rgb *= mix(0.7, 1.0, smoothstep(0.0, 0.55, v_uv.y));
-    vec3 l = -normalize(u_lightDir);
-    float ndl = dot(n, l);
-    float diffuse = max(ndl, 0.0);
-    vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
-    vec3 lit = base.rgb * (ambient + u_lightColor * diffuse);
-    vec3 h = normalize(l - normalize(u_viewDir));
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * v_params.z * step(0.0, ndl);
-    lit += u_lightColor * spec + base.rgb * v_params.w;
-    o_color = vec4(lit, base.a);
+    o_color = vec4(base.rgb * v_light + v_spec, base.a);
 }
 )";
 
@@ -117,6 +133,7 @@ flat in vec4 v_shape;
 flat in vec4 v_border;
 flat in vec4 v_extra;
 uniform sampler2D u_tex;
+uniform sampler2D u_glyphs;
 out vec4 o_color;
 
 float roundBox(vec2 p, vec2 halfSize, float r) {
@@ -146,29 +163,33 @@ bool outsideFill(vec2 p, vec2 halfSize, float amount, float method) {
 }
 
 void main() {
+    // Modes 0-2 are shapes (flat or image, rounded, shadow), 3 is text; 4-6 are the shapes
+    // with an image, so untextured quads never split a batch over which texture is bound.
     float mode = v_extra.x;
     if (outsideFill(v_local, v_shape.xy, v_extra.z, v_extra.w)) discard;
-    vec4 tex = texture(u_tex, v_uv);
+    bool textured = mode > 3.5;
+    if (textured) mode -= 4.0;
     vec4 c;
-    if (mode < 0.5) {
-        c = tex * v_color;
-    } else if (mode < 1.5) {
-        float d = roundBox(v_local, v_shape.xy, v_shape.z);
-        vec4 fill = tex * v_color;
-        if (v_shape.w > 0.0) {
-            float inner = clamp(0.5 - (d + v_shape.w), 0.0, 1.0);
-            fill = mix(v_border, fill, inner);
-        }
-        c = vec4(fill.rgb, fill.a * clamp(0.5 - d, 0.0, 1.0));
-    } else if (mode < 2.5) {
-        float d = roundBox(v_local, v_shape.xy, v_shape.z);
-        float s = max(v_extra.y, 1.0);
-        c = v_color;
-        c.a *= 1.0 - smoothstep(-s, s, d);
+    if (mode > 2.5) {
+        c = vec4(v_color.rgb, v_color.a * texture(u_glyphs, v_uv).r);
     } else {
-        c = vec4(v_color.rgb, v_color.a * tex.r);
+        vec4 fill = textured ? texture(u_tex, v_uv) * v_color : v_color;
+        if (mode < 0.5) {
+            c = fill;
+        } else if (mode < 1.5) {
+            float d = roundBox(v_local, v_shape.xy, v_shape.z);
+            if (v_shape.w > 0.0) {
+                float inner = clamp(0.5 - (d + v_shape.w), 0.0, 1.0);
+                fill = mix(v_border, fill, inner);
+            }
+            c = vec4(fill.rgb, fill.a * clamp(0.5 - d, 0.0, 1.0));
+        } else {
+            float d = roundBox(v_local, v_shape.xy, v_shape.z);
+            float s = max(v_extra.y, 1.0);
+            c = v_color;
+            c.a *= 1.0 - smoothstep(-s, s, d);
+        }
     }
-    if (c.a <= 0.0) discard;
     o_color = c;
 }
 )";
@@ -206,9 +227,19 @@ void main() {
 
 }  // namespace
 
-const ShaderSource& MeshShaderSource() {
-    static const ShaderSource s{"mesh", kMeshVertex, kMeshFragment};
+// The version line must stay first, so defines go right after it.
+std::string WithDefine(const char* source, const char* define) {
+    std::string s(source);
+    const size_t eol = s.find('\n') + 1;
+    s.insert(eol, std::string("#define ") + define + "\n");
     return s;
+}
+
+const ShaderSource& MeshShaderSource(bool heightClip) {
+    static const ShaderSource plain{"mesh", kMeshVertex, kMeshFragment};
+    static const std::string clipped = WithDefine(kMeshFragment, "HEIGHT_CLIP");
+    static const ShaderSource clip{"mesh_clipped", kMeshVertex, clipped.c_str()};
+    return heightClip ? clip : plain;
 }
 
 const ShaderSource& UiShaderSource() {
@@ -222,7 +253,8 @@ const ShaderSource& ParticleShaderSource() {
 }
 
 std::vector<ShaderSource> AllShaderSources() {
-    return {MeshShaderSource(), UiShaderSource(), ParticleShaderSource()};
+    return {MeshShaderSource(false), MeshShaderSource(true), UiShaderSource(),
+            ParticleShaderSource()};
 }
 
 }  // namespace tessel::render

@@ -11,7 +11,9 @@ struct ShaderSource {
     const char* fragment;
 };
 
-const ShaderSource& MeshShaderSource();
+// With heightClip, fragments above the instance's "_StartPoint" height are discarded; the
+// plain variant keeps early depth rejection, which matters on a software rasteriser.
+const ShaderSource& MeshShaderSource(bool heightClip = false);
 const ShaderSource& UiShaderSource();
 const ShaderSource& ParticleShaderSource();
 std::vector<ShaderSource> AllShaderSources();

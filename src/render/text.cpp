@@ -77,6 +77,66 @@ const char* DefaultPath(FontFace face) {
 
 }  // namespace
 
+// Glyphs of every font, size and outline share these pages, so a line mixing bold, outlines
+// and icons still draws from one texture.
+class TextSystem::GlyphPages {
+public:
+    explicit GlyphPages(int size) : size_(size) {}
+
+    // False when the bitmap is larger than a page.
+    bool Place(int w, int h, const uint8_t* alpha, int* page, int* x, int* y) {
+        if (w + 2 > size_ || h + 2 > size_) return false;
+        if (pages_.empty() || !Fits(pages_.back(), w, h)) {
+            if (!pages_.empty()) {
+                Page& last = pages_.back();
+                // Next shelf on the same page before opening a new one.
+                if (last.shelfY + last.shelfHeight + 1 + h + 1 <= size_) {
+                    last.shelfY += last.shelfHeight + 1;
+                    last.shelfX = 1;
+                    last.shelfHeight = 0;
+                }
+            }
+            if (pages_.empty() || !Fits(pages_.back(), w, h)) {
+                Page fresh;
+                const std::vector<uint8_t> zeros(static_cast<size_t>(size_) * size_, 0);
+                TextureOptions opts;
+                opts.mipmaps = false;
+                fresh.texture.Create(size_, size_, TextureFormat::R8, zeros.data(), opts);
+                pages_.push_back(std::move(fresh));
+            }
+        }
+        Page& p = pages_.back();
+        *page = static_cast<int>(pages_.size()) - 1;
+        *x = p.shelfX;
+        *y = p.shelfY;
+        p.shelfX += w + 1;
+        p.shelfHeight = std::max(p.shelfHeight, h);
+        p.texture.Update(*x, *y, w, h, alpha);
+        return true;
+    }
+
+    const Texture* texture(int page) const {
+        return page >= 0 && page < static_cast<int>(pages_.size()) ? &pages_[static_cast<size_t>(page)].texture
+                                                                     : nullptr;
+    }
+    int size() const { return size_; }
+    int count() const { return static_cast<int>(pages_.size()); }
+
+private:
+    struct Page {
+        Texture texture;
+        int shelfX = 1;
+        int shelfY = 1;
+        int shelfHeight = 0;
+    };
+    bool Fits(const Page& p, int w, int h) const {
+        return p.shelfX + w + 1 <= size_ && p.shelfY + h + 1 <= size_;
+    }
+
+    int size_;
+    std::vector<Page> pages_;
+};
+
 class TextSystem::FontAtlas {
 public:
     struct Glyph {
@@ -95,14 +155,11 @@ public:
         int y = 0;
     };
 
-    FontAtlas(TTF_Font* plain, TTF_Font* outlined, int outline, int size)
-        : plain_(plain), outlined_(outlined), outline_(outline) {
+    FontAtlas(TTF_Font* plain, TTF_Font* outlined, int outline, GlyphPages* pages)
+        : plain_(plain), outlined_(outlined), outline_(outline), pages_(pages) {
         ascent = TTF_FontAscent(plain);
         lineSkip = TTF_FontLineSkip(plain);
         height = TTF_FontHeight(plain);
-        int dim = 256;
-        while (dim < (size + 2 * outline) * 16 && dim < 2048) dim *= 2;
-        pageSize_ = dim;
     }
     ~FontAtlas() {
         if (outlined_) TTF_CloseFont(outlined_);
@@ -131,25 +188,12 @@ public:
     }
 
     bool Provides(char32_t cp) { return Get(cp, false).provided; }
-    const Texture* PageTexture(int page) const {
-        return page >= 0 && page < static_cast<int>(pages_.size()) ? &pages_[page].texture
-                                                                     : nullptr;
-    }
-    int pageSize() const { return pageSize_; }
-    int pageCount() const { return static_cast<int>(pages_.size()); }
 
     int ascent = 0;
     int lineSkip = 0;
     int height = 0;
 
 private:
-    struct Page {
-        Texture texture;
-        int shelfX = 1;
-        int shelfY = 1;
-        int shelfHeight = 0;
-    };
-
     void Rasterise(char32_t cp, Glyph& g) {
         g.rasterised = true;
         TTF_Font* font = outlined_ ? outlined_ : plain_;
@@ -193,45 +237,14 @@ private:
     }
 
     void Place(Glyph& g, const std::vector<uint8_t>& alpha) {
-        if (g.width + 2 > pageSize_ || g.height + 2 > pageSize_) return;
-        if (pages_.empty() || !Fits(pages_.back(), g)) {
-            if (!pages_.empty()) {
-                Page& last = pages_.back();
-                // Next shelf on the same page before opening a new one.
-                if (last.shelfY + last.shelfHeight + 1 + g.height + 1 <= pageSize_) {
-                    last.shelfY += last.shelfHeight + 1;
-                    last.shelfX = 1;
-                    last.shelfHeight = 0;
-                }
-            }
-            if (pages_.empty() || !Fits(pages_.back(), g)) {
-                Page page;
-                std::vector<uint8_t> zeros(static_cast<size_t>(pageSize_) * pageSize_, 0);
-                TextureOptions opts;
-                opts.mipmaps = false;
-                page.texture.Create(pageSize_, pageSize_, TextureFormat::R8, zeros.data(), opts);
-                pages_.push_back(std::move(page));
-            }
-        }
-        Page& page = pages_.back();
-        g.page = static_cast<int>(pages_.size()) - 1;
-        g.x = page.shelfX;
-        g.y = page.shelfY;
-        page.shelfX += g.width + 1;
-        page.shelfHeight = std::max(page.shelfHeight, g.height);
-        page.texture.Update(g.x, g.y, g.width, g.height, alpha.data());
-    }
-
-    bool Fits(const Page& p, const Glyph& g) const {
-        return p.shelfX + g.width + 1 <= pageSize_ && p.shelfY + g.height + 1 <= pageSize_;
+        if (!pages_->Place(g.width, g.height, alpha.data(), &g.page, &g.x, &g.y)) g.page = -1;
     }
 
     TTF_Font* plain_;
     TTF_Font* outlined_;
     int outline_;
-    int pageSize_ = 512;
+    GlyphPages* pages_;
     std::unordered_map<char32_t, Glyph> glyphs_;
-    std::vector<Page> pages_;
 };
 
 TextSystem::TextSystem() {
@@ -242,6 +255,7 @@ TextSystem::TextSystem() {
 
 TextSystem::~TextSystem() {
     atlases_.clear();
+    pages_.reset();
     if (ttfStarted_) TTF_Quit();
 }
 
@@ -304,19 +318,14 @@ TextSystem::FontAtlas* TextSystem::Atlas(FontFace face, int size, int outline) {
         outlined = TTF_OpenFont(path.c_str(), size);
         if (outlined) TTF_SetFontOutline(outlined, outline);
     }
-    auto atlas = std::make_unique<FontAtlas>(plain, outlined, outline, size);
+    if (!pages_) pages_ = std::make_unique<GlyphPages>(kGlyphPageSize);
+    auto atlas = std::make_unique<FontAtlas>(plain, outlined, outline, pages_.get());
     FontAtlas* raw = atlas.get();
     atlases_[key] = std::move(atlas);
     return raw;
 }
 
-int TextSystem::atlasPageCount() const {
-    int n = 0;
-    for (const auto& [key, atlas] : atlases_) {
-        if (atlas) n += atlas->pageCount();
-    }
-    return n;
-}
+int TextSystem::atlasPageCount() const { return pages_ ? pages_->count() : 0; }
 
 TextLayout TextSystem::Build(std::string_view utf8, const TextLayoutOptions& o, bool raster) {
     TextLayout layout;
@@ -416,11 +425,11 @@ TextLayout TextSystem::Build(std::string_view utf8, const TextLayoutOptions& o, 
                 q.min = {pen + static_cast<float>(g.left),
                          baseline + static_cast<float>(g.top - g.height)};
                 q.max = q.min + glm::vec2(static_cast<float>(g.width), static_cast<float>(g.height));
-                const float inv = 1.0f / static_cast<float>(f->pageSize());
+                const float inv = 1.0f / static_cast<float>(pages_->size());
                 // Texture rows run top first, so the quad's top edge takes the smaller v.
                 q.uvMin = {static_cast<float>(g.x) * inv, static_cast<float>(g.y + g.height) * inv};
                 q.uvMax = {static_cast<float>(g.x + g.width) * inv, static_cast<float>(g.y) * inv};
-                q.texture = f->PageTexture(g.page);
+                q.texture = pages_->texture(g.page);
                 layout.quads.push_back(q);
             }
             pen += static_cast<float>(g.advance);

@@ -1,11 +1,13 @@
 #pragma once
-// Text through SDL_ttf with a glyph cache: each font, size and outline width has atlas pages
-// (R8 textures) that fill up as new characters appear. Font Awesome icons (U+F000-U+F2EE) are
+// Text through SDL_ttf with a glyph cache: each font, size and outline width keeps its glyphs'
+// metrics and places their bitmaps on shared atlas pages (R8 textures, 1024 x 1024) as new
+// characters appear. Sharing the pages keeps a whole screen of text in one draw call. Font Awesome icons (U+F000-U+F2EE) are
 // drawn from the icon font whatever face the text asks for, so "\uf005 120" shows a star.
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -73,7 +75,10 @@ public:
 
     int atlasPageCount() const;
 
+    static constexpr int kGlyphPageSize = 1024;
+
 private:
+    class GlyphPages;
     class FontAtlas;
     FontAtlas* Atlas(FontFace face, int size, int outline);
     TextLayout Build(std::string_view utf8, const TextLayoutOptions& options, bool raster);
@@ -81,6 +86,7 @@ private:
     bool ttfStarted_ = false;
     std::string paths_[3];
     std::map<std::tuple<int, int, int>, std::unique_ptr<FontAtlas>> atlases_;
+    std::unique_ptr<GlyphPages> pages_;
 };
 
 }  // namespace tessel::render

@@ -106,13 +106,19 @@ TEST_F(TextLayoutTest, WrappingBreaksAtSpacesWithinTheWidth) {
 
 TEST_F(TextLayoutTest, IconCodePointsComeFromTheIconFont) {
     const TextLayout mixed = text.Layout("\uf004 5", Options(32));
-    const TextLayout plain = text.Layout("5", Options(32));
+    TextLayoutOptions icons = Options(32);
+    icons.face = FontFace::Icons;
+    const TextLayout icon = text.Layout("\uf004", icons);
     ASSERT_EQ(mixed.quads.size(), 2u);
-    EXPECT_NE(mixed.quads[0].texture, plain.quads[0].texture);
-    EXPECT_EQ(mixed.quads[1].texture, plain.quads[0].texture);
+    ASSERT_EQ(icon.quads.size(), 1u);
+    // The very same cached glyph.
+    EXPECT_EQ(mixed.quads[0].uvMin, icon.quads[0].uvMin);
+    EXPECT_EQ(mixed.quads[0].uvMax, icon.quads[0].uvMax);
     const glm::vec2 heart = mixed.quads[0].max - mixed.quads[0].min;
     EXPECT_GT(heart.x, 20.0f);
     EXPECT_GT(heart.y, 20.0f);
+    // All of a line's glyphs share one page, so it draws in one call.
+    EXPECT_EQ(mixed.quads[0].texture, mixed.quads[1].texture);
 }
 
 TEST_F(TextLayoutTest, OutlineGlyphsSurroundTheFillGlyphs) {

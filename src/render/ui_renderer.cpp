@@ -24,6 +24,7 @@ constexpr float kModeImage = 0.0f;
 constexpr float kModeRounded = 1.0f;
 constexpr float kModeShadow = 2.0f;
 constexpr float kModeText = 3.0f;
+constexpr float kTextured = 4.0f;
 
 glm::u8vec4 ToBytes(const glm::vec4& c) {
     const glm::vec4 k = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
@@ -95,7 +96,8 @@ void UiRenderer::Begin(glm::ivec2 viewport) {
     vertices_.clear();
     clips_.clear();
     alphas_.clear();
-    texture_ = white_.id();
+    image_ = glyphs_ = white_.id();
+    imageUsed_ = glyphsUsed_ = false;
     stats_ = {};
     glViewport(0, 0, viewport_.x, viewport_.y);
     glDisable(GL_SCISSOR_TEST);
@@ -106,13 +108,6 @@ void UiRenderer::End() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-}
-
-void UiRenderer::SetTexture(unsigned id) {
-    if (id != texture_) {
-        Flush();
-        texture_ = id;
-    }
 }
 
 void UiRenderer::Flush() {
@@ -142,8 +137,11 @@ void UiRenderer::Flush() {
     shader_.Use();
     shader_.Set("u_viewport", glm::vec2(viewport_));
     shader_.Set("u_tex", 0);
+    shader_.Set("u_glyphs", 1);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindTexture(GL_TEXTURE_2D, image_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glyphs_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -153,6 +151,7 @@ void UiRenderer::Flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     vertices_.clear();
+    imageUsed_ = glyphsUsed_ = false;
 }
 
 void UiRenderer::ApplyClip() {
@@ -199,14 +198,24 @@ void UiRenderer::Quad(const Texture& texture, const QuadSpec& q) {
             return;
         }
     }
-    SetTexture(texture.id());
+    float mode = q.mode;
+    if (mode == kModeText) {
+        if (glyphsUsed_ && glyphs_ != texture.id()) Flush();
+        glyphs_ = texture.id();
+        glyphsUsed_ = true;
+    } else if (texture.id() != white_.id()) {
+        if (imageUsed_ && image_ != texture.id()) Flush();
+        image_ = texture.id();
+        imageUsed_ = true;
+        mode += kTextured;
+    }
     const glm::vec2 center = q.rect.center();
     const glm::vec2 half = q.shapeHalf.x >= 0.0f ? q.shapeHalf : glm::vec2(q.rect.w, q.rect.h) * 0.5f;
     const glm::vec4 shape(half, q.radius, q.borderWidth);
     glm::vec4 border = q.borderColor;
     border.a *= groupAlpha;
     const glm::u8vec4 borderBytes = ToBytes(border);
-    const glm::vec4 extra(q.mode, q.softness, q.fillAmount, q.fillMethod);
+    const glm::vec4 extra(mode, q.softness, q.fillAmount, q.fillMethod);
     glm::vec4 cb = q.colorBottom;
     glm::vec4 ct = q.colorTop;
     cb.a *= groupAlpha;

@@ -153,8 +153,8 @@ private:
         glm::vec2 shapeHalf{-1.0f};
     };
 
+    // `texture` is the image of modes 0-2 (the white texture: none) or the glyph page of text.
     void Quad(const Texture& texture, const QuadSpec& q);
-    void SetTexture(unsigned id);
     void Flush();
     void ApplyClip();
 
@@ -167,7 +167,12 @@ private:
     size_t vboCapacity_ = 0;
     size_t eboQuads_ = 0;
     glm::ivec2 viewport_{1};
-    unsigned texture_ = 0;
+    // Bound to unit 0 (images) and unit 1 (glyph pages); a batch splits only when a slot it
+    // already uses would change.
+    unsigned image_ = 0;
+    unsigned glyphs_ = 0;
+    bool imageUsed_ = false;
+    bool glyphsUsed_ = false;
     std::vector<Vertex> vertices_;
     std::vector<Rect> clips_;
     std::vector<float> alphas_;

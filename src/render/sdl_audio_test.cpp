@@ -1,0 +1,96 @@
+// The SDL mixer back end on the dummy driver (real time, silent), and without any device.
+#include <cstdlib>
+
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "platform/sdl/audio.h"
+#include "platform/sound_synth.h"
+
+namespace tessel::sdl {
+namespace {
+
+class DummyAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(audio.Open());
+    }
+    Audio audio;
+};
+
+TEST_F(DummyAudio, EffectsOverlapOnTheirOwnChannels) {
+    EXPECT_TRUE(audio.available());
+    audio.PlayEffect(static_cast<int>(SoundEffect::LevelWon));
+    audio.PlayEffect("hammer");
+    EXPECT_EQ(audio.effectsPlaying(), 2);
+    EXPECT_FALSE(audio.MusicPlaying()) << "effects never take the music channel";
+    audio.PlayEffect("no-such-sound");
+    audio.PlayEffect(-1);
+    audio.PlayEffect(kSoundEffectCount);
+    EXPECT_EQ(audio.effectsPlaying(), 2);
+}
+
+TEST_F(DummyAudio, RapidFlipsReuseTheOldestChannelWhenAllAreBusy) {
+    for (int i = 0; i < 3 * Audio::kEffectChannels; ++i) {
+        audio.PlayEffect(static_cast<int>(SoundEffect::Flip));
+    }
+    EXPECT_EQ(audio.effectsPlaying(), Audio::kEffectChannels);
+    EXPECT_FALSE(audio.MusicPlaying());
+}
+
+TEST_F(DummyAudio, MusicLoopsOnItsChannelAndFollowsItsSwitch) {
+    audio.PlayMusic(0);
+    EXPECT_TRUE(audio.MusicPlaying());
+    EXPECT_NE(Mix_Playing(Audio::kMusicChannel), 0);
+    EXPECT_EQ(audio.effectsPlaying(), 0);
+
+    audio.SetMusicEnabled(false);
+    EXPECT_FALSE(audio.MusicPlaying());
+    audio.PlayMusic(0);
+    EXPECT_FALSE(audio.MusicPlaying()) << "switched off music stays off";
+    audio.SetMusicEnabled(true);
+    EXPECT_TRUE(audio.MusicPlaying()) << "switching it on again resumes what was asked for";
+
+    audio.StopMusic();
+    EXPECT_FALSE(audio.MusicPlaying());
+    audio.SetMusicEnabled(false);
+    audio.SetMusicEnabled(true);
+    EXPECT_FALSE(audio.MusicPlaying()) << "stopped music is not resumed by the switch";
+}
+
+TEST_F(DummyAudio, DisabledEffectsAreSilentAndCutWhatPlays) {
+    audio.PlayEffect(static_cast<int>(SoundEffect::BuildingDone));
+    ASSERT_EQ(audio.effectsPlaying(), 1);
+    audio.SetEffectsEnabled(false);
+    EXPECT_EQ(audio.effectsPlaying(), 0);
+    audio.PlayEffect(static_cast<int>(SoundEffect::Click));
+    EXPECT_EQ(audio.effectsPlaying(), 0);
+    audio.SetEffectsEnabled(true);
+    audio.PlayEffect(static_cast<int>(SoundEffect::Click));
+    EXPECT_EQ(audio.effectsPlaying(), 1);
+}
+
+TEST(NoAudioDevice, OpeningFailsSoftWithOneWarningAndEverythingStaysSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    engine::MemoryLogSink log;
+    Audio audio;
+    EXPECT_FALSE(audio.Open());
+    EXPECT_FALSE(audio.Open());
+    EXPECT_FALSE(audio.available());
+    audio.PlayEffect(0);
+    audio.PlayMusic(0);
+    audio.SetMusicEnabled(true);
+    audio.SetEffectsVolume(0.5f);
+    EXPECT_FALSE(audio.MusicPlaying());
+    EXPECT_EQ(audio.effectsPlaying(), 0);
+    int warnings = 0;
+    for (const engine::LogLine& line : log.lines()) {
+        if (line.text.find("Audio unavailable") != std::string::npos) ++warnings;
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
+}  // namespace tessel::sdl
