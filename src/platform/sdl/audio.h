@@ -1,0 +1,63 @@
+#pragma once
+// Sound through SDL_mixer: the synthesised effects on a group of channels that overlap freely,
+// the music loop on a channel of its own. Without an audio device it logs once and stays
+// silent; every call is then a no-op.
+#include <string_view>
+#include <vector>
+
+#include "platform/audio_output.h"
+
+struct Mix_Chunk;
+
+namespace tessel::sdl {
+
+class Audio : public AudioOutput {
+public:
+    Audio() = default;
+    ~Audio() override;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Opens the device and builds every sound. False (and silent from then on) when there is
+    // no device.
+    bool Open();
+    void Close();
+    bool available() const { return open_; }
+
+    void PlayEffect(int index) override;
+    void PlayEffect(std::string_view name);
+    // There is one music loop; every track index plays it, from the start.
+    void PlayMusic(int track) override;
+    void StopMusic() override;
+    bool MusicPlaying() const override;
+
+    void SetEffectsEnabled(bool enabled) override;
+    // Turning music back on resumes the loop if the game had asked for it.
+    void SetMusicEnabled(bool enabled) override;
+    bool effectsEnabled() const { return effectsEnabled_; }
+    bool musicEnabled() const { return musicEnabled_; }
+    // 0..1
+    void SetEffectsVolume(float volume);
+    void SetMusicVolume(float volume);
+
+    // Effect channels sounding right now.
+    int effectsPlaying() const;
+
+    static constexpr int kMusicChannel = 0;
+    static constexpr int kEffectChannels = 15;
+    static constexpr int kEffectsGroup = 1;
+
+private:
+    bool open_ = false;
+    bool subsystemStarted_ = false;
+    bool warned_ = false;
+    bool effectsEnabled_ = true;
+    bool musicEnabled_ = true;
+    bool musicWanted_ = false;
+    float effectsVolume_ = 1.0f;
+    float musicVolume_ = 0.6f;
+    std::vector<Mix_Chunk*> effects_;
+    Mix_Chunk* music_ = nullptr;
+};
+
+}  // namespace tessel::sdl
