@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "platform/analytics_backend.h"
 #include "platform/key_value_store.h"
+#include "services/ad_services.h"
 
 namespace tessel {
 namespace {
@@ -169,6 +170,15 @@ void RegisterCoreCommands(Driver::Impl& d) {
     d.Add("type", [&d](const Json& cmd) {
         d.world.input().PushText(Driver::Impl::String(cmd, "text"));
         d.Frames(1);
+        return Json::object();
+    });
+
+    // Scripts the simulated ad network: whether loads fill, and how the next ad shown ends.
+    d.Add("ads", [&d](const Json& cmd) {
+        bool fill = cmd.contains("fill") ? Driver::Impl::Bool(cmd, "fill") : true;
+        std::string next = cmd.contains("next") ? Driver::Impl::String(cmd, "next") : "complete";
+        std::string error = ScriptAds(fill, next);
+        if (!error.empty()) throw DriverError(error);
         return Json::object();
     });
 
