@@ -6,6 +6,7 @@
 
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "render/renderer3d.h"
 #include "render/shader_sources.h"
@@ -19,6 +20,32 @@ glm::vec4 Lighter(const glm::vec4& c, float k) {
     return {glm::mix(glm::vec3(c), glm::vec3(1.0f), k), c.a};
 }
 }  // namespace
+
+namespace {
+constexpr std::pair<ParticleEffect, std::string_view> kEffectNames[] = {
+    {ParticleEffect::StarTrail, "star_trail"},     {ParticleEffect::ClearBurst, "clear_burst"},
+    {ParticleEffect::HammerStrike, "hammer_strike"}, {ParticleEffect::ClearSweep, "clear_sweep"},
+    {ParticleEffect::LockBreak, "lock_break"},     {ParticleEffect::GiftStep, "gift_step"},
+    {ParticleEffect::CoinFly, "coin_fly"},
+};
+}  // namespace
+
+std::string_view ParticleEffectName(ParticleEffect effect) {
+    for (const auto& [e, name] : kEffectNames) {
+        if (e == effect) return name;
+    }
+    return {};
+}
+
+bool ParticleEffectFromName(std::string_view name, ParticleEffect* effect) {
+    for (const auto& [e, n] : kEffectNames) {
+        if (n == name) {
+            *effect = e;
+            return true;
+        }
+    }
+    return false;
+}
 
 ParticleSystem::ParticleSystem(uint64_t seed, size_t maxParticles)
     : max_(maxParticles), state_(seed ? seed : 1) {
@@ -41,7 +68,15 @@ glm::vec3 ParticleSystem::RandomUnit() {
     return {r * std::cos(a), z, r * std::sin(a)};
 }
 
-void ParticleSystem::Emit(const Particle& p) {
+void ParticleSystem::Emit(const Particle& source) {
+    Particle p = source;
+    if (emitScale_ != 1.0f) {
+        p.position = emitOrigin_ + (p.position - emitOrigin_) * emitScale_;
+        p.velocity *= emitScale_;
+        p.size *= emitScale_;
+        p.endSize *= emitScale_;
+        p.gravity *= emitScale_;
+    }
     if (particles_.size() >= max_) {
         // Full: the oldest particle makes room, so new effects always show.
         auto oldest = std::max_element(particles_.begin(), particles_.end(),
@@ -54,7 +89,16 @@ void ParticleSystem::Emit(const Particle& p) {
     particles_.push_back(p);
 }
 
-void ParticleSystem::Play(ParticleEffect effect, const glm::vec3& at, const glm::vec4& color) {
+void ParticleSystem::Play(ParticleEffect effect, const glm::vec3& at, const glm::vec4& color,
+                          float scale) {
+    emitScale_ = scale;
+    emitOrigin_ = at;
+    PlayUnscaled(effect, at, color);
+    emitScale_ = 1.0f;
+}
+
+void ParticleSystem::PlayUnscaled(ParticleEffect effect, const glm::vec3& at,
+                                  const glm::vec4& color) {
     switch (effect) {
         case ParticleEffect::StarTrail:
             Trail(at, at, color);
@@ -120,6 +164,74 @@ void ParticleSystem::Play(ParticleEffect effect, const glm::vec3& at, const glm:
                 p.sprite = i % 2 == 0 ? ParticleSprite::Spark : ParticleSprite::Glow;
                 p.spin = Range(-10.0f, 10.0f);
                 p.additive = i % 2 == 0 ? 0.0f : 1.0f;
+                Emit(p);
+            }
+            return;
+        }
+        case ParticleEffect::LockBreak: {
+            Particle ring;
+            ring.position = at + glm::vec3(0.0f, 0.3f, 0.0f);
+            ring.color = {1.0f, 0.9f, 0.55f, 1.0f};
+            ring.size = 0.5f;
+            ring.endSize = 2.0f;
+            ring.life = 0.4f;
+            ring.sprite = ParticleSprite::Ring;
+            Emit(ring);
+            for (int i = 0; i < 16; ++i) {
+                Particle p;
+                const float a = kTau * static_cast<float>(i) / 16.0f + Range(-0.2f, 0.2f);
+                p.position = at + glm::vec3(0.0f, 0.4f, 0.0f);
+                p.velocity = glm::vec3(std::cos(a), 0.0f, std::sin(a)) * Range(3.0f, 5.0f) +
+                             glm::vec3(0.0f, Range(2.0f, 4.0f), 0.0f);
+                p.color = i % 2 == 0 ? Lighter(color, 0.3f) : glm::vec4(0.75f, 0.78f, 0.85f, 1.0f);
+                p.size = Range(0.1f, 0.18f);
+                p.endSize = 0.04f;
+                p.life = Range(0.4f, 0.65f);
+                p.gravity = 16.0f;
+                p.drag = 1.2f;
+                p.sprite = ParticleSprite::Spark;
+                p.spin = Range(-12.0f, 12.0f);
+                p.additive = 0.0f;
+                Emit(p);
+            }
+            return;
+        }
+        case ParticleEffect::GiftStep: {
+            static const glm::vec4 kConfetti[] = {{1.0f, 0.4f, 0.45f, 1.0f},
+                                                  {1.0f, 0.85f, 0.3f, 1.0f},
+                                                  {0.4f, 0.8f, 1.0f, 1.0f},
+                                                  {0.6f, 0.95f, 0.45f, 1.0f}};
+            for (int i = 0; i < 14; ++i) {
+                Particle p;
+                glm::vec3 dir = RandomUnit();
+                dir.y = std::abs(dir.y);
+                p.position = at + dir * 0.3f;
+                p.velocity = dir * Range(1.5f, 3.5f) + glm::vec3(0.0f, 1.5f, 0.0f);
+                p.color = i % 3 == 0 ? Lighter(color, 0.4f) : kConfetti[i % 4];
+                p.size = Range(0.08f, 0.16f);
+                p.endSize = 0.05f;
+                p.life = Range(0.4f, 0.7f);
+                p.gravity = 8.0f;
+                p.drag = 1.5f;
+                p.sprite = i % 2 == 0 ? ParticleSprite::Star : ParticleSprite::Spark;
+                p.spin = Range(-8.0f, 8.0f);
+                p.additive = 0.3f;
+                Emit(p);
+            }
+            return;
+        }
+        case ParticleEffect::CoinFly: {
+            for (int i = 0; i < 10; ++i) {
+                Particle p;
+                p.position = at + RandomUnit() * 0.25f;
+                p.velocity = RandomUnit() * 0.8f;
+                p.color = glm::mix(glm::vec4(1.0f, 0.82f, 0.25f, 1.0f), Lighter(color, 0.5f), 0.3f);
+                p.size = Range(0.1f, 0.22f);
+                p.endSize = 0.0f;
+                p.life = Range(0.3f, 0.55f);
+                p.drag = 2.0f;
+                p.sprite = i % 2 == 0 ? ParticleSprite::Star : ParticleSprite::Glow;
+                p.spin = Range(-5.0f, 5.0f);
                 Emit(p);
             }
             return;
@@ -226,6 +338,17 @@ void ParticleRenderer::Release() {
 
 void ParticleRenderer::Draw(const ParticleSystem& system, const CameraView& camera,
                             const glm::mat4& viewProj) {
+    DrawQuads(system, camera.right, camera.up, viewProj, true);
+}
+
+void ParticleRenderer::DrawOnCanvas(const ParticleSystem& system, glm::ivec2 viewport) {
+    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(std::max(1, viewport.x)), 0.0f,
+                                        static_cast<float>(std::max(1, viewport.y)), -1.0f, 1.0f);
+    DrawQuads(system, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, pixels, false);
+}
+
+void ParticleRenderer::DrawQuads(const ParticleSystem& system, const glm::vec3& right,
+                                 const glm::vec3& up, const glm::mat4& viewProj, bool depthTest) {
     drawCalls_ = 0;
     const auto& ps = system.particles();
     if (ps.empty() || !shader_.valid()) return;
@@ -241,8 +364,8 @@ void ParticleRenderer::Draw(const ParticleSystem& system, const CameraView& came
         const glm::u8vec4 bytes(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
         const float cr = std::cos(p.rotation) * size;
         const float sr = std::sin(p.rotation) * size;
-        const glm::vec3 ax = camera.right * cr + camera.up * sr;
-        const glm::vec3 ay = -camera.right * sr + camera.up * cr;
+        const glm::vec3 ax = right * cr + up * sr;
+        const glm::vec3 ay = -right * sr + up * cr;
         const glm::vec4 r = ParticleAtlasRect(p.sprite);
         const glm::vec2 uv0(r.x, r.y + r.w);
         const glm::vec2 uv1(r.x + r.z, r.y);
@@ -276,8 +399,12 @@ void ParticleRenderer::Draw(const ParticleSystem& system, const CameraView& came
     shader_.Set("u_viewProj", viewProj);
     shader_.Set("u_tex", 0);
     atlas_.Bind(0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

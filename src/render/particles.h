@@ -4,9 +4,11 @@
 // or a replay with effects on would differ from one with them off.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -39,15 +41,25 @@ enum class ParticleEffect {
     ClearBurst,    // a stack of one colour clears
     HammerStrike,  // the hammer smashes a stack
     ClearSweep,    // a line of light across the cleared cells
+    LockBreak,     // a locked slot opens
+    GiftStep,      // a gift box takes a hit
+    CoinFly,       // glints around coins on their way to the counter
 };
+
+// "star_trail", "clear_burst", "hammer_strike", "clear_sweep", "lock_break", "gift_step",
+// "coin_fly".
+std::string_view ParticleEffectName(ParticleEffect effect);
+bool ParticleEffectFromName(std::string_view name, ParticleEffect* effect);
 
 class ParticleSystem {
 public:
     explicit ParticleSystem(uint64_t seed = 0x9e3779b97f4a7c15ULL, size_t maxParticles = 4096);
 
     // Bursts at `at`; trails and sweeps run from `from` to `to` (the last position and the
-    // current one for a trail, the two ends of the line for a sweep).
-    void Play(ParticleEffect effect, const glm::vec3& at, const glm::vec4& color);
+    // current one for a trail, the two ends of the line for a sweep). `scale` sizes an effect
+    // in other units, e.g. pixels per world unit for effects on the UI canvas.
+    void Play(ParticleEffect effect, const glm::vec3& at, const glm::vec4& color,
+              float scale = 1.0f);
     void Trail(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color);
     void Sweep(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color);
     void Emit(const Particle& particle);
@@ -59,12 +71,15 @@ public:
     size_t capacity() const { return max_; }
 
 private:
+    void PlayUnscaled(ParticleEffect effect, const glm::vec3& at, const glm::vec4& color);
     float Random01();
     float Range(float a, float b) { return a + (b - a) * Random01(); }
     glm::vec3 RandomUnit();
 
     std::vector<Particle> particles_;
     size_t max_;
+    float emitScale_ = 1.0f;
+    glm::vec3 emitOrigin_{0.0f};
     uint64_t state_;
     float trailCarry_ = 0.0f;
 };
@@ -80,10 +95,15 @@ public:
     void Release();
     // Depth-tested against the board but writes no depth; call after the opaque 3D pass.
     void Draw(const ParticleSystem& system, const CameraView& camera, const glm::mat4& viewProj);
+    // Particles whose positions are canvas pixels (origin bottom-left), over everything.
+    void DrawOnCanvas(const ParticleSystem& system, glm::ivec2 viewport);
 
     int lastDrawCalls() const { return drawCalls_; }
 
 private:
+    void DrawQuads(const ParticleSystem& system, const glm::vec3& right, const glm::vec3& up,
+                   const glm::mat4& viewProj, bool depthTest);
+
     struct Vertex {
         glm::vec3 position;
         glm::vec2 uv;

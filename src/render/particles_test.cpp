@@ -10,10 +10,15 @@ namespace {
 
 const glm::vec4 kGreen{0.2f, 0.9f, 0.3f, 1.0f};
 
-TEST(Particles, EveryEffectEmitsAroundItsPlaceAndDiesOut) {
-    for (ParticleEffect e : {ParticleEffect::StarTrail, ParticleEffect::ClearBurst,
-                             ParticleEffect::HammerStrike, ParticleEffect::ClearSweep}) {
-        SCOPED_TRACE(static_cast<int>(e));
+const char* const kNames[] = {"star_trail", "clear_burst", "hammer_strike", "clear_sweep",
+                              "lock_break", "gift_step",   "coin_fly"};
+
+TEST(Particles, EveryEffectByNameEmitsAroundItsPlaceAndDiesOut) {
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        ParticleEffect e;
+        ASSERT_TRUE(ParticleEffectFromName(name, &e));
+        EXPECT_EQ(ParticleEffectName(e), name);
         ParticleSystem ps(7);
         const glm::vec3 at(3.0f, 1.0f, 5.0f);
         ps.Play(e, at, kGreen);
@@ -27,6 +32,33 @@ TEST(Particles, EveryEffectEmitsAroundItsPlaceAndDiesOut) {
         for (int i = 0; i < 200; ++i) ps.Update(1.0f / 60.0f);
         EXPECT_TRUE(ps.particles().empty());
     }
+}
+
+TEST(Particles, UnknownNamesAreRefused) {
+    ParticleEffect e = ParticleEffect::CoinFly;
+    EXPECT_FALSE(ParticleEffectFromName("confetti", &e));
+    EXPECT_FALSE(ParticleEffectFromName("", &e));
+    EXPECT_EQ(e, ParticleEffect::CoinFly);
+}
+
+TEST(Particles, ScaleSizesAnEffectAroundItsOrigin) {
+    const glm::vec3 at(100.0f, 200.0f, 0.0f);
+    ParticleSystem world(21), canvas(21);
+    world.Play(ParticleEffect::ClearBurst, at, kGreen);
+    canvas.Play(ParticleEffect::ClearBurst, at, kGreen, 40.0f);
+    ASSERT_EQ(world.particles().size(), canvas.particles().size());
+    for (size_t i = 0; i < world.particles().size(); ++i) {
+        const Particle& w = world.particles()[i];
+        const Particle& c = canvas.particles()[i];
+        EXPECT_NEAR(glm::distance(c.position, at), 40.0f * glm::distance(w.position, at), 1e-2f);
+        EXPECT_NEAR(c.size, 40.0f * w.size, 1e-4f);
+        EXPECT_NEAR(glm::length(c.velocity), 40.0f * glm::length(w.velocity), 1e-2f);
+        EXPECT_NEAR(c.gravity, 40.0f * w.gravity, 1e-3f);
+    }
+    // Later plays are unscaled again.
+    canvas.Clear();
+    canvas.Play(ParticleEffect::ClearBurst, at, kGreen);
+    for (const Particle& p : canvas.particles()) EXPECT_LT(glm::distance(p.position, at), 2.0f);
 }
 
 TEST(Particles, BurstTakesTheTileColourAndFallsUnderGravity) {

@@ -38,6 +38,16 @@ glm::mat4 ProjectionMatrix(const CameraView& c) {
     return glm::ortho(-w, w, -h, h, c.nearClip, c.farClip);
 }
 
+glm::vec2 WorldToCanvas(const glm::mat4& viewProj, glm::ivec2 viewport, const glm::vec3& world) {
+    const glm::vec4 clip = viewProj * glm::vec4(world, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return (ndc * 0.5f + 0.5f) * glm::vec2(viewport);
+}
+
+float CanvasPixelsPerUnit(const CameraView& camera, glm::ivec2 viewport) {
+    return static_cast<float>(viewport.y) / (2.0f * camera.orthographicSize);
+}
+
 CameraView LookCamera(const glm::vec3& position, const glm::vec3& forward, float size,
                       float aspect) {
     CameraView c;
@@ -64,7 +74,8 @@ size_t Renderer3D::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<const void*>()(k.mesh);
     h = h * 31 + k.mainTex;
     h = h * 31 + k.decalTex;
-    h = h * 31 + static_cast<size_t>(k.blend) * 4 + (k.doubleSided ? 2 : 0) + (k.heightClip ? 1 : 0);
+    h = h * 31 + static_cast<size_t>(k.blend) * 8 + (k.doubleSided ? 4 : 0) +
+        (k.heightClip ? 2 : 0) + (k.sprite ? 1 : 0);
     return h;
 }
 
@@ -79,6 +90,7 @@ bool Renderer3D::Init(std::string* error) {
     TextureOptions opts;
     opts.mipmaps = false;
     white_.Create(1, 1, TextureFormat::Rgba8, white, opts);
+    plane_.Upload(MakeDragPlane(1.0f, 1.0f));
     glGenBuffers(1, &instanceBuffer_);
     return true;
 }
@@ -86,6 +98,7 @@ bool Renderer3D::Init(std::string* error) {
 void Renderer3D::Release() {
     for (Shader& sh : shaders_) sh.Release();
     white_.Release();
+    plane_.Release();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     instanceBuffer_ = 0;
     instanceCapacity_ = 0;
@@ -135,6 +148,18 @@ void Renderer3D::Draw(const Mesh& mesh, const glm::mat4& model, const Material& 
     } else {
         blended_.push_back({key, inst, depth});
     }
+}
+
+void Renderer3D::DrawSprite(const Texture& texture, const glm::vec4& uvRect,
+                            const glm::mat4& model, const glm::vec4& color, glm::vec2 size) {
+    Instance inst;
+    inst.model = glm::scale(model, glm::vec3(size.x, 1.0f, size.y));
+    inst.color = color;
+    inst.uvRect = uvRect;
+    inst.params = {1e30f, -1.0f, 0.0f, 0.0f};
+    Key key{&plane_, white_.id(), texture.id(), BlendMode::Alpha, false, false, true};
+    blended_.push_back(
+        {key, inst, glm::dot(glm::vec3(model[3]) - camera_.position, camera_.forward)});
 }
 
 void Renderer3D::End() {
@@ -190,6 +215,7 @@ void Renderer3D::End() {
 
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
 }
@@ -233,6 +259,12 @@ void Renderer3D::DrawRun(const Key& key, size_t first, size_t count) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
+    }
+    if (key.sprite) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
     }
     const int hasMainTex = key.mainTex != white_.id() ? 1 : 0;
     if (hasMainTex != hasMainTex_) {

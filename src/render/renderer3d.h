@@ -36,6 +36,11 @@ struct CameraView {
 
 glm::mat4 ViewMatrix(const CameraView& camera);
 glm::mat4 ProjectionMatrix(const CameraView& camera);
+// Where a world point lands on the canvas (drawable pixels, origin bottom-left): for text and
+// effects drawn over the board in the UI pass.
+glm::vec2 WorldToCanvas(const glm::mat4& viewProj, glm::ivec2 viewport, const glm::vec3& world);
+// Canvas pixels per world unit on the camera's image plane.
+float CanvasPixelsPerUnit(const CameraView& camera, glm::ivec2 viewport);
 // A camera at `position` looking along `forward` with the world's y as the up hint.
 CameraView LookCamera(const glm::vec3& position, const glm::vec3& forward, float size,
                       float aspect);
@@ -78,6 +83,10 @@ public:
     // Queues one instance; nothing is drawn until End.
     void Draw(const Mesh& mesh, const glm::mat4& model, const Material& material,
               const Decal& decal = {});
+    // A flat picture in the model's local x/z plane facing +y, `size` wide (x) and deep (z),
+    // alpha-blended and pulled slightly towards the eye so it can lie on a face.
+    void DrawSprite(const Texture& texture, const glm::vec4& uvRect, const glm::mat4& model,
+                    const glm::vec4& color = glm::vec4(1.0f), glm::vec2 size = glm::vec2(1.0f));
     // Opaque batches first, then blended ones back to front.
     void End();
 
@@ -100,9 +109,11 @@ private:
         BlendMode blend;
         bool doubleSided;
         bool heightClip;
+        bool sprite = false;
         bool operator==(const Key& o) const {
             return mesh == o.mesh && mainTex == o.mainTex && decalTex == o.decalTex &&
-                   blend == o.blend && doubleSided == o.doubleSided && heightClip == o.heightClip;
+                   blend == o.blend && doubleSided == o.doubleSided &&
+                   heightClip == o.heightClip && sprite == o.sprite;
         }
     };
     struct KeyHash {
@@ -126,6 +137,7 @@ private:
     int currentShader_ = -1;
     int hasMainTex_ = -1;
     Texture white_;
+    Mesh plane_;
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     CameraView camera_;

@@ -7,7 +7,7 @@ namespace tessel::render {
 namespace {
 
 // Per instance: model matrix, colour, the face symbol's rectangle in its atlas (w <= 0: none)
-// and params = (clip height, symbol opacity, gloss, emission). Lighting is worked out per
+// and params = (clip height, symbol opacity or -1 for a sprite, gloss, emission). Lighting is worked out per
 // vertex: faces are flat, the light is directional and the camera orthographic, so it is the
 // same across a face, and fragments stay cheap on a software rasteriser.
 const char* kMeshVertex = R"(#version 300 es
@@ -76,14 +76,19 @@ void main() {
     if (u_hasMainTex) base *= texture(u_mainTex, v_uv);
     if (v_uv.x >= 0.0) {
         if (v_uvRect.z > 0.0 && v_uv.y >= 0.0 && v_uv.x <= 1.0 && v_uv.y <= 1.0) {
-            float a = texture(u_decalTex, v_uvRect.xy + v_uv * v_uvRect.zw).a * v_params.y;
-            // Dark symbols on light colours, light ones on dark: readable on every tile.
-            float lum = dot(v_color.rgb, vec3(0.299, 0.587, 0.114));
-            vec3 ink = lum > 0.64 ? base.rgb * 0.45 : mix(base.rgb, vec3(1.0), 0.88);
-            base.rgb = mix(base.rgb, ink, a);
+            vec4 d = texture(u_decalTex, v_uvRect.xy + v_uv * v_uvRect.zw);
+            if (v_params.y < 0.0) {
+                // A sprite: the picture itself, tinted.
+                base *= d;
+            } else {
+                // Dark symbols on light colours, light ones on dark: readable on every tile.
+                float lum = dot(v_color.rgb, vec3(0.299, 0.587, 0.114));
+                vec3 ink = lum > 0.64 ? base.rgb * 0.45 : mix(base.rgb, vec3(1.0), 0.88);
+                base.rgb = mix(base.rgb, ink, d.a * v_params.y);
+            }
         }
         // A soft sheen across upward faces, brightest towards the top-left corner.
-        if (v_up > 0.9) {
+        if (v_up > 0.9 && v_params.y >= 0.0) {
             base.rgb *= 1.0 + 0.10 * (1.0 - clamp(length(v_uv - vec2(0.3, 0.25)) * 1.4, 0.0, 1.0));
         }
     } else {
