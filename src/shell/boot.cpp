@@ -1,6 +1,9 @@
 #include "shell/boot.h"
 
+#include "engine/assets.h"
+#include "engine/log.h"
 #include "engine/world.h"
+#include "platform/build_settings.h"
 #include "play/gameplay_scene.h"
 #include "shell/game_service_controller.h"
 #include "shell/home_ui.h"
@@ -14,12 +17,16 @@ void RegisterGameScenes(engine::World& world) {
     world.RegisterScene(SceneIndex::splash, BuildSplashScene);
     world.RegisterScene(SceneIndex::home, BuildHomeScene);
     RegisterGameplayScene(world);
+    RegisterGameServiceTemplate(world);
 }
 
 void CreatePersistentObjects(engine::World& world, AudioOutput* audio) {
+    BuildSettingsResult settings = LoadBuildSettings(world.assets().Resolve(kBuildSettingsFile));
+    for (const auto& error : settings.errors) engine::Debug::LogError(error);
+    GameServiceController::buildSettings = settings.settings;
+
     engine::World::Construction scope(world);
-    engine::GameObject* service = world.CreateObject("GameService");
-    service->AddComponent<GameServiceController>();
+    world.Instantiate("GameService");
     engine::GameObject* sound = world.CreateObject("SoundManager");
     sound->AddComponent<SoundManager>()->output = audio;
 }

@@ -1,30 +1,165 @@
 #include "shell/game_service_controller.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "data/remote_config_controller.h"
 #include "data/user_data.h"
+#include "engine/log.h"
+#include "engine/operations.h"
 #include "engine/world.h"
+#include "platform/frame_rate.h"
+#include "platform/remote_config_service.h"
+#include "platform/vibration.h"
+#include "services/analytics_event.h"
+#include "shell/loading_controller.h"
+#include "shell/low_memory_trigger.h"
+#include "shell/ui_style.h"
 
 namespace tessel {
+namespace {
+
+// The world the "GameService" template belongs to. Cleared when the template goes with its world
+// (the token lives in the registered builder) or when the service object goes at teardown.
+engine::World* templateWorld = nullptr;
+uint64_t templateGeneration = 0;
+
+struct TemplateToken {
+    explicit TemplateToken(engine::World* w) : world(w), generation(++templateGeneration) {}
+    ~TemplateToken() {
+        // A newer registration (of this world or another) owns the pointer now.
+        if (generation == templateGeneration && templateWorld == world) templateWorld = nullptr;
+    }
+    engine::World* world;
+    uint64_t generation;
+};
+
+// The service canvas, in layout units of the 1080 x 1920 reference canvas.
+struct ServiceLayout {
+    static constexpr int sortingOrder = 50;
+    static constexpr float bannerHeight = 150;  // the ad layer sets it again when a banner shows
+    static constexpr glm::vec4 bannerColor{0.09f, 0.07f, 0.20f, 0.96f};
+    static constexpr glm::vec2 closeSize{64, 64};
+    static constexpr glm::vec2 closeOffset{-44, 0};  // from the backdrop's top-right corner
+    static constexpr float closeFont = 36;
+    static constexpr unsigned closeGlyph = 0xF00D;  // Font Awesome "times"
+};
+
+constexpr int kTargetFrameRate = 60;
+
+engine::GameObject* BuildGameService(engine::World& world, engine::GameObject* parent) {
+    using namespace engine;
+    using L = ServiceLayout;
+    GameObject* root = world.CreateObject("GameService", parent);
+    auto* service = root->AddComponent<GameServiceController>();
+    GameConfigLoadResult config = LoadGameConfig(world.assets());
+    for (const auto& error : config.errors) Debug::LogError(error);
+    service->gameConfig = config.config;
+    root->AddComponent<LowMemoryTrigger>();
+
+    GameObject* canvas = ui::CreateCanvas(world, "ServiceCanvas", L::sortingOrder);
+    canvas->SetParent(root, false);
+    GameObject* banner = world.CreateObject("BannerBG", canvas);
+    auto* bannerRect = banner->AddComponent<RectTransform>();
+    bannerRect->anchorMin = {0, 0};
+    bannerRect->anchorMax = {1, 0};
+    bannerRect->pivot = {0.5f, 0};
+    bannerRect->sizeDelta = {0, L::bannerHeight};
+    ui_style::Panel(banner, L::bannerColor, 0);
+    Button* close = ui_style::MakeButton(world, banner, "ButtonCloseBanner", {1, 1}, L::closeOffset,
+                                         L::closeSize, ui_style::kButtonRed, "");
+    GameObject* glyph = world.CreateObject("Icon", close->gameObject());
+    glyph->AddComponent<RectTransform>()->Stretch();
+    ui_style::Label(glyph, ui_style::Icon(L::closeGlyph), L::closeFont, ui_style::kTextLight,
+                    Text::Font::Icons);
+    close->AddListener([service] { service->OnCloseBannerTapped(); });
+    banner->SetActive(false);
+    service->goBannerBG = banner;
+    service->rectBannerBG = bannerRect;
+
+    if (world.HasTemplate("Popups/PopupRemoveAds")) {
+        if (GameObject* popup = world.Instantiate("Popups/PopupRemoveAds", canvas)) {
+            popup->SetActive(false);
+            service->goPopupRemoveAds = popup;
+        }
+    }
+    CreateLoadingOverlay(world, root);
+    return root;
+}
+
+}  // namespace
+
+GameServiceController* GameServiceInstance::Get() const {
+    if (live_ || !templateWorld || !templateWorld->HasTemplate("GameService")) return live_;
+    engine::GameObject* go = templateWorld->Instantiate("GameService");
+    // Awake recorded it, unless the template made something else.
+    return live_ ? live_ : (go ? go->GetComponent<GameServiceController>() : nullptr);
+}
 
 GameServiceController::GameServiceController() = default;
 GameServiceController::~GameServiceController() = default;
 
 void GameServiceController::Awake() {
-    if (!instance) instance = this;
+    // A second service object is left alone; the game only ever makes one.
+    if (!instance.live_) instance.live_ = this;
     gameObject()->DontDestroyOnLoad();
     level = UserData::level;
+    engine::Operations::Register("GameServiceController.OnCloseBannerTapped", this,
+                                 [this](const engine::OperationArgs&) {
+                                     OnCloseBannerTapped();
+                                     return std::string();
+                                 });
+}
+
+void GameServiceController::Start() {
+    FrameRateSettings::SetVSyncCount(0);
+    FrameRateSettings::SetTargetFrameRate(kTargetFrameRate);
+    UserData::userSession += 1;
+    if (!configController_) {
+        if (remoteServiceFactory) {
+            remoteService_ = remoteServiceFactory(world());
+        } else {
+            HttpRemoteConfigOptions options;
+            options.url = buildSettings.remoteConfigUrl;
+            remoteService_ = std::make_unique<HttpRemoteConfigService>(options, world().mainQueue());
+        }
+        configController_ = std::make_unique<RemoteConfigController>(
+            &gameConfig.remoteConfig, nullptr,
+            RemoteConfigPlatform{remoteService_.get(), &push_, &world().mainQueue()});
+    }
+    Vibration::Init();
 }
 
 void GameServiceController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    engine::Operations::Unregister(this);
+    if (instance.live_ == this) {
+        instance.live_ = nullptr;
+        // The service goes only with its world; none may be made while that world tears down.
+        if (templateWorld == &world()) templateWorld = nullptr;
+    }
+}
+
+void GameServiceController::OnCloseBannerTapped() {
+    if (goPopupRemoveAds) goPopupRemoveAds->SetActive(true);
+    AnalyticsEvent::LogEvent("bg_banner_close_tapped");
 }
 
 void GameServiceController::SetConfigController(std::unique_ptr<RemoteConfigController> controller) {
     configController_ = std::move(controller);
 }
 
+void RegisterGameServiceTemplate(engine::World& world) {
+    auto token = std::make_shared<TemplateToken>(&world);
+    templateWorld = &world;
+    world.RegisterTemplate("GameService", [token](engine::World& w, engine::GameObject* parent) {
+        return BuildGameService(w, parent);
+    });
+}
+
 RemoteConfigController* CurrentRemoteConfig() {
-    return GameServiceController::instance ? GameServiceController::instance->configController() : nullptr;
+    GameServiceController* service = GameServiceController::instance.Peek();
+    return service ? service->configController() : nullptr;
 }
 
 }  // namespace tessel
