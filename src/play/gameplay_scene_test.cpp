@@ -1,0 +1,116 @@
+#include "play/gameplay_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "board/board_test_fixture.h"
+#include "board/camera_resize.h"
+#include "board/fx_spawner.h"
+#include "engine/pool.h"
+#include "engine/render_components.h"
+
+namespace tessel {
+namespace {
+
+TEST(GameplaySceneTest, TemplatesCarryTheirPartsAndLooks) {
+    engine::World world;
+    RegisterGameplayTemplates(world);
+    engine::GameObject* slot = world.Instantiate("Gameplay/BottomCell");
+    ASSERT_NE(slot, nullptr);
+    auto* cell = slot->GetComponent<BottomCell>();
+    ASSERT_NE(cell, nullptr);
+    auto* volume = slot->GetComponent<engine::Collider>();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->shape, engine::Collider::Shape::Hexagon);
+    EXPECT_EQ(slot->layer, engine::Physics::NameToLayer("BottomCell"));
+    EXPECT_EQ(slot->tag, "BottomCell");
+    ASSERT_NE(cell->cellView, nullptr);
+    EXPECT_EQ(cell->meshRenderer, cell->cellView->GetComponent<engine::MeshRenderer>());
+    EXPECT_EQ(cell->meshRenderer->mesh, "slot_plate");
+    ASSERT_NE(cell->meshRenderer->activeMaterial(), nullptr);
+    ASSERT_NE(cell->goLockView, nullptr);
+    EXPECT_FALSE(cell->goLockView->activeSelf());
+    EXPECT_EQ(cell->goLockView->GetComponent<engine::SpriteRenderer>()->sprite, "lock");
+
+    engine::GameObject* stack = world.Instantiate("Gameplay/HexaCellColumn");
+    auto* column = stack->GetComponent<HexaCellColumn>();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->boxCollider, stack->GetComponent<engine::Collider>());
+    EXPECT_EQ(column->boxCollider->shape, engine::Collider::Shape::Box);
+    EXPECT_EQ(column->_transform, stack);
+
+    engine::GameObject* tileObject = world.Instantiate("Gameplay/HexaCell");
+    auto* tile = tileObject->GetComponent<HexaCell>();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->meshRenderer->mesh, "hexa_tile");
+    ASSERT_NE(tile->spriteRendererTop, nullptr);
+    ASSERT_NE(tile->spriteRendererBottom, nullptr);
+    EXPECT_FALSE(tile->spriteRendererTop->flipFace);
+    EXPECT_TRUE(tile->spriteRendererBottom->flipFace);
+
+    for (const char* path : {"Gameplay/FX/StarTrail", "Gameplay/FX/ClearBurst", "Gameplay/FX/HammerStrike",
+                             "Gameplay/FX/ClearSweep"}) {
+        engine::GameObject* fx = world.Instantiate(path);
+        ASSERT_NE(fx, nullptr) << path;
+        EXPECT_NE(fx->GetComponent<engine::ParticleEffect>(), nullptr) << path;
+    }
+}
+
+TEST(GameplaySceneTest, SceneTwoHoldsTheBoardAndStartsTheLevelOnce) {
+    MemoryStore store;
+    InstallStore(&store);
+    engine::World world;
+    world.assets().SetRoot(std::string(TESSEL_SOURCE_DIR) + "/assets");
+    RegisterGameplayScene(world);
+    world.LoadSceneNow(kGameplaySceneIndex);
+    ASSERT_EQ(world.activeScene(), 2);
+
+    engine::Camera* camera = engine::Camera::Main(world);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera->gameObject()->GetComponent<CameraResize>(), nullptr);
+    EXPECT_EQ(MapController::instance->m_camera, camera);
+    engine::GameObject* plane = world.FindObject("Plane");
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->layer, engine::Physics::NameToLayer("Plane"));
+    ASSERT_NE(MapGenerator::instance, nullptr);
+    EXPECT_EQ(MapGenerator::instance->cellHolder->parent(), MapGenerator::instance->gameObject());
+    ASSERT_NE(NextCellSpawner::instance, nullptr);
+    EXPECT_NE(NextCellSpawner::instance->difficultSpawnConfig, nullptr);
+    EXPECT_NE(NextCellSpawner::instance->tilePool, nullptr);
+    EXPECT_EQ(NextCellSpawner::instance->colorMaterials.size(), 8u);
+    EXPECT_NE(FXSpawner::instance, nullptr);
+    EXPECT_NE(UIManager::instance, nullptr);
+    EXPECT_NE(MapController::instance->goalProcess, nullptr);
+    // The tray stands below the board.
+    EXPECT_LT(NextCellSpawner::instance->gameObject()->position().z, MapGenerator::instance->gameObject()->position().z);
+
+    MapGenerator::instance->presetLevelConfig = testing::RectLevel(2, 4);
+    NextCellSpawner::instance->difficultSpawnConfig->listDifficultConfigs = testing::FixtureDifficulty();
+    world.Step(1.0f / 60.0f);
+    ASSERT_TRUE(MapGenerator::instance->levelStarted) << MapGenerator::instance->levelError;
+    const std::size_t slots = MapController::instance->bottomCells.size();
+    EXPECT_EQ(slots, 20u);
+    for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
+    EXPECT_EQ(MapController::instance->bottomCells.size(), slots);
+    EXPECT_EQ(NextCellSpawner::instance->spawnedTurn, 1);
+
+    // Everything the board shows is inside the camera's view.
+    for (BottomCell* c : MapController::instance->bottomCells) {
+        glm::vec3 s = camera->WorldToScreenPoint(c->gameObject()->position());
+        EXPECT_GT(s.x, 0);
+        EXPECT_LT(s.x, world.screen().width);
+        EXPECT_GT(s.y, 0);
+        EXPECT_LT(s.y, world.screen().height);
+        EXPECT_GT(s.z, camera->nearClip);
+    }
+    for (HexaCellColumn* c : NextCellSpawner::instance->listCols) {
+        glm::vec3 s = camera->WorldToScreenPoint(c->gameObject()->position());
+        EXPECT_GT(s.y, 0);
+        EXPECT_LT(s.x, world.screen().width);
+    }
+    world.LoadSceneNow(kGameplaySceneIndex);  // a retry: fresh board
+    EXPECT_TRUE(MapController::instance->bottomCells.empty());
+    InstallStore(nullptr);
+}
+
+}  // namespace
+}  // namespace tessel
