@@ -5,6 +5,7 @@
 #include "engine/world.h"
 #include "platform/build_settings.h"
 #include "play/gameplay_scene.h"
+#include "services/rate_popup.h"
 #include "shell/game_service_controller.h"
 #include "shell/home_ui.h"
 #include "shell/scene_index.h"
@@ -18,6 +19,7 @@ void RegisterGameScenes(engine::World& world) {
     world.RegisterScene(SceneIndex::home, BuildHomeScene);
     RegisterGameplayScene(world);
     RegisterGameServiceTemplate(world);
+    RegisterRatePopupTemplate(world);
 }
 
 void CreatePersistentObjects(engine::World& world, AudioOutput* audio) {
