@@ -108,7 +108,8 @@ protected:
     std::string FailedMessage() {
         for (auto& e : events.events()) {
             if (e.name != "remote_config_load_failed") continue;
-            if (e.params.size() != 1 || e.params[0].name != "load_config_failed_message") return "?";
+            if (e.params.size() != 1 || e.params[0].name != "load_config_failed_message")
+                return "?";
             return std::get<std::string>(e.params[0].value);
         }
         return "";
@@ -149,8 +150,10 @@ TEST_F(RemoteConfigControllerTest, SuccessAppliesEveryKeyStoresTheTextsAndReport
     EXPECT_FALSE(controller->isEnableCheckInternet);
     ASSERT_TRUE(controller->difficultSpawnData);
     ASSERT_EQ(controller->difficultSpawnData->listDifficultConfigs.size(), 1u);
-    EXPECT_EQ(controller->difficultSpawnData->listDifficultConfigs[0].percentMatchHexaColorOnMap, 70);
-    for (const auto& [key, text] : service.fetched) EXPECT_EQ(store.GetString(key, "-"), text) << key;
+    EXPECT_EQ(controller->difficultSpawnData->listDifficultConfigs[0].percentMatchHexaColorOnMap,
+              70);
+    for (const auto& [key, text] : service.fetched)
+        EXPECT_EQ(store.GetString(key, "-"), text) << key;
 
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_app", "campaign_first_open",
                                                       "remote_config_load_success"}));
@@ -211,7 +214,9 @@ struct FailureCase {
     const char* firstLine;  // the line before "Faild."
     const char* message;
 };
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class RemoteConfigFailure : public RemoteConfigControllerTest,
                             public ::testing::WithParamInterface<FailureCase> {};
@@ -304,10 +309,9 @@ TEST_F(RemoteConfigControllerTest, NotAvailableLogsOneErrorAndSendsNoOpenEvents)
 TEST_F(RemoteConfigControllerTest, FirstOpenIsSentOncePerInstallOpenAppOncePerRun) {
     Start(&service);
     Start(&service);
-    EXPECT_EQ(EventNames(),
-              (std::vector<std::string>{"open_app", "campaign_first_open",
-                                        "remote_config_load_success", "open_app",
-                                        "remote_config_load_success"}));
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_app", "campaign_first_open",
+                                                      "remote_config_load_success", "open_app",
+                                                      "remote_config_load_success"}));
 }
 
 struct IntCase {
@@ -316,11 +320,20 @@ struct IntCase {
 };
 
 TEST(RemoteConfigParse, DecimalIntegersOnly) {
-    const IntCase cases[] = {{"12", 12},           {" 7 ", 7},       {"-3", -3},
-                             {"+4", 4},            {"0", 0},         {"2147483647", 2147483647},
-                             {"1.5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
-                             {"2147483648", std::nullopt}, {"0x10", std::nullopt},
-                             {"1e3", std::nullopt}, {"+-1", std::nullopt}, {"--1", std::nullopt},
+    const IntCase cases[] = {{"12", 12},
+                             {" 7 ", 7},
+                             {"-3", -3},
+                             {"+4", 4},
+                             {"0", 0},
+                             {"2147483647", 2147483647},
+                             {"1.5", std::nullopt},
+                             {"abc", std::nullopt},
+                             {"", std::nullopt},
+                             {"2147483648", std::nullopt},
+                             {"0x10", std::nullopt},
+                             {"1e3", std::nullopt},
+                             {"+-1", std::nullopt},
+                             {"--1", std::nullopt},
                              {"1 2", std::nullopt}};
     for (const auto& c : cases) {
         EXPECT_EQ(RemoteConfigController::ParseDecimalInt(c.text), c.value) << '"' << c.text << '"';
@@ -328,8 +341,10 @@ TEST(RemoteConfigParse, DecimalIntegersOnly) {
 }
 
 TEST_F(RemoteConfigControllerTest, NonNumericValuesKeepThePreviousSetting) {
-    service.fetched = {{"inter_capping", "ten"}, {"use_visual_ver2", "yes"},
-                       {"level_show_rate", "3.5"}, {"enable_check_internet", "2"}};
+    service.fetched = {{"inter_capping", "ten"},
+                       {"use_visual_ver2", "yes"},
+                       {"level_show_rate", "3.5"},
+                       {"enable_check_internet", "2"}};
     Start(&service);
     EXPECT_EQ(config.interTimestep, 10);
     EXPECT_TRUE(controller->useVisualVer2);
@@ -430,7 +445,8 @@ private:
             ReadRequest(fd);
             std::size_t sent = 0;
             while (sent < response_.size()) {
-                ssize_t n = ::send(fd, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
+                ssize_t n =
+                    ::send(fd, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += static_cast<std::size_t>(n);
             }
@@ -514,7 +530,9 @@ struct HttpFailureCase {
     bool silent;
     const char* message;
 };
-void PrintTo(const HttpFailureCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const HttpFailureCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class RemoteConfigHttpFailure : public RemoteConfigOverHttp,
                                 public ::testing::WithParamInterface<HttpFailureCase> {};

@@ -8,7 +8,9 @@ FrameRateSettings& Settings() {
 }
 }  // namespace
 
-const FrameRateSettings& FrameRateSettings::Current() { return Settings(); }
+const FrameRateSettings& FrameRateSettings::Current() {
+    return Settings();
+}
 
 void FrameRateSettings::SetTargetFrameRate(int framesPerSecond) {
     FrameRateSettings& s = Settings();

@@ -29,8 +29,9 @@ LowMemory::Token LowMemory::Subscribe(Listener listener) {
 
 void LowMemory::Unsubscribe(Token token) {
     auto& e = Entries();
-    e.erase(std::remove_if(e.begin(), e.end(), [token](const Entry& x) { return x.token == token; }),
-            e.end());
+    e.erase(
+        std::remove_if(e.begin(), e.end(), [token](const Entry& x) { return x.token == token; }),
+        e.end());
 }
 
 void LowMemory::Raise() {
@@ -52,6 +53,8 @@ void LowMemory::Raise() {
     }
 }
 
-std::size_t LowMemory::ListenerCount() { return Entries().size(); }
+std::size_t LowMemory::ListenerCount() {
+    return Entries().size();
+}
 
 }  // namespace tessel

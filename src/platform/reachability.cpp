@@ -39,9 +39,13 @@ NetworkReachability Reachability::internetReachability() {
     return Classify(ListInterfaces());
 }
 
-void Reachability::Force(std::optional<bool> reachable) { forced = reachable; }
+void Reachability::Force(std::optional<bool> reachable) {
+    forced = reachable;
+}
 
-std::optional<bool> Reachability::Forced() { return forced; }
+std::optional<bool> Reachability::Forced() {
+    return forced;
+}
 
 std::vector<NetworkInterfaceInfo> Reachability::ListInterfaces() {
     std::vector<NetworkInterfaceInfo> out;
@@ -56,8 +60,8 @@ std::vector<NetworkInterfaceInfo> Reachability::ListInterfaces() {
         info.name = it->ifa_name ? it->ifa_name : "";
         info.up = (it->ifa_flags & IFF_UP) != 0;
         info.loopback = (it->ifa_flags & IFF_LOOPBACK) != 0;
-        info.hasAddress = it->ifa_addr &&
-                          (it->ifa_addr->sa_family == AF_INET || it->ifa_addr->sa_family == AF_INET6);
+        info.hasAddress = it->ifa_addr && (it->ifa_addr->sa_family == AF_INET ||
+                                           it->ifa_addr->sa_family == AF_INET6);
         out.push_back(std::move(info));
     }
     freeifaddrs(list);

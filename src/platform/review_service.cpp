@@ -95,8 +95,12 @@ std::shared_ptr<ReviewLaunchOperation> ReviewManager::LaunchReviewFlow(
     return op;
 }
 
-void ReviewService::ScriptRequest(ReviewOutcome outcome) { S().requests.push_back(outcome); }
-void ReviewService::ScriptLaunch(ReviewOutcome outcome) { S().launches.push_back(outcome); }
+void ReviewService::ScriptRequest(ReviewOutcome outcome) {
+    S().requests.push_back(outcome);
+}
+void ReviewService::ScriptLaunch(ReviewOutcome outcome) {
+    S().launches.push_back(outcome);
+}
 
 void ReviewService::SetDefaults(ReviewOutcome request, ReviewOutcome launch) {
     S().defaultRequest = request;
@@ -109,8 +113,14 @@ void ReviewService::Reset() {
     S().nextTicket = next;  // tickets of earlier runs never become valid again
 }
 
-int ReviewService::requestCount() { return S().requestCount; }
-int ReviewService::launchCount() { return S().launchCount; }
-int ReviewService::sheetsShown() { return S().sheetsShown; }
+int ReviewService::requestCount() {
+    return S().requestCount;
+}
+int ReviewService::launchCount() {
+    return S().launchCount;
+}
+int ReviewService::sheetsShown() {
+    return S().sheetsShown;
+}
 
 }  // namespace tessel

@@ -66,21 +66,34 @@ void SocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToS
                             std::vector<AnalyticsParam> params) {
     MaybeThrow();
     if (!S().initialized) throw std::runtime_error("social SDK used before initialisation");
-    if (valueToSum) params.push_back({"_valueToSum", AnalyticsValue(static_cast<double>(*valueToSum))});
+    if (valueToSum)
+        params.push_back({"_valueToSum", AnalyticsValue(static_cast<double>(*valueToSum))});
     SubmitSdkEvent(SdkChannel::Social, std::string(name), std::move(params));
 }
 
-void SocialSdk::SetInitFails(bool fails) { S().initFails = fails; }
-void SocialSdk::ThrowOnNextCall(std::string what) { S().throwNext = std::move(what); }
+void SocialSdk::SetInitFails(bool fails) {
+    S().initFails = fails;
+}
+void SocialSdk::ThrowOnNextCall(std::string what) {
+    S().throwNext = std::move(what);
+}
 
 void SocialSdk::SimulateCover(bool isGameShown) {
     auto onCover = S().onCover;
     if (onCover) onCover(isGameShown);
 }
 
-int SocialSdk::activations() { return S().activations; }
-int SocialSdk::initCalls() { return S().initCalls; }
-bool SocialSdk::advertiserTrackingEnabled() { return S().tracking; }
-void SocialSdk::Reset() { S() = State{}; }
+int SocialSdk::activations() {
+    return S().activations;
+}
+int SocialSdk::initCalls() {
+    return S().initCalls;
+}
+bool SocialSdk::advertiserTrackingEnabled() {
+    return S().tracking;
+}
+void SocialSdk::Reset() {
+    S() = State{};
+}
 
 }  // namespace tessel

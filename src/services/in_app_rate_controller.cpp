@@ -17,9 +17,13 @@ void InAppRateController::Awake() {
                                  });
 }
 
-void InAppRateController::OnDestroy() { engine::Operations::Unregister(this); }
+void InAppRateController::OnDestroy() {
+    engine::Operations::Unregister(this);
+}
 
-bool InAppRateController::requestRunning() const { return coroutineDone_ && !*coroutineDone_; }
+bool InAppRateController::requestRunning() const {
+    return coroutineDone_ && !*coroutineDone_;
+}
 
 engine::Scheduler::Id InAppRateController::InitReview(bool) {
     engine::Debug::Log("StartRequestReviewFlow start");
@@ -30,7 +34,8 @@ engine::Scheduler::Id InAppRateController::InitReview(bool) {
     coroutine_ = world().scheduler().StartRoutine(this, [this, request, done] {
         if (!request->isDone) return true;
         if (request->error != ReviewErrorCode::NoError) {
-            engine::Debug::Log(std::string("RATErequestFlowOperation.Error: ") + ToString(request->error));
+            engine::Debug::Log(std::string("RATErequestFlowOperation.Error: ") +
+                               ToString(request->error));
         } else {
             _playReviewInfo = request->result;
             engine::Debug::Log("StartRequestReviewFlow end");

@@ -35,7 +35,9 @@ void InternetAnimationPopup::Awake() {
                                  });
 }
 
-void InternetAnimationPopup::OnDestroy() { engine::Operations::Unregister(this); }
+void InternetAnimationPopup::OnDestroy() {
+    engine::Operations::Unregister(this);
+}
 
 void InternetAnimationPopup::OnEnable() {
     CancelInvoke();

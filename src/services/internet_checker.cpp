@@ -37,10 +37,11 @@ struct NoConnectionLayout {
 
 void InternetChecker::Awake() {
     if (!instance) instance = this;
-    engine::Operations::Register("InternetChecker.OnTryAgain", this, [this](const engine::OperationArgs&) {
-        OnTryAgain();
-        return std::string();
-    });
+    engine::Operations::Register("InternetChecker.OnTryAgain", this,
+                                 [this](const engine::OperationArgs&) {
+                                     OnTryAgain();
+                                     return std::string();
+                                 });
 }
 
 void InternetChecker::OnDestroy() {
@@ -75,19 +76,23 @@ InternetChecker* CreateInternetChecker(engine::World& world, engine::GameObject*
     GameObject* dim = world.CreateObject("Background", popup);
     dim->AddComponent<RectTransform>()->Stretch();
     Image* background = ui_style::Panel(dim, ui_style::kDim, 0);
-    GameObject* panel = ui::CreateElement(world, "Content", popup, {0.5f, 0.5f}, {0, 0}, L::panelSize);
+    GameObject* panel =
+        ui::CreateElement(world, "Content", popup, {0.5f, 0.5f}, {0, 0}, L::panelSize);
     ui_style::Panel(panel, ui_style::kPanel, L::panelRadius)->shadow = 12;
-    GameObject* icon = ui::CreateElement(world, "Icon", panel, {0.5f, 0.5f}, L::iconPos, L::iconSize);
+    GameObject* icon =
+        ui::CreateElement(world, "Icon", panel, {0.5f, 0.5f}, L::iconPos, L::iconSize);
     ui_style::Label(icon, ui_style::Icon(L::wifiGlyph), L::iconFont, ui_style::kButtonBlue,
                     Text::Font::Icons);
-    GameObject* title = ui::CreateElement(world, "Title", panel, {0.5f, 0.5f}, L::titlePos, L::titleSize);
+    GameObject* title =
+        ui::CreateElement(world, "Title", panel, {0.5f, 0.5f}, L::titlePos, L::titleSize);
     ui_style::Label(title, "No Internet", L::titleFont, ui_style::kTextDark);
     GameObject* message =
         ui::CreateElement(world, "Message", panel, {0.5f, 0.5f}, L::messagePos, L::messageSize);
     ui_style::Label(message, "Check your connection and try again.", L::messageFont,
                     ui_style::kTextDark, Text::Font::Regular);
-    Button* retry = ui_style::MakeButton(world, panel, "ButtonTryAgain", {0.5f, 0.5f}, L::retryPos,
-                                         L::retrySize, ui_style::kButtonGreen, "Try Again", L::retryFont);
+    Button* retry =
+        ui_style::MakeButton(world, panel, "ButtonTryAgain", {0.5f, 0.5f}, L::retryPos,
+                             L::retrySize, ui_style::kButtonGreen, "Try Again", L::retryFont);
     retry->AddListener([checker] { checker->OnTryAgain(); });
 
     auto* animation = popup->AddComponent<InternetAnimationPopup>();

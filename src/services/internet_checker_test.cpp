@@ -28,8 +28,12 @@ protected:
         checker = CreateInternetChecker(world, canvas);
         popup = checker->gameObject()->child(0);
         animation = popup->GetComponent<InternetAnimationPopup>();
-        animation->onAnimationStart = [this](bool s) { calls.push_back(std::string("start:") + (s ? "1" : "0")); };
-        animation->onCompleted = [this](bool s) { calls.push_back(std::string("done:") + (s ? "1" : "0")); };
+        animation->onAnimationStart = [this](bool s) {
+            calls.push_back(std::string("start:") + (s ? "1" : "0"));
+        };
+        animation->onCompleted = [this](bool s) {
+            calls.push_back(std::string("done:") + (s ? "1" : "0"));
+        };
         animation->onAnimationCompleted = [this](bool s) {
             calls.push_back(std::string("after:") + (s ? "1" : "0"));
         };
@@ -75,10 +79,12 @@ TEST_F(InternetCheckerTest, BlocksOnlyWhenTheCheckIsOnAndThereIsNoNetwork) {
     };
     for (const auto& c : cases) {
         engine::World local;
-        InternetChecker* check = CreateInternetChecker(local, engine::ui::CreateCanvas(local, "Canvas"));
+        InternetChecker* check =
+            CreateInternetChecker(local, engine::ui::CreateCanvas(local, "Canvas"));
         RemoteConfigData data;
         if (c.remoteCheck) {
-            auto* service = local.CreateObject("GameService")->AddComponent<GameServiceController>();
+            auto* service =
+                local.CreateObject("GameService")->AddComponent<GameServiceController>();
             auto controller = std::make_unique<RemoteConfigController>(&data);
             controller->isEnableCheckInternet = *c.remoteCheck;
             service->SetConfigController(std::move(controller));

@@ -47,7 +47,9 @@ struct RateLayout {
     static constexpr float disabledAlpha = 0.45f;
 };
 
-std::string LevelText() { return std::to_string(GameServiceController::level); }
+std::string LevelText() {
+    return std::to_string(GameServiceController::level);
+}
 
 void SetOkLook(engine::Button* ok) {
     if (auto* img = ok->gameObject()->GetComponent<engine::Image>()) {
@@ -61,7 +63,9 @@ std::string RatePopup::StoreUrl() {
     return "market://details?id=" + GameServiceController::buildSettings.applicationId;
 }
 
-void RatePopup::OnOpenStore() { OpenUrl(StoreUrl()); }
+void RatePopup::OnOpenStore() {
+    OpenUrl(StoreUrl());
+}
 
 void RatePopup::Awake() {
     auto reg = [this](const char* name, std::function<void()> fn) {
@@ -86,7 +90,9 @@ void RatePopup::Awake() {
                                  });
 }
 
-void RatePopup::OnDestroy() { engine::Operations::Unregister(this); }
+void RatePopup::OnDestroy() {
+    engine::Operations::Unregister(this);
+}
 
 void RatePopup::OnEnable() {
     OnStarTapped(0);
@@ -132,7 +138,8 @@ void RatePopup::OnCloseTapped() {
 void RatePopup::OnOkTapped() {
     UserData::isUserRateSubmitted = true;
     if (ratedStar > 4) {
-        if (auto* review = gameObject()->GetComponent<InAppRateController>()) review->StartShowRating();
+        if (auto* review = gameObject()->GetComponent<InAppRateController>())
+            review->StartShowRating();
     }
     AnalyticsEvent::LogEvent(fmt::format("rate_confirm_{0}_star", ratedStar), "level", LevelText());
     if (actionClose) actionClose();
@@ -149,9 +156,11 @@ RatePopup* CreateRatePopup(engine::World& world, engine::GameObject* canvas) {
     dim->AddComponent<RectTransform>()->Stretch();
     Image* background = ui_style::Panel(dim, ui_style::kDim, 0);
 
-    GameObject* panel = ui::CreateElement(world, "Content", root, {0.5f, 0.5f}, {0, 0}, L::panelSize);
+    GameObject* panel =
+        ui::CreateElement(world, "Content", root, {0.5f, 0.5f}, {0, 0}, L::panelSize);
     ui_style::Panel(panel, ui_style::kPanel, L::panelRadius)->shadow = 12;
-    GameObject* title = ui::CreateElement(world, "Title", panel, {0.5f, 0.5f}, L::titlePos, L::titleSize);
+    GameObject* title =
+        ui::CreateElement(world, "Title", panel, {0.5f, 0.5f}, L::titlePos, L::titleSize);
     ui_style::Label(title, "Enjoying Tessel?", L::titleFont, ui_style::kTextDark);
     GameObject* message =
         ui::CreateElement(world, "Message", panel, {0.5f, 0.5f}, L::messagePos, L::messageSize);

@@ -209,8 +209,9 @@ TEST_F(RatePopupTest, FailedRequestIsPrintedAndTheLaunchAsksAgain) {
     log.Clear();
     review->StartShowRating();
     Frames(world, 10);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"StartShowRating start", "StartRequestReviewFlow start",
-                                                 "StartRequestReviewFlow end", "StartShowRating end"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"StartShowRating start", "StartRequestReviewFlow start",
+                                        "StartRequestReviewFlow end", "StartShowRating end"}));
     EXPECT_EQ(ReviewService::sheetsShown(), 1);
 }
 

@@ -45,7 +45,10 @@ void SocialSdkController::Awake() {
         } else {
             // Through `instance`, so callbacks never reach a copy that has gone.
             SocialSdk::Init(
-                w->mainQueue(), [] { if (instance) instance->InitCallback(); },
+                w->mainQueue(),
+                [] {
+                    if (instance) instance->InitCallback();
+                },
                 [](bool isGameShown) {
                     if (instance) instance->OnSdkCoverChanged(isGameShown);
                 });

@@ -17,9 +17,11 @@ public:
 
     void LogEvent(std::string_view eventName);
     // Accepted and not sent: the social SDK only takes bare app events from the game.
-    void LogEvent(std::string_view eventName, std::string_view paramName, std::string_view paramValue) {}
-    void LogEvent(std::string_view eventName, std::string_view paramName, std::string_view paramValue,
-                  std::string_view paramName2, std::string_view paramValue2) {}
+    void LogEvent(std::string_view eventName, std::string_view paramName,
+                  std::string_view paramValue) {}
+    void LogEvent(std::string_view eventName, std::string_view paramName,
+                  std::string_view paramValue, std::string_view paramName2,
+                  std::string_view paramValue2) {}
 
     void InitCallback();
     // The SDK's own screen covers the game (false) or hands it back (true).

@@ -37,7 +37,8 @@ public:
         if (!found.empty()) {
             _instance = found.front();
             if (found.size() > 1) {
-                engine::Debug::LogError("There is more than one " + TypeName<T>() + " in the scene.");
+                engine::Debug::LogError("There is more than one " + TypeName<T>() +
+                                        " in the scene.");
             }
         }
         if (!_instance) {
@@ -65,8 +66,8 @@ public:
         if (_instance) return _instance;
         if (T* found = world.FindObjectOfType<T>()) {
             _instance = found;
-            engine::Debug::Log("[Singleton] " + TypeName<T>() + " instance already created: " +
-                               found->gameObject()->name());
+            engine::Debug::Log("[Singleton] " + TypeName<T>() +
+                               " instance already created: " + found->gameObject()->name());
         } else {
             engine::GameObject* go = world.CreateObject(TypeName<T>());
             _instance = go->AddComponent<T>();

@@ -98,8 +98,10 @@ TEST_F(SingletonTest, PersistentLookupWithNoneMakesOneNamedAfterTheType) {
     world->Step(kFrame);
     EXPECT_EQ(KeptThing::Instance(*world), made);
     world.reset();
-    EXPECT_EQ(KeptThing::Instance(*(world = std::make_unique<engine::World>()))->gameObject()->name(),
-              "KeptThing") << "the record went with the old world";
+    EXPECT_EQ(
+        KeptThing::Instance(*(world = std::make_unique<engine::World>()))->gameObject()->name(),
+        "KeptThing")
+        << "the record went with the old world";
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ void GameServiceController::Start() {
         } else {
             HttpRemoteConfigOptions options;
             options.url = buildSettings.remoteConfigUrl;
-            remoteService_ = std::make_unique<HttpRemoteConfigService>(options, world().mainQueue());
+            remoteService_ =
+                std::make_unique<HttpRemoteConfigService>(options, world().mainQueue());
         }
         configController_ = std::make_unique<RemoteConfigController>(
             &gameConfig.remoteConfig, nullptr,
@@ -145,7 +146,8 @@ void GameServiceController::OnCloseBannerTapped() {
     AnalyticsEvent::LogEvent("bg_banner_close_tapped");
 }
 
-void GameServiceController::SetConfigController(std::unique_ptr<RemoteConfigController> controller) {
+void GameServiceController::SetConfigController(
+    std::unique_ptr<RemoteConfigController> controller) {
     configController_ = std::move(controller);
 }
 

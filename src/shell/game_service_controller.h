@@ -51,7 +51,8 @@ public:
     static inline BuildSettings buildSettings;
     // Makes the remote configuration service on the first frame; empty: HTTP at
     // buildSettings.remoteConfigUrl. Tests put a scripted service here.
-    using RemoteServiceFactory = std::function<std::unique_ptr<RemoteConfigService>(engine::World&)>;
+    using RemoteServiceFactory =
+        std::function<std::unique_ptr<RemoteConfigService>(engine::World&)>;
     static inline RemoteServiceFactory remoteServiceFactory;
 
     // The backdrop behind the ad banner; the ad layer sizes it and switches it with the banner.

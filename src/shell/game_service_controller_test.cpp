@@ -139,7 +139,8 @@ TEST_F(StartupTest, RemoteConfigurationComesFromTheFactoryAndSeedsTheAssetRecord
     class Ready : public RemoteConfigService {
     public:
         explicit Ready(engine::MainThreadQueue& q) : q_(q) {}
-        void CheckAndFixDependencies(std::function<void(RemoteReadiness, std::string)> done) override {
+        void CheckAndFixDependencies(
+            std::function<void(RemoteReadiness, std::string)> done) override {
             q_.Enqueue([done] { done(RemoteReadiness::Available, "ready"); });
         }
         void Fetch(double, std::function<void()> done) override {

@@ -34,14 +34,16 @@ void LoadingController::Awake() {
     if (!objLoadingIcon && objLoadingPanel && objLoadingPanel->child(0)) {
         objLoadingIcon = objLoadingPanel->child(0)->child(0);
     }
-    engine::Operations::Register("LoadingController.OnShow", this, [this](const engine::OperationArgs&) {
-        OnShow();
-        return std::string();
-    });
-    engine::Operations::Register("LoadingController.OnHide", this, [this](const engine::OperationArgs&) {
-        OnHide();
-        return std::string();
-    });
+    engine::Operations::Register("LoadingController.OnShow", this,
+                                 [this](const engine::OperationArgs&) {
+                                     OnShow();
+                                     return std::string();
+                                 });
+    engine::Operations::Register("LoadingController.OnHide", this,
+                                 [this](const engine::OperationArgs&) {
+                                     OnHide();
+                                     return std::string();
+                                 });
 }
 
 void LoadingController::OnDestroy() {
@@ -74,9 +76,11 @@ LoadingController* CreateLoadingOverlay(engine::World& world, engine::GameObject
     GameObject* panel = world.CreateObject("LoadingPanel", canvas);
     panel->AddComponent<RectTransform>()->Stretch();
     ui_style::Panel(panel, L::dim, 0);  // takes every press while shown
-    GameObject* frame = ui::CreateElement(world, "Frame", panel, {0.5f, 0.5f}, {0, 0}, L::frameSize);
+    GameObject* frame =
+        ui::CreateElement(world, "Frame", panel, {0.5f, 0.5f}, {0, 0}, L::frameSize);
     ui_style::Panel(frame, ui_style::kBarBack, L::frameRadius);
-    GameObject* icon = ui::CreateElement(world, "Spinner", frame, {0.5f, 0.5f}, {0, 0}, L::iconSize);
+    GameObject* icon =
+        ui::CreateElement(world, "Spinner", frame, {0.5f, 0.5f}, {0, 0}, L::iconSize);
     ui_style::Label(icon, ui_style::Icon(L::spinnerGlyph), L::iconFont, ui_style::kTextLight,
                     Text::Font::Icons);
     panel->SetActive(false);

@@ -15,9 +15,10 @@ public:
     static LoadingController* instance(engine::World& world);
 
     engine::GameObject* objLoadingPanel = nullptr;  // the overlay: this object's first child
-    engine::GameObject* objLoadingIcon = nullptr;   // the spinner: first child of the overlay's first child
-    float rotateSpeed = 2.0f;                       // degrees per frame
-    float timeout = 20.0f;                          // seconds
+    engine::GameObject* objLoadingIcon =
+        nullptr;               // the spinner: first child of the overlay's first child
+    float rotateSpeed = 2.0f;  // degrees per frame
+    float timeout = 20.0f;     // seconds
 
     void Awake() override;
     void Update() override;

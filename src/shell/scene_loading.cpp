@@ -12,7 +12,7 @@ namespace {
 
 // The splash screen, in layout units of the 1080 x 1920 reference canvas.
 struct SplashLayout {
-    static constexpr float startDelay = 0.2f;   // seconds before the bar starts
+    static constexpr float startDelay = 0.2f;    // seconds before the bar starts
     static constexpr float fillDuration = 3.0f;  // seconds for the bar to fill
     static constexpr glm::vec2 titleAnchor{0.5f, 0.62f};
     static constexpr glm::vec2 titleSize{900, 260};
@@ -50,14 +50,16 @@ void BuildSplashScene(engine::World& world) {
     GameObject* canvas = ui::CreateCanvas(world, "Canvas");
     ui_style::Background(world, canvas, ui_style::kSplashTop, ui_style::kSplashBottom);
 
-    GameObject* title = ui::CreateElement(world, "Title", canvas, L::titleAnchor, {0, 0}, L::titleSize);
+    GameObject* title =
+        ui::CreateElement(world, "Title", canvas, L::titleAnchor, {0, 0}, L::titleSize);
     ui_style::Label(title, "Tessel", L::titleFont, ui_style::kTextLight);
     GameObject* tagline =
         ui::CreateElement(world, "Tagline", canvas, L::taglineAnchor, {0, 0}, L::taglineSize);
-    ui_style::Label(tagline, "Sort the stacks. Clear the board.", L::taglineFont, ui_style::kTextSoft,
-                    Text::Font::Regular);
+    ui_style::Label(tagline, "Sort the stacks. Clear the board.", L::taglineFont,
+                    ui_style::kTextSoft, Text::Font::Regular);
 
-    GameObject* barBack = ui::CreateElement(world, "LoadingBar", canvas, L::barAnchor, {0, 0}, L::barSize);
+    GameObject* barBack =
+        ui::CreateElement(world, "LoadingBar", canvas, L::barAnchor, {0, 0}, L::barSize);
     ui_style::Panel(barBack, ui_style::kBarBack, L::barRadius);
     GameObject* fill = ui::CreateElement(world, "Fill", barBack, {0.5f, 0.5f}, {0, 0}, L::fillSize);
     Image* fillImage = ui_style::Panel(fill, ui_style::kBarFill, L::fillRadius);
@@ -66,7 +68,8 @@ void BuildSplashScene(engine::World& world) {
     fillImage->fillAmount = 0;
     GameObject* loading =
         ui::CreateElement(world, "TextLoading", canvas, L::loadingAnchor, {0, 0}, L::loadingSize);
-    ui_style::Label(loading, "Loading...", L::loadingFont, ui_style::kTextSoft, Text::Font::Regular);
+    ui_style::Label(loading, "Loading...", L::loadingFont, ui_style::kTextSoft,
+                    Text::Font::Regular);
 
     GameObject* loader = world.CreateObject("SceneLoading");
     loader->AddComponent<SceneLoading>()->imageLoading = fillImage;
