@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "platform/analytics_backend.h"
 #include "platform/key_value_store.h"
+#include "platform/reachability.h"
 #include "services/ad_services.h"
 
 namespace tessel {
@@ -179,6 +180,21 @@ void RegisterCoreCommands(Driver::Impl& d) {
         std::string next = cmd.contains("next") ? Driver::Impl::String(cmd, "next") : "complete";
         std::string error = ScriptAds(fill, next);
         if (!error.empty()) throw DriverError(error);
+        return Json::object();
+    });
+
+    // Forces the reachability answer ({"reachable":false}), or returns it to the device's own
+    // ({"reachable":null}).
+    d.Add("network", [](const Json& cmd) {
+        if (!cmd.contains("reachable")) throw DriverError("missing field \"reachable\"");
+        const Json& v = cmd["reachable"];
+        if (v.is_null()) {
+            Reachability::Force(std::nullopt);
+        } else if (v.is_boolean()) {
+            Reachability::Force(v.get<bool>());
+        } else {
+            throw DriverError("field \"reachable\" must be true, false or null");
+        }
         return Json::object();
     });
 
