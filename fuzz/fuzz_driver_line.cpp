@@ -1,0 +1,158 @@
+// The JSON-lines driver: whatever a script sends, every line gets one answer that is a JSON
+// object with a boolean "ok" (and a text "error" when it is false), and nothing crashes.
+//
+// One input is up to 4 KiB and up to 8 lines, handled in order on a game booted to the home
+// scene. The game is a static that is rebuilt before each input by default: building one costs
+// less than the state it gathers (a fresh game ran about 200 inputs a second, a long-lived one
+// 70 to 120), and a crash file then replays on its own. TESSEL_FUZZ_DRIVER_RESET=N keeps one
+// game for N inputs instead, to reach states that build up across inputs (a crash found that
+// way may need the inputs before it to come back).
+// To keep each input fast, commands that run the clock are bounded before they reach the
+// driver: "advance" runs at most 1 s, "settle" at most 2 s (its default of 300 s is replaced),
+// and "drop" does not settle. Every other line goes through byte for byte.
+// TESSEL_FUZZ_DRIVER_ECHO=1 prints each line sent and the start of its answer (=N: N characters),
+// to see what a seed does.
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/driver.h"
+#include "app/game.h"
+#include "engine/clock.h"
+#include "fuzz_check.h"
+#include "shell/scene_index.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kMaxInput = 4096;
+constexpr int kMaxLines = 8;
+constexpr double kMaxAdvanceSeconds = 1.0;
+constexpr int kMaxSettleSeconds = 2;
+
+struct Session {
+    static tessel::GameOptions Options() {
+        tessel::GameOptions o;
+        o.memoryStore = true;
+        o.writeAnalytics = false;
+        o.assets = TESSEL_SOURCE_DIR "/assets";
+        o.seed = 1;
+        return o;
+    }
+    Session() : game(Options()), driver(game) { game.Boot(tessel::SceneIndex::home); }
+    // The driver's "clock" command points the wall clock at this game's time.
+    ~Session() { engine::WallClock::Reset(); }
+
+    tessel::Game game;
+    tessel::Driver driver;
+};
+
+// Never destroyed at exit: the engine's log and operation registries are statics that may be
+// gone by then.
+Session* session = nullptr;
+long inputsSinceReset = 0;
+
+// How much of each answer to print (0: nothing).
+int EchoLength() {
+    static const int length = [] {
+        const char* text = std::getenv("TESSEL_FUZZ_DRIVER_ECHO");
+        if (!text) return 0;
+        int n = std::atoi(text);
+        return n > 1 ? n : 400;
+    }();
+    return length;
+}
+
+long ResetEvery() {
+    static const long every = [] {
+        const char* text = std::getenv("TESSEL_FUZZ_DRIVER_RESET");
+        long n = text ? std::strtol(text, nullptr, 10) : 0;
+        return n > 0 ? n : 1L;
+    }();
+    return every;
+}
+
+// The driver reads integers with json::get<int>; the bound must see the same number.
+bool IntAbove(const Json& v, int limit) { return v.is_number_integer() && v.get<int>() > limit; }
+
+// The line as the driver will get it: commands that run the clock are bounded, the rest is
+// passed on untouched (parsed exactly as the driver parses it, so both see the same command).
+std::string Bounded(std::string_view line) {
+    Json cmd = Json::parse(line, nullptr, false);
+    if (cmd.is_discarded() || !cmd.is_object()) return std::string(line);
+    auto name = cmd.find("cmd");
+    if (name == cmd.end() || !name->is_string()) return std::string(line);
+    const std::string& command = name->get_ref<const std::string&>();
+    bool changed = false;
+    if (command == "advance") {
+        auto seconds = cmd.find("seconds");
+        if (seconds != cmd.end() && seconds->is_number() && seconds->get<double>() > kMaxAdvanceSeconds) {
+            *seconds = kMaxAdvanceSeconds;
+            changed = true;
+        }
+    } else if (command == "settle") {
+        auto max = cmd.find("maxSeconds");
+        if (max == cmd.end() || IntAbove(*max, kMaxSettleSeconds)) {
+            cmd["maxSeconds"] = kMaxSettleSeconds;
+            changed = true;
+        }
+    } else if (command == "drop") {
+        auto settle = cmd.find("settle");
+        if (settle != cmd.end() && settle->is_boolean() && settle->get<bool>()) {
+            *settle = false;
+            changed = true;
+        }
+    }
+    return changed ? cmd.dump() : std::string(line);
+}
+
+void CheckAnswer(std::string_view line, const std::string& answer) {
+    std::string context = std::string(line) + "\n-> " + answer;
+    Json json = Json::parse(answer, nullptr, false);
+    if (json.is_discarded()) tessel::fuzz::Broken("the answer is not JSON", context);
+    if (!json.is_object()) tessel::fuzz::Broken("the answer is not an object", context);
+    auto ok = json.find("ok");
+    if (ok == json.end() || !ok->is_boolean()) tessel::fuzz::Broken("the answer has no boolean \"ok\"", context);
+    if (!ok->get<bool>()) {
+        auto error = json.find("error");
+        if (error == json.end() || !error->is_string()) {
+            tessel::fuzz::Broken("a failed answer has no \"error\" text", context);
+        }
+    }
+    if (answer.find('\n') != std::string::npos) tessel::fuzz::Broken("the answer spans lines", context);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kMaxInput) return -1;  // not added to the corpus
+    if (!session || inputsSinceReset >= ResetEvery()) {
+        delete session;
+        session = new Session();
+        inputsSinceReset = 0;
+    }
+    ++inputsSinceReset;
+
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    int lines = 0;
+    while (!input.empty() && lines < kMaxLines) {
+        std::size_t end = input.find('\n');
+        std::string_view line = input.substr(0, end);
+        input = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;  // Run() skips these too
+        ++lines;
+        std::string sent = Bounded(line);
+        std::string answer = session->driver.Handle(sent);
+        if (EchoLength() > 0) {
+            std::fprintf(stderr, "> %s\n< %.*s\n", sent.c_str(), EchoLength(), answer.c_str());
+        }
+        CheckAnswer(sent, answer);
+    }
+    return 0;
+}
