@@ -5,6 +5,8 @@
 #include "engine/world.h"
 #include "platform/build_settings.h"
 #include "play/gameplay_scene.h"
+#include "platform/ad_network.h"
+#include "services/ad_services.h"
 #include "services/rate_popup.h"
 #include "shell/game_service_controller.h"
 #include "shell/home_ui.h"
@@ -29,6 +31,9 @@ void CreatePersistentObjects(engine::World& world, AudioOutput* audio) {
 
     engine::World::Construction scope(world);
     world.Instantiate("GameService");
+    // The ad layer lives beside the service object; malformed keys are reported inside and
+    // leave ads off while play goes on.
+    CreateAdServices(world, AdNetworkSettingsFrom(settings.settings), settings.settings.applicationId);
     engine::GameObject* sound = world.CreateObject("SoundManager");
     sound->AddComponent<SoundManager>()->output = audio;
 }

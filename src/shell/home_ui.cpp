@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "data/remote_config_controller.h"
 #include "data/user_data.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "services/analytics_event.h"
+#include "services/internet_checker.h"
+#include "services/rate_popup.h"
 #include "shell/game_service_controller.h"
 #include "shell/scene_index.h"
 #include "shell/sound_manager.h"
@@ -27,7 +30,19 @@ void HomeUI::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void HomeUI::Start() { Refresh(); }
+void HomeUI::Start() {
+    Refresh();
+    CheckShowPopupRate();
+}
+
+void HomeUI::CheckShowPopupRate() {
+    RemoteConfigController* config = CurrentRemoteConfig();
+    int levelShowRate = config ? config->levelShowRate : 2;
+    if (UserData::isUserRateSubmitted || popupRateShowed || !goPopupRate) return;
+    if (GameServiceController::level != levelShowRate + 1) return;
+    goPopupRate->SetActive(true);
+    popupRateShowed = true;
+}
 
 void HomeUI::Refresh() {
     if (textLevel) textLevel->text = fmt::format("Level {}", static_cast<int>(UserData::level));
@@ -37,6 +52,8 @@ void HomeUI::Refresh() {
 
 void HomeUI::OnPlayTapped() {
     AnalyticsEvent::LogEvent("home_play_tapped", "level_name", GameServiceController::level);
+    // Without a connection (when required) the checker shows its own notice.
+    if (internetChecker && !internetChecker->IsCheckInternetAvailable()) return;
     // A life is spent only when a level is left or retried without a win, not here.
     if (UserData::heart > 0 || UserData::heartTimeUnlimit != 0) {
         world().LoadScene(SceneIndex::gameplay);
@@ -77,6 +94,10 @@ void BuildHomeScene(engine::World& world) {
 
     GameObject* notice = ui::CreateElement(world, "Notice", canvas, {0.5f, 0.18f}, {0, 0}, {980, 100});
     home->textNotice = ui_style::Label(notice, "", 40, ui_style::kTextSoft, Text::Font::Regular);
+
+    home->internetChecker = CreateInternetChecker(world, canvas);
+    RatePopup* rate = CreateRatePopup(world, canvas);
+    home->goPopupRate = rate ? rate->gameObject() : nullptr;
 }
 
 }  // namespace tessel

@@ -8,9 +8,15 @@ class Text;
 
 namespace tessel {
 
+class InternetChecker;
+
 class HomeUI : public engine::Behaviour {
 public:
     static inline HomeUI* instance = nullptr;
+    // Whether the rating popup was offered during this run of the game.
+    static inline bool popupRateShowed = false;
+    InternetChecker* internetChecker = nullptr;
+    engine::GameObject* goPopupRate = nullptr;
     engine::Text* textLevel = nullptr;
     engine::Text* textHearts = nullptr;
     engine::Text* textCoins = nullptr;
@@ -21,6 +27,7 @@ public:
     void OnDestroy() override;
     void OnPlayTapped();
     void Refresh();
+    void CheckShowPopupRate();
 };
 
 void BuildHomeScene(engine::World& world);
