@@ -60,7 +60,8 @@ void BM_DropChainOnBusyBoard(benchmark::State& state) {
         frames += static_cast<int64_t>(board.h.world.time().frameCount - before);
         state.ResumeTiming();
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DropChainOnBusyBoard)->Unit(benchmark::kMillisecond);
 

@@ -69,7 +69,8 @@ HexaCellColumn* PlaceStack(BottomCell* cell, const std::vector<int>& colors, std
 bool SetTrayStacks(const std::vector<std::vector<int>>& stacks, std::string* error) {
     NextCellSpawner* spawner = NextCellSpawner::instance;
     if (!spawner) return Fail(error, "no tray");
-    if (stacks.empty() || stacks.size() > 3) return Fail(error, "the tray holds one to three stacks");
+    if (stacks.empty() || stacks.size() > 3)
+        return Fail(error, "the tray holds one to three stacks");
     for (const auto& s : stacks) {
         if (s.empty()) return Fail(error, "a tray stack needs at least one tile");
         if (!ColorsValid(s, error)) return false;
@@ -79,11 +80,13 @@ bool SetTrayStacks(const std::vector<std::vector<int>>& stacks, std::string* err
     for (HexaCellColumn* c : spawner->listCols) world.Destroy(c->gameObject());
     spawner->listCols.clear();
     for (const auto& s : stacks) {
-        engine::GameObject* object = world.Instantiate(spawner->hexaCellColumnTemplate, spawner->gameObject());
+        engine::GameObject* object =
+            world.Instantiate(spawner->hexaCellColumnTemplate, spawner->gameObject());
         HexaCellColumn* column = object ? object->GetComponent<HexaCellColumn>() : nullptr;
         if (!column) return Fail(error, "no stack template");
         const int before = static_cast<int>(spawner->listCols.size());
-        object->SetLocalPosition({static_cast<float>(before - 1) * NextCellSpawner::localSpacingX, 0.0f, 0.0f});
+        object->SetLocalPosition(
+            {static_cast<float>(before - 1) * NextCellSpawner::localSpacingX, 0.0f, 0.0f});
         column->listCellColors = s;
         spawner->CreateTiles(column);
         spawner->listCols.push_back(column);

@@ -11,7 +11,8 @@ class HexaCellColumn;
 
 // Replaces whatever stands on `cell` with a resting stack of `colors` (bottom first); an empty
 // list leaves the slot free. Null (with `error` set) when the board or the slot cannot take it.
-HexaCellColumn* PlaceStack(BottomCell* cell, const std::vector<int>& colors, std::string* error = nullptr);
+HexaCellColumn* PlaceStack(BottomCell* cell, const std::vector<int>& colors,
+                           std::string* error = nullptr);
 
 // Replaces the tray with these stacks (one to three, none empty), shown at once. False with
 // `error` set when the stacks are not acceptable; the tray is then unchanged.

@@ -15,12 +15,14 @@ constexpr int kLevels = MapGenerator::maxCountOfMapFile;
 constexpr int kMaxDrops = 400;
 
 std::string BoardState(const GameplayHarness& h) {
-    std::string s = fmt::format("t={:.4f} f={} goal={}/{} end={} lose={} win={}|", h.world.time().time,
-                                h.world.time().frameCount, h.goal()->currentHexa, h.goal()->goalTargetHexa,
-                                h.ui()->isGameEnd, h.CountSound(kSoundLose), h.CountSound(kSoundWin));
+    std::string s =
+        fmt::format("t={:.4f} f={} goal={}/{} end={} lose={} win={}|", h.world.time().time,
+                    h.world.time().frameCount, h.goal()->currentHexa, h.goal()->goalTargetHexa,
+                    h.ui()->isGameEnd, h.CountSound(kSoundLose), h.CountSound(kSoundWin));
     for (const BottomCell* c : h.mc()->bottomCells) {
-        s += fmt::format("({},{}{}{}{}{}:", c->row, c->col, c->isLocked ? "L" : "", c->isSorting ? "S" : "",
-                         c->isAnimationSorting ? "A" : "", c->isCompleteSorting ? "C" : "");
+        s += fmt::format("({},{}{}{}{}{}:", c->row, c->col, c->isLocked ? "L" : "",
+                         c->isSorting ? "S" : "", c->isAnimationSorting ? "A" : "",
+                         c->isCompleteSorting ? "C" : "");
         if (c->hexaCellColumn) {
             for (int v : c->hexaCellColumn->listCellColors) s += static_cast<char>('0' + v);
         }
@@ -60,12 +62,16 @@ Outcome PlayLevel(int level, uint64_t seed, uint64_t choiceSeed, bool keepStates
     auto check = [&](const char* when) {
         std::string broken = h.CheckRestInvariants();
         if (broken.empty() && !h.ui()->isGameEnd) {
-            const bool room = std::any_of(h.mc()->bottomCells.begin(), h.mc()->bottomCells.end(), [](const BottomCell* c) {
-                return !c->isLocked && (!c->hexaCellColumn || c->hexaCellColumn->listHexaCells.empty());
-            });
+            const bool room = std::any_of(
+                h.mc()->bottomCells.begin(), h.mc()->bottomCells.end(), [](const BottomCell* c) {
+                    return !c->isLocked &&
+                           (!c->hexaCellColumn || c->hexaCellColumn->listHexaCells.empty());
+                });
             if (!room) broken = "the board rests full but the level goes on";
         }
-        if (!broken.empty()) out.failure = fmt::format("level {} after {} drops ({}): {}\n{}", level, out.drops, when, broken, BoardState(h));
+        if (!broken.empty())
+            out.failure = fmt::format("level {} after {} drops ({}): {}\n{}", level, out.drops,
+                                      when, broken, BoardState(h));
         return broken.empty();
     };
     if (!h.Settle()) {
@@ -81,26 +87,29 @@ Outcome PlayLevel(int level, uint64_t seed, uint64_t choiceSeed, bool keepStates
         std::vector<BottomCell*> free = h.FreeSlots();
         const auto& tray = h.spawner()->listCols;
         if (free.empty() || tray.empty()) {
-            out.failure = fmt::format("level {}: nothing to drop at rest ({} free, {} in the tray)", level,
-                                      free.size(), tray.size());
+            out.failure = fmt::format("level {}: nothing to drop at rest ({} free, {} in the tray)",
+                                      level, free.size(), tray.size());
             return out;
         }
         const int trayIndex = choices.Range(0, static_cast<int>(tray.size()));
-        BottomCell* slot = free[static_cast<std::size_t>(choices.Range(0, static_cast<int>(free.size())))];
+        BottomCell* slot =
+            free[static_cast<std::size_t>(choices.Range(0, static_cast<int>(free.size())))];
         const int turn = h.spawner()->spawnedTurn;
         if (!h.Drop(trayIndex, slot)) {
-            out.failure = fmt::format("level {} drop {}: tray {} onto ({},{}) was not set down\n{}", level, out.drops,
-                                      trayIndex, slot->row, slot->col, BoardState(h));
+            out.failure =
+                fmt::format("level {} drop {}: tray {} onto ({},{}) was not set down\n{}", level,
+                            out.drops, trayIndex, slot->row, slot->col, BoardState(h));
             return out;
         }
         ++out.drops;
         if (h.spawner()->spawnedTurn != turn && h.spawner()->listCols.size() != 3) {
-            out.failure = fmt::format("level {} drop {}: the refill left {} stacks in the tray", level, out.drops,
-                                      h.spawner()->listCols.size());
+            out.failure = fmt::format("level {} drop {}: the refill left {} stacks in the tray",
+                                      level, out.drops, h.spawner()->listCols.size());
             return out;
         }
         if (!h.Settle()) {
-            out.failure = fmt::format("level {} drop {}: the board does not come to rest", level, out.drops);
+            out.failure =
+                fmt::format("level {} drop {}: the board does not come to rest", level, out.drops);
             return out;
         }
         if (!check("settled")) return out;
@@ -109,9 +118,11 @@ Outcome PlayLevel(int level, uint64_t seed, uint64_t choiceSeed, bool keepStates
     out.frames = h.world.time().frameCount;
     out.won = h.CountSound(kSoundWin) > 0;
     out.lost = h.CountSound(kSoundLose) > 0;
-    if (!h.ui()->isGameEnd) out.failure = fmt::format("level {} still going after {} drops", level, out.drops);
+    if (!h.ui()->isGameEnd)
+        out.failure = fmt::format("level {} still going after {} drops", level, out.drops);
     if (out.won && out.lost) out.failure = fmt::format("level {} both won and lost", level);
-    if (out.won && h.goal()->currentHexa != h.goal()->goalTargetHexa) out.failure = "won below the target";
+    if (out.won && h.goal()->currentHexa != h.goal()->goalTargetHexa)
+        out.failure = "won below the target";
     return out;
 }
 
@@ -125,7 +136,8 @@ TEST_P(BoardSoakTest, LevelsPlayToTheirEndWithTheRulesHolding) {
     int ended = 0, wins = 0, drops = 0;
     uint64_t frames = 0;
     for (int level = first; level < first + kLevelsPerCase; ++level) {
-        Outcome o = PlayLevel(level, 1000 + static_cast<uint64_t>(level), 77 + static_cast<uint64_t>(level), false);
+        Outcome o = PlayLevel(level, 1000 + static_cast<uint64_t>(level),
+                              77 + static_cast<uint64_t>(level), false);
         ASSERT_EQ(o.failure, "") << "level " << level;
         ended += o.won || o.lost;
         wins += o.won;
@@ -147,7 +159,8 @@ TEST(BoardDeterminismTest, SameSeedAndDropsGiveTheSameGame) {
         ASSERT_EQ(a.failure, "");
         ASSERT_EQ(b.failure, "");
         ASSERT_EQ(a.states.size(), b.states.size()) << level;
-        for (std::size_t i = 0; i < a.states.size(); ++i) ASSERT_EQ(a.states[i], b.states[i]) << "level " << level << " drop " << i;
+        for (std::size_t i = 0; i < a.states.size(); ++i)
+            ASSERT_EQ(a.states[i], b.states[i]) << "level " << level << " drop " << i;
         // A different seed is a different game.
         Outcome c = PlayLevel(level, 4243, 99, true);
         EXPECT_NE(a.states, c.states);

@@ -68,9 +68,10 @@ inline MapDataLevelConfigSO RectLevel(int halfWidth, int rows, int goalTarget = 
     return LevelWith(slots, goalTarget);
 }
 
-inline DifficultSpawnPercentConfig Record(EnumConfigDiffTypeOfMap type, std::vector<PercentValueConfig> colors,
-                                          std::vector<PercentRangeValueConfig> sizes, int matchOnMap = 50,
-                                          int inNeed = 50) {
+inline DifficultSpawnPercentConfig Record(EnumConfigDiffTypeOfMap type,
+                                          std::vector<PercentValueConfig> colors,
+                                          std::vector<PercentRangeValueConfig> sizes,
+                                          int matchOnMap = 50, int inNeed = 50) {
     DifficultSpawnPercentConfig r;
     r.difficultyType = type;
     r.percentMatchHexaColorOnMap = matchOnMap;
@@ -81,9 +82,12 @@ inline DifficultSpawnPercentConfig Record(EnumConfigDiffTypeOfMap type, std::vec
 }
 
 inline std::vector<DifficultSpawnPercentConfig> FixtureDifficulty() {
-    return {Record(EnumConfigDiffTypeOfMap::Easy, {{60, 1}, {40, 2}}, {{70, 2, 4}, {30, 4, 6}}, 70, 70),
-            Record(EnumConfigDiffTypeOfMap::Medium, {{40, 1}, {40, 2}, {20, -1}}, {{60, 3, 5}, {40, 4, 7}}, 55, 60),
-            Record(EnumConfigDiffTypeOfMap::Hard, {{30, 1}, {40, 2}, {30, -1}}, {{50, 3, 6}, {50, 5, 8}}, 45, 50)};
+    return {
+        Record(EnumConfigDiffTypeOfMap::Easy, {{60, 1}, {40, 2}}, {{70, 2, 4}, {30, 4, 6}}, 70, 70),
+        Record(EnumConfigDiffTypeOfMap::Medium, {{40, 1}, {40, 2}, {20, -1}},
+               {{60, 3, 5}, {40, 4, 7}}, 55, 60),
+        Record(EnumConfigDiffTypeOfMap::Hard, {{30, 1}, {40, 2}, {30, -1}},
+               {{50, 3, 6}, {50, 5, 8}}, 45, 50)};
 }
 
 class GameplayHarness {
@@ -103,12 +107,14 @@ public:
         std::vector<DifficultSpawnPercentConfig> difficulty = FixtureDifficulty();
     };
 
-    explicit GameplayHarness(std::optional<MapDataLevelConfigSO> level) : GameplayHarness(std::move(level), Options{}) {}
+    explicit GameplayHarness(std::optional<MapDataLevelConfigSO> level)
+        : GameplayHarness(std::move(level), Options{}) {}
 
     GameplayHarness(std::optional<MapDataLevelConfigSO> level, Options options) {
         InstallStore(&store);
         InstallAnalyticsBackend(&analytics);
-        if (options.playerLevel != UserData::level.defaultValue()) UserData::level = options.playerLevel;
+        if (options.playerLevel != UserData::level.defaultValue())
+            UserData::level = options.playerLevel;
         GameServiceController::level = options.playerLevel;
         engine::Random::Global().Seed(options.seed);
         world.assets().SetRoot(options.assetsRoot);
@@ -158,7 +164,8 @@ public:
             if (world.Idle()) return true;
             auto& s = world.scheduler();
             const bool onlyTimers = world.tweens().ActiveCount() == 0 && !s.HasFrameWork() &&
-                                    world.mainQueue().Pending() == 0 && world.input().pointerHeld() == false;
+                                    world.mainQueue().Pending() == 0 &&
+                                    world.input().pointerHeld() == false;
             if (onlyTimers) {
                 const double next = std::min(s.NextDue(false) - world.time().time,
                                              s.NextDue(true) - world.time().unscaledTime);
@@ -219,7 +226,8 @@ public:
     // Rules that hold whenever the board has come to rest; "" when all hold.
     std::string CheckRestInvariants() const {
         for (const BottomCell* c : mc()->bottomCells) {
-            const std::string at = "slot (" + std::to_string(c->row) + "," + std::to_string(c->col) + ")";
+            const std::string at =
+                "slot (" + std::to_string(c->row) + "," + std::to_string(c->col) + ")";
             if (c->isSorting) return at + " still sorting";
             if (c->isAnimationSorting) return at + " still animating";
             if (c->isCompleteSorting) return at + " still clearing";
@@ -227,15 +235,18 @@ public:
             if (c->activeSteps() != 0) return at + " still counted in a sort step";
             if (c->hexaCellColumn) {
                 const auto* col = c->hexaCellColumn;
-                if (col->listCellColors.size() != col->listHexaCells.size()) return at + " colours and tiles differ";
+                if (col->listCellColors.size() != col->listHexaCells.size())
+                    return at + " colours and tiles differ";
                 if (c->isLocked) return at + " is locked under a stack";
                 for (std::size_t i = 0; i < col->listHexaCells.size(); ++i) {
-                    if (col->listHexaCells[i]->colorIndex != col->listCellColors[i]) return at + " tile colour differs";
+                    if (col->listHexaCells[i]->colorIndex != col->listCellColors[i])
+                        return at + " tile colour differs";
                 }
             }
         }
         for (const HexaCellColumn* col : spawner()->listCols) {
-            if (col->listCellColors.size() != col->listHexaCells.size()) return "tray stack colours and tiles differ";
+            if (col->listCellColors.size() != col->listHexaCells.size())
+                return "tray stack colours and tiles differ";
         }
         if (goal()->currentHexa > goal()->goalTargetHexa) return "goal count beyond its target";
         return {};

@@ -65,11 +65,12 @@ public:
     void UpdateMatchedScore();
     int GetCountColorTypes() const;
     // Receiver order and sender choice; they read the board's free-slot flag.
-    std::vector<BottomCell*> SortListJumpPriority(const std::vector<BottomCell*>& matchedColumns) const;
+    std::vector<BottomCell*> SortListJumpPriority(
+        const std::vector<BottomCell*>& matchedColumns) const;
     BottomCell* GetSendColumnPriority(const std::vector<BottomCell*>& matchedColumns) const;
     // The same rankings with the free-slot flag given (tables of cases in tests).
-    static std::vector<BottomCell*> SortListJumpPriority(const std::vector<BottomCell*>& matchedColumns,
-                                                         bool hasLess3EmptyBottomCell);
+    static std::vector<BottomCell*> SortListJumpPriority(
+        const std::vector<BottomCell*>& matchedColumns, bool hasLess3EmptyBottomCell);
     static BottomCell* GetSendColumnPriority(const std::vector<BottomCell*>& matchedColumns,
                                              bool hasLess3EmptyBottomCell);
     // Runs and clears the slot queued behind `cell`, then asks for the clearing scan.
@@ -96,7 +97,8 @@ public:
 private:
     bool SortStep(Completion completion, bool ownsQueue);
     bool NothingToDo(const Completion& completion, bool ownsQueue);
-    void ContinueChain(BottomCell* receiver, BottomCell* sender, Completion completion, bool ownsQueue);
+    void ContinueChain(BottomCell* receiver, BottomCell* sender, Completion completion,
+                       bool ownsQueue);
     void ReleaseOwnQueue();
     void SetPlateMaterial(const engine::MaterialPtr& material);
 

@@ -60,16 +60,20 @@ TEST(BottomCellNeighboursTest, CountsInTheMiddleAndAtCorners) {
 }
 
 TEST(BottomCellNeighboursTest, NeighbourhoodIsMutualAndGeometric) {
-    GameplayHarness h(LevelWith({{0, -2}, {1, -2}, {0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 3}}));
+    GameplayHarness h(LevelWith(
+        {{0, -2}, {1, -2}, {0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 3}}));
     for (BottomCell* a : h.mc()->bottomCells) {
         for (BottomCell* b : h.mc()->bottomCells) {
             if (a == b) continue;
-            const bool listed = std::find(a->nextToCells.begin(), a->nextToCells.end(), b) != a->nextToCells.end();
-            const bool back = std::find(b->nextToCells.begin(), b->nextToCells.end(), a) != b->nextToCells.end();
+            const bool listed =
+                std::find(a->nextToCells.begin(), a->nextToCells.end(), b) != a->nextToCells.end();
+            const bool back =
+                std::find(b->nextToCells.begin(), b->nextToCells.end(), a) != b->nextToCells.end();
             EXPECT_EQ(listed, back);
             // The ring around a slot lies within 2.1 units; the next slots are 3.5 or more away.
             const float d = glm::distance(a->gameObject()->position(), b->gameObject()->position());
-            EXPECT_EQ(listed, d < 2.5f) << a->col << "," << a->row << " / " << b->col << "," << b->row;
+            EXPECT_EQ(listed, d < 2.5f)
+                << a->col << "," << a->row << " / " << b->col << "," << b->row;
         }
     }
 }
@@ -82,7 +86,9 @@ class ScoresTest : public ::testing::Test {
 protected:
     ScoresTest() : h(RectLevel(1, 3)) {}
     BottomCell* At(int col, int row) { return h.Cell(row, col); }
-    void Put(int col, int row, std::vector<int> colors) { ASSERT_NE(PlaceStack(At(col, row), colors), nullptr); }
+    void Put(int col, int row, std::vector<int> colors) {
+        ASSERT_NE(PlaceStack(At(col, row), colors), nullptr);
+    }
     GameplayHarness h;
 };
 
@@ -222,9 +228,12 @@ protected:
         }
         return out;
     }
-    static std::vector<int> Order(const std::vector<BottomCell*>& original, const std::vector<BottomCell*>& sorted) {
+    static std::vector<int> Order(const std::vector<BottomCell*>& original,
+                                  const std::vector<BottomCell*>& sorted) {
         std::vector<int> idx;
-        for (auto* s : sorted) idx.push_back(static_cast<int>(std::find(original.begin(), original.end(), s) - original.begin()));
+        for (auto* s : sorted)
+            idx.push_back(static_cast<int>(std::find(original.begin(), original.end(), s) -
+                                           original.begin()));
         return idx;
     }
     engine::World world;
@@ -238,39 +247,56 @@ TEST_F(RankingTest, ReceiverRanking) {
         std::vector<int> expected;
     };
     const std::vector<Case> cases = {
-        {"crowded, detach: same desc, detach asc, matched asc", true,
-         {{.same = 1, .detach = 2, .matched = 1}, {.same = 1, .detach = 0, .matched = 0}, {.same = 2, .detach = 5, .matched = 3}},
+        {"crowded, detach: same desc, detach asc, matched asc",
+         true,
+         {{.same = 1, .detach = 2, .matched = 1},
+          {.same = 1, .detach = 0, .matched = 0},
+          {.same = 2, .detach = 5, .matched = 3}},
          {2, 1, 0}},
-        {"crowded, detach ties on detach fall to matched asc", true,
-         {{.same = 1, .detach = 1, .matched = 2}, {.same = 1, .detach = 1, .matched = 1}}, {1, 0}},
-        {"crowded, clear: same desc, clear asc, matched asc", true,
-         {{.matched = 0, .clear = 1000}, {.matched = 2, .clear = 0}, {.matched = 1, .clear = 0}}, {2, 1, 0}},
-        {"crowded, else: matched asc, colour runs desc, earliest first", true,
+        {"crowded, detach ties on detach fall to matched asc",
+         true,
+         {{.same = 1, .detach = 1, .matched = 2}, {.same = 1, .detach = 1, .matched = 1}},
+         {1, 0}},
+        {"crowded, clear: same desc, clear asc, matched asc",
+         true,
+         {{.matched = 0, .clear = 1000}, {.matched = 2, .clear = 0}, {.matched = 1, .clear = 0}},
+         {2, 1, 0}},
+        {"crowded, else: matched asc, colour runs desc, earliest first",
+         true,
          {{.matched = 1, .colorType = 100, .startTime = 5},
           {.matched = 1, .colorType = 300, .startTime = 9},
           {.matched = 1, .colorType = 300, .startTime = 2},
           {.matched = 0, .colorType = 100, .startTime = 1}},
          {3, 2, 1, 0}},
-        {"room, first clear has two runs: matched asc, clear asc, latest first", false,
+        {"room, first clear has two runs: matched asc, clear asc, latest first",
+         false,
          {{.clear = 0, .colorType = 200, .startTime = 1},
           {.clear = 1000, .colorType = 200, .startTime = 5},
           {.clear = 0, .colorType = 300, .startTime = 3}},
          {2, 0, 1}},
-        {"room, first clear has one run: matched asc, colour runs asc, latest first", false,
-         {{.colorType = 200, .startTime = 1}, {.clear = 1000, .colorType = 100, .startTime = 2},
+        {"room, first clear has one run: matched asc, colour runs asc, latest first",
+         false,
+         {{.colorType = 200, .startTime = 1},
+          {.clear = 1000, .colorType = 100, .startTime = 2},
           {.colorType = 100, .startTime = 7}},
          {2, 1, 0}},
-        {"room, the first clearer in list order decides the rule", false,
-         {{.clear = 0, .colorType = 200}, {.clear = 1000, .colorType = 100}, {.clear = 1000, .colorType = 300}},
+        {"room, the first clearer in list order decides the rule",
+         false,
+         {{.clear = 0, .colorType = 200},
+          {.clear = 1000, .colorType = 100},
+          {.clear = 1000, .colorType = 300}},
          {1, 0, 2}},
-        {"room, same score dominates", false,
-         {{.same = 1, .matched = 0, .colorType = 100}, {.same = 3, .matched = 5, .colorType = 900}}, {1, 0}},
+        {"room, same score dominates",
+         false,
+         {{.same = 1, .matched = 0, .colorType = 100}, {.same = 3, .matched = 5, .colorType = 900}},
+         {1, 0}},
         {"full tie keeps list order", false, {{}, {}, {}}, {0, 1, 2}},
         {"full tie keeps list order when crowded", true, {{}, {}, {}}, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         auto members = Make(c.members);
-        EXPECT_EQ(Order(members, BottomCell::SortListJumpPriority(members, c.crowded)), c.expected) << c.rule;
+        EXPECT_EQ(Order(members, BottomCell::SortListJumpPriority(members, c.crowded)), c.expected)
+            << c.rule;
     }
 }
 
@@ -283,16 +309,25 @@ TEST_F(RankingTest, SenderRanking) {
     };
     const std::vector<Case> cases = {
         {"matched desc", false, {{.matched = 1}, {.matched = 2}}, 1},
-        {"then colour runs desc", false, {{.matched = 2, .colorType = 100}, {.matched = 2, .colorType = 300}}, 1},
+        {"then colour runs desc",
+         false,
+         {{.matched = 2, .colorType = 100}, {.matched = 2, .colorType = 300}},
+         1},
         {"tie keeps receiver order with room", false, {{.startTime = 1}, {.startTime = 9}}, 0},
         {"crowded: latest set down first", true, {{.startTime = 1}, {.startTime = 9}}, 1},
-        {"crowded: runs before time", true, {{.colorType = 300, .startTime = 1}, {.colorType = 100, .startTime = 9}}, 0},
-        {"scores other than matched and runs do not matter", false,
-         {{.same = 5, .detach = 3, .clear = 1000}, {.same = 0, .detach = 0, .clear = 0}}, 0},
+        {"crowded: runs before time",
+         true,
+         {{.colorType = 300, .startTime = 1}, {.colorType = 100, .startTime = 9}},
+         0},
+        {"scores other than matched and runs do not matter",
+         false,
+         {{.same = 5, .detach = 3, .clear = 1000}, {.same = 0, .detach = 0, .clear = 0}},
+         0},
     };
     for (const Case& c : cases) {
         auto members = Make(c.members);
-        EXPECT_EQ(BottomCell::GetSendColumnPriority(members, c.crowded), members[static_cast<std::size_t>(c.expected)])
+        EXPECT_EQ(BottomCell::GetSendColumnPriority(members, c.crowded),
+                  members[static_cast<std::size_t>(c.expected)])
             << c.rule;
     }
 }
@@ -305,7 +340,8 @@ TEST(BottomCellTest, ResetValueFreesTheSlotAndKeepsTheRest) {
     PlaceStack(c, {1, 2});
     BottomCell* queued = h.Cell(1, 0);
     c->nextCellTaskSort = queued;
-    c->isSorting = c->isAnimationSorting = c->isCompleteSorting = c->isHammerCell = c->isLocked = true;
+    c->isSorting = c->isAnimationSorting = c->isCompleteSorting = c->isHammerCell = c->isLocked =
+        true;
     c->sameScore = 3;
     c->matchedScore = 2;
     c->detachScore = 5;

@@ -15,7 +15,9 @@ using testing::LevelWith;
 using testing::RectLevel;
 using Colors = std::vector<int>;
 
-Colors ColorsAt(const BottomCell* c) { return c->hexaCellColumn ? c->hexaCellColumn->listCellColors : Colors{}; }
+Colors ColorsAt(const BottomCell* c) {
+    return c->hexaCellColumn ? c->hexaCellColumn->listCellColors : Colors{};
+}
 
 Colors Tiles(int color, int n, Colors below = {}) {
     below.insert(below.end(), static_cast<std::size_t>(n), color);
@@ -24,9 +26,13 @@ Colors Tiles(int color, int n, Colors below = {}) {
 
 class ClearingTest : public ::testing::Test {
 protected:
-    void Start(MapDataLevelConfigSO level) { h = std::make_unique<GameplayHarness>(std::move(level)); }
+    void Start(MapDataLevelConfigSO level) {
+        h = std::make_unique<GameplayHarness>(std::move(level));
+    }
     BottomCell* At(int col, int row) { return h->Cell(row, col); }
-    void Put(int col, int row, Colors colors) { ASSERT_NE(PlaceStack(At(col, row), colors), nullptr); }
+    void Put(int col, int row, Colors colors) {
+        ASSERT_NE(PlaceStack(At(col, row), colors), nullptr);
+    }
     void Tray(std::vector<Colors> stacks) {
         std::string error;
         ASSERT_TRUE(SetTrayStacks(stacks, &error)) << error;
@@ -34,7 +40,9 @@ protected:
     }
     // Goal count and time at every "lockerCellCheck".
     void WatchGoal() {
-        h->world.events().Listen("lockerCellCheck", [this] { credits.push_back({h->goal()->currentHexa, h->Now()}); });
+        h->world.events().Listen("lockerCellCheck", [this] {
+            credits.push_back({h->goal()->currentHexa, h->Now()});
+        });
     }
     struct Credit {
         int count;
@@ -51,8 +59,8 @@ TEST_F(ClearingTest, ScanClearsWholeTopRunsOfTenOrMore) {
         int cleared;
     };
     const std::vector<Case> cases = {
-        {Tiles(3, 12), {}, 12},                   // a run of 12 clears 12
-        {Tiles(3, 10, {1, 4}), {1, 4}, 10},       // exactly the run goes
+        {Tiles(3, 12), {}, 12},                         // a run of 12 clears 12
+        {Tiles(3, 10, {1, 4}), {1, 4}, 10},             // exactly the run goes
         {Tiles(2, 9, {1, 1}), Tiles(2, 9, {1, 1}), 0},  // eleven tiles, run of nine: stays
         {Tiles(5, 15, {0}), {0}, 15},
     };
@@ -107,7 +115,8 @@ TEST_F(ClearingTest, ShrinkTimingSoundsAndGoalCreditAfterOneSecond) {
     EXPECT_NEAR(credits[0].time - begun, 1.0, kFrame * 1.01);
     const auto sounds = h->SoundTimes(kSoundClearTile);
     ASSERT_EQ(sounds.size(), 10u);
-    for (std::size_t i = 1; i < sounds.size(); ++i) EXPECT_NEAR(sounds[i] - sounds[i - 1], 0.055, kFrame * 1.01);
+    for (std::size_t i = 1; i < sounds.size(); ++i)
+        EXPECT_NEAR(sounds[i] - sounds[i - 1], 0.055, kFrame * 1.01);
     EXPECT_EQ(h->goal()->textCount->text, "10/500");
 }
 

@@ -19,7 +19,7 @@ class FXSpawner : public engine::Behaviour {
 public:
     static inline FXSpawner* instance = nullptr;
 
-    FxTemplate fxStarTrail;   // placed at a screen position
+    FxTemplate fxStarTrail;  // placed at a screen position
     FxTemplate fxClearBurst;
     FxTemplate fxHammer;
     FxTemplate fxClearSweep;

@@ -52,9 +52,13 @@ TEST_F(StackTest, PickVolumeFollowsTheTileCount) {
         bool enabled;
         float height, centre;
     };
-    const Case cases[] = {{0, false, 0, 0}, {1, true, 0.26f, 0.39f}, {2, true, 0.52f, 0.39f}, {10, true, 2.6f, 1.326f}};
+    const Case cases[] = {{0, false, 0, 0},
+                          {1, true, 0.26f, 0.39f},
+                          {2, true, 0.52f, 0.39f},
+                          {10, true, 2.6f, 1.326f}};
     for (const Case& c : cases) {
-        HexaCellColumn* column = c.tiles ? PlaceStack(At(0, 0), Colors(static_cast<std::size_t>(c.tiles), 2)) : nullptr;
+        HexaCellColumn* column =
+            c.tiles ? PlaceStack(At(0, 0), Colors(static_cast<std::size_t>(c.tiles), 2)) : nullptr;
         if (!column) {
             // An emptied stack switches its volume off.
             column = PlaceStack(At(0, 0), {3});

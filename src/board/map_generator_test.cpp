@@ -32,7 +32,7 @@ TEST(MapGeneratorTest, SlotPositionsFollowTheGrid) {
         glm::vec3 expected;
     };
     const Case cases[] = {
-        {0, -1, {-1.8f, 0.0f, 1.0f}}, {0, 0, {0.0f, 0.0f, 0.0f}}, {0, 1, {1.8f, 0.0f, 1.0f}},
+        {0, -1, {-1.8f, 0.0f, 1.0f}}, {0, 0, {0.0f, 0.0f, 0.0f}},   {0, 1, {1.8f, 0.0f, 1.0f}},
         {2, -2, {-3.6f, 0.0f, 4.0f}}, {-1, 3, {5.4f, 0.0f, -1.0f}},
     };
     for (const Case& c : cases) {
@@ -50,9 +50,9 @@ TEST(MapGeneratorTest, GoalTargetRule) {
         int expected;
     };
     const Case cases[] = {
-        {EnumMapTypeOfGoal::Red, 150, 200},      {EnumMapTypeOfGoal::AnyColor, 150, 150},
-        {EnumMapTypeOfGoal::Red, 350, 350},      {EnumMapTypeOfGoal::AnyColor, 350, 350},
-        {EnumMapTypeOfGoal::None, 199, 200},     {EnumMapTypeOfGoal::Ice, 200, 200},
+        {EnumMapTypeOfGoal::Red, 150, 200},    {EnumMapTypeOfGoal::AnyColor, 150, 150},
+        {EnumMapTypeOfGoal::Red, 350, 350},    {EnumMapTypeOfGoal::AnyColor, 350, 350},
+        {EnumMapTypeOfGoal::None, 199, 200},   {EnumMapTypeOfGoal::Ice, 200, 200},
         {EnumMapTypeOfGoal::AnyColor, 20, 20},
     };
     for (const Case& c : cases) {
@@ -99,9 +99,12 @@ TEST(MapGeneratorTest, CameraWidensOnlyBeyondTwoColumns) {
     for (const Case& c : cases) {
         // The negative side decides as well: the largest absolute column counts.
         GameplayHarness h(LevelWith({{0, 0}, {0, -c.largestColumn}, {1, 1}}));
-        const float fitted = CameraResize::FittedSize(10.0f, h.world.screen().width, h.world.screen().height);
-        EXPECT_NEAR(h.mc()->m_camera->orthographicSize, fitted + c.growth, 1e-4f) << c.largestColumn;
-        EXPECT_EQ(h.log.Count("maxX " + std::to_string(c.largestColumn)), c.logged ? 1 : 0) << c.largestColumn;
+        const float fitted =
+            CameraResize::FittedSize(10.0f, h.world.screen().width, h.world.screen().height);
+        EXPECT_NEAR(h.mc()->m_camera->orthographicSize, fitted + c.growth, 1e-4f)
+            << c.largestColumn;
+        EXPECT_EQ(h.log.Count("maxX " + std::to_string(c.largestColumn)), c.logged ? 1 : 0)
+            << c.largestColumn;
     }
 }
 
@@ -120,7 +123,8 @@ TEST(MapGeneratorTest, BoardMovesClearOfTheTray) {
     for (const Case& c : cases) {
         GameplayHarness h(LevelWith({{c.nearestRow, 0}, {c.nearestRow + 1, 0}, {c.nearestRow, 1}}));
         const float trayZ = h.spawner()->gameObject()->position().z;
-        EXPECT_NEAR(h.generator()->gameObject()->position().z, c.expectedShift, 1e-4f) << c.nearestRow;
+        EXPECT_NEAR(h.generator()->gameObject()->position().z, c.expectedShift, 1e-4f)
+            << c.nearestRow;
         const float nearestZ = h.Cell(c.nearestRow, 0)->gameObject()->position().z;
         EXPECT_GE(nearestZ - trayZ, 2.54f - 1e-4f) << c.nearestRow;
     }
@@ -135,8 +139,8 @@ TEST(MapGeneratorTest, BoardTwoUnitsBeyondTheTrayMovesByPointFiftyFour) {
 
 TEST(MapGeneratorTest, ScreenFitting) {
     EXPECT_NEAR(CameraResize::FittedSize(10.0f, 900, 1950), 12.1875f, 1e-3f);  // 9:19.5
-    EXPECT_FLOAT_EQ(CameraResize::FittedSize(10.0f, 900, 1600), 10.0f);      // 9:16
-    EXPECT_FLOAT_EQ(CameraResize::FittedSize(10.0f, 1200, 1600), 10.0f);     // wider stays
+    EXPECT_FLOAT_EQ(CameraResize::FittedSize(10.0f, 900, 1600), 10.0f);        // 9:16
+    EXPECT_FLOAT_EQ(CameraResize::FittedSize(10.0f, 1200, 1600), 10.0f);       // wider stays
 }
 
 TEST(MapGeneratorTest, LevelAssetNumberWrapsAtSixty) {
@@ -168,8 +172,10 @@ TEST(MapGeneratorTest, InvalidLevelDoesNotStartAndSaysWhy) {
     for (const Case& c : cases) {
         GameplayHarness h(c.level);
         EXPECT_FALSE(h.generator()->levelStarted) << c.name;
-        EXPECT_NE(h.generator()->levelError.find("Levels/map_1.json"), std::string::npos) << h.generator()->levelError;
-        EXPECT_NE(h.generator()->levelError.find(c.field), std::string::npos) << h.generator()->levelError;
+        EXPECT_NE(h.generator()->levelError.find("Levels/map_1.json"), std::string::npos)
+            << h.generator()->levelError;
+        EXPECT_NE(h.generator()->levelError.find(c.field), std::string::npos)
+            << h.generator()->levelError;
         EXPECT_TRUE(h.log.Contains(h.generator()->levelError)) << c.name;
         EXPECT_TRUE(h.mc()->bottomCells.empty()) << c.name;
         EXPECT_TRUE(h.spawner()->listCols.empty()) << c.name;
@@ -179,10 +185,12 @@ TEST(MapGeneratorTest, InvalidLevelDoesNotStartAndSaysWhy) {
 
 TEST(MapGeneratorTest, MissingDifficultyRecordStopsTheLevel) {
     GameplayHarness::Options options;
-    options.difficulty = {testing::FixtureDifficulty()[0]};  // Easy only; the fixture bands use Medium too
+    options.difficulty = {
+        testing::FixtureDifficulty()[0]};  // Easy only; the fixture bands use Medium too
     GameplayHarness h(RectLevel(1, 2), options);
     EXPECT_FALSE(h.generator()->levelStarted);
-    EXPECT_NE(h.generator()->levelError.find("Thresholds"), std::string::npos) << h.generator()->levelError;
+    EXPECT_NE(h.generator()->levelError.find("Thresholds"), std::string::npos)
+        << h.generator()->levelError;
 }
 
 TEST(MapGeneratorTest, MissingLevelFileNamesTheFile) {
@@ -191,7 +199,8 @@ TEST(MapGeneratorTest, MissingLevelFileNamesTheFile) {
     options.assetsRoot = std::string(TESSEL_SOURCE_DIR) + "/no-such-assets";
     GameplayHarness h(std::nullopt, options);
     EXPECT_FALSE(h.generator()->levelStarted);
-    EXPECT_NE(h.generator()->levelError.find("map_7"), std::string::npos) << h.generator()->levelError;
+    EXPECT_NE(h.generator()->levelError.find("map_7"), std::string::npos)
+        << h.generator()->levelError;
     EXPECT_TRUE(h.mc()->bottomCells.empty());
     EXPECT_EQ(h.store.size(), 1u);  // only the level the test itself stored
 }

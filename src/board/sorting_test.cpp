@@ -13,14 +13,20 @@ using testing::RectLevel;
 using testing::SlotSpec;
 using Colors = std::vector<int>;
 
-Colors ColorsAt(const BottomCell* c) { return c->hexaCellColumn ? c->hexaCellColumn->listCellColors : Colors{}; }
+Colors ColorsAt(const BottomCell* c) {
+    return c->hexaCellColumn ? c->hexaCellColumn->listCellColors : Colors{};
+}
 
 class SortingTest : public ::testing::Test {
 protected:
-    void Start(MapDataLevelConfigSO level) { h = std::make_unique<GameplayHarness>(std::move(level)); }
+    void Start(MapDataLevelConfigSO level) {
+        h = std::make_unique<GameplayHarness>(std::move(level));
+    }
     // (col, row), as the neighbour lists are written.
     BottomCell* At(int col, int row) { return h->Cell(row, col); }
-    void Put(int col, int row, Colors colors) { ASSERT_NE(PlaceStack(At(col, row), colors), nullptr); }
+    void Put(int col, int row, Colors colors) {
+        ASSERT_NE(PlaceStack(At(col, row), colors), nullptr);
+    }
     void Tray(std::vector<Colors> stacks) {
         std::string error;
         ASSERT_TRUE(SetTrayStacks(stacks, &error)) << error;
@@ -74,7 +80,7 @@ TEST_F(SortingTest, LandingStepRanksByTheFlagBeforeTheLanding) {
     ASSERT_EQ(h->mc()->CountFreeSlots(), 3);
     ASSERT_FALSE(h->mc()->hasLess3EmptyBottomCell);
     ASSERT_TRUE(h->Drop(0, At(0, 1)));
-    h->Advance(0.15);  // landed and stepped
+    h->Advance(0.15);                               // landed and stepped
     EXPECT_EQ(ColorsAt(At(0, 1)), (Colors{1, 1}));  // X received: the roomy ranking
     EXPECT_TRUE(h->mc()->hasLess3EmptyBottomCell);  // recounted after the step had ranked
     ASSERT_TRUE(h->Settle());
@@ -170,13 +176,15 @@ TEST_F(SortingTest, FiveTileRunLandsSevenTenthsAfterTheStepWithFiveFlips) {
     const std::vector<double> flips = h->SoundTimes(kSoundFlip);
     ASSERT_EQ(flips.size(), 5u);
     EXPECT_NEAR(flips[0] - stepStart, 0.0, kFrame * 1.01);
-    for (std::size_t i = 1; i < flips.size(); ++i) EXPECT_NEAR(flips[i] - flips[i - 1], 0.05, kFrame * 1.01);
+    for (std::size_t i = 1; i < flips.size(); ++i)
+        EXPECT_NEAR(flips[i] - flips[i - 1], 0.05, kFrame * 1.01);
     EXPECT_NEAR(flips[4] - flips[0], 0.2, kFrame * 1.01);
 
     // Every tile rests at its height, unrotated.
     const auto& tiles = x->hexaCellColumn->listHexaCells;
     for (std::size_t k = 0; k < tiles.size(); ++k) {
-        EXPECT_NEAR(tiles[k]->gameObject()->localPosition().y, 0.25f * static_cast<float>(k + 1), 1e-4f);
+        EXPECT_NEAR(tiles[k]->gameObject()->localPosition().y, 0.25f * static_cast<float>(k + 1),
+                    1e-4f);
         EXPECT_NEAR(std::abs(tiles[k]->gameObject()->localRotation().w), 1.0f, 1e-5f);
     }
 }
@@ -187,9 +195,9 @@ TEST_F(SortingTest, FlipRotationTable) {
         glm::vec3 expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 2}, {180, 0, 0}},      {{0, 0, 0}, {1.8f, 0, 1}, {180, 180, 0}},
-        {{0, 0, 0}, {-1.8f, 0, 1}, {180, -180, 0}}, {{0, 0, 0}, {1.8f, 0, 0}, {0, 180, 0}},
-        {{0, 0, 0}, {0, 0, -2}, {-180, 0, 0}},    {{0, 0, 0}, {1.8f, 0, -1}, {180, 180, 0}},
+        {{0, 0, 0}, {0, 0, 2}, {180, 0, 0}},         {{0, 0, 0}, {1.8f, 0, 1}, {180, 180, 0}},
+        {{0, 0, 0}, {-1.8f, 0, 1}, {180, -180, 0}},  {{0, 0, 0}, {1.8f, 0, 0}, {0, 180, 0}},
+        {{0, 0, 0}, {0, 0, -2}, {-180, 0, 0}},       {{0, 0, 0}, {1.8f, 0, -1}, {180, 180, 0}},
         {{0, 0, 0}, {-1.8f, 0, -1}, {180, -180, 0}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -208,7 +216,8 @@ TEST_F(SortingTest, QueueWalkVisitsNineLinksAtMost) {
         // N is sorting; Q1..Qn wait behind it one after another; none of them touches L.
         BottomCell* n = At(0, 2);
         std::vector<BottomCell*> chain{n};
-        const std::pair<int, int> places[] = {{-2, 0}, {-2, 1}, {-2, 2}, {-1, 2}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {-1, 0}};
+        const std::pair<int, int> places[] = {{-2, 0}, {-2, 1}, {-2, 2}, {-1, 2}, {2, 0},
+                                              {2, 1},  {2, 2},  {1, 2},  {-1, 0}};
         Put(0, 2, {1});
         n->isSorting = true;
         for (int i = 0; i < queued; ++i) {

@@ -106,8 +106,9 @@ engine::World::TemplateBuilder Effect(const char* name, const char* preset, bool
     };
 }
 
-engine::Text* AddText(engine::World& world, const char* name, engine::GameObject* parent, glm::vec2 anchor,
-                      glm::vec2 pos, glm::vec2 size, float fontSize, glm::vec4 color) {
+engine::Text* AddText(engine::World& world, const char* name, engine::GameObject* parent,
+                      glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, float fontSize,
+                      glm::vec4 color) {
     engine::GameObject* go = engine::ui::CreateElement(world, name, parent, anchor, pos, size);
     auto* text = go->AddComponent<engine::Text>();
     text->fontSize = fontSize;
@@ -116,8 +117,9 @@ engine::Text* AddText(engine::World& world, const char* name, engine::GameObject
     return text;
 }
 
-engine::GameObject* AddPanel(engine::World& world, const char* name, engine::GameObject* parent, glm::vec2 anchor,
-                             glm::vec2 pos, glm::vec2 size, glm::vec4 color, float radius) {
+engine::GameObject* AddPanel(engine::World& world, const char* name, engine::GameObject* parent,
+                             glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
+                             float radius) {
     engine::GameObject* go = engine::ui::CreateElement(world, name, parent, anchor, pos, size);
     auto* image = go->AddComponent<engine::Image>();
     image->color = color;
@@ -133,7 +135,8 @@ void RegisterGameplayTemplates(engine::World& world) {
     world.RegisterTemplate("Gameplay/HexaCell", BuildHexaCell);
     world.RegisterTemplate("Gameplay/FX/StarTrail", Effect("StarTrail", "star_trail", true));
     world.RegisterTemplate("Gameplay/FX/ClearBurst", Effect("ClearBurst", "clear_burst", false));
-    world.RegisterTemplate("Gameplay/FX/HammerStrike", Effect("HammerStrike", "hammer_strike", false));
+    world.RegisterTemplate("Gameplay/FX/HammerStrike",
+                           Effect("HammerStrike", "hammer_strike", false));
     world.RegisterTemplate("Gameplay/FX/ClearSweep", Effect("ClearSweep", "clear_sweep", false));
 }
 
@@ -171,38 +174,40 @@ void BuildGameplayScene(engine::World& world) {
     canvas->GetComponent<engine::Canvas>()->referenceResolution = L::kReference;
     auto* ui = canvas->AddComponent<UIManager>();
     const glm::vec2 top{0.5f, 1.0f};
-    ui->textLevelMain = AddText(world, "TextLevel", canvas, top, L::kLevelTitlePos, L::kLevelTitleSize, 56.0f,
-                                L::kTextColor);
-    engine::GameObject* bar = AddPanel(world, "GoalBar", canvas, top, L::kGoalBarPos, L::kGoalBarSize,
-                                       L::kBarColor, L::kGoalBarSize.y / 2.0f);
+    ui->textLevelMain = AddText(world, "TextLevel", canvas, top, L::kLevelTitlePos,
+                                L::kLevelTitleSize, 56.0f, L::kTextColor);
+    engine::GameObject* bar = AddPanel(world, "GoalBar", canvas, top, L::kGoalBarPos,
+                                       L::kGoalBarSize, L::kBarColor, L::kGoalBarSize.y / 2.0f);
     auto* goal = bar->AddComponent<GoalProcess>();
-    engine::GameObject* marker = AddPanel(world, "Marker", bar, {0.5f, 0.5f}, {-GoalProcess::xBound, 0.0f},
-                                          L::kGoalMarkerSize, L::kMarkerColor, 8.0f);
+    engine::GameObject* marker =
+        AddPanel(world, "Marker", bar, {0.5f, 0.5f}, {-GoalProcess::xBound, 0.0f},
+                 L::kGoalMarkerSize, L::kMarkerColor, 8.0f);
     goal->rectTransformValue = marker->GetComponent<engine::RectTransform>();
-    goal->textCount = AddText(world, "TextCount", canvas, top, L::kGoalCountPos, L::kGoalCountSize, 44.0f,
-                              L::kTextColor);
+    goal->textCount = AddText(world, "TextCount", canvas, top, L::kGoalCountPos, L::kGoalCountSize,
+                              44.0f, L::kTextColor);
 
     engine::GameObject* startPanel =
-        AddPanel(world, "StartGoalPanel", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 420.0f}, L::kPopupColor, 40.0f);
-    ui->textLevelStartGoal = AddText(world, "TextLevel", startPanel, {0.5f, 0.5f}, {0.0f, 90.0f}, {600.0f, 80.0f},
-                                     60.0f, L::kPopupText);
-    ui->textStartGoalHexa = AddText(world, "TextGoal", startPanel, {0.5f, 0.5f}, {0.0f, -60.0f}, {600.0f, 90.0f},
-                                    72.0f, L::kPopupText);
+        AddPanel(world, "StartGoalPanel", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 420.0f},
+                 L::kPopupColor, 40.0f);
+    ui->textLevelStartGoal = AddText(world, "TextLevel", startPanel, {0.5f, 0.5f}, {0.0f, 90.0f},
+                                     {600.0f, 80.0f}, 60.0f, L::kPopupText);
+    ui->textStartGoalHexa = AddText(world, "TextGoal", startPanel, {0.5f, 0.5f}, {0.0f, -60.0f},
+                                    {600.0f, 90.0f}, 72.0f, L::kPopupText);
     ui->goStartGoalPanel = startPanel;
     startPanel->SetActive(false);
 
-    engine::GameObject* popupWin =
-        AddPanel(world, "PopupWin", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, L::kPopupSize, L::kPopupColor, 48.0f);
-    ui->textLevelWin = AddText(world, "TextLevel", popupWin, {0.5f, 0.5f}, {0.0f, 300.0f}, {700.0f, 90.0f}, 64.0f,
-                               L::kPopupText);
-    goal->textWinHexa = AddText(world, "TextGoal", popupWin, {0.5f, 0.5f}, {0.0f, 120.0f}, {700.0f, 90.0f}, 72.0f,
-                                L::kPopupText);
+    engine::GameObject* popupWin = AddPanel(world, "PopupWin", canvas, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                            L::kPopupSize, L::kPopupColor, 48.0f);
+    ui->textLevelWin = AddText(world, "TextLevel", popupWin, {0.5f, 0.5f}, {0.0f, 300.0f},
+                               {700.0f, 90.0f}, 64.0f, L::kPopupText);
+    goal->textWinHexa = AddText(world, "TextGoal", popupWin, {0.5f, 0.5f}, {0.0f, 120.0f},
+                                {700.0f, 90.0f}, 72.0f, L::kPopupText);
     popupWin->SetActive(false);
 
-    engine::GameObject* popupLose =
-        AddPanel(world, "PopupLose", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, L::kPopupSize, L::kPopupColor, 48.0f);
-    goal->textLoseHexa = AddText(world, "TextGoal", popupLose, {0.5f, 0.5f}, {0.0f, 120.0f}, {700.0f, 90.0f}, 72.0f,
-                                 L::kPopupText);
+    engine::GameObject* popupLose = AddPanel(world, "PopupLose", canvas, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                             L::kPopupSize, L::kPopupColor, 48.0f);
+    goal->textLoseHexa = AddText(world, "TextGoal", popupLose, {0.5f, 0.5f}, {0.0f, 120.0f},
+                                 {700.0f, 90.0f}, 72.0f, L::kPopupText);
     ui->goPopupLose = popupLose;
     popupLose->SetActive(false);
 

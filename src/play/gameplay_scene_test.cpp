@@ -47,8 +47,8 @@ TEST(GameplaySceneTest, TemplatesCarryTheirPartsAndLooks) {
     EXPECT_FALSE(tile->spriteRendererTop->flipFace);
     EXPECT_TRUE(tile->spriteRendererBottom->flipFace);
 
-    for (const char* path : {"Gameplay/FX/StarTrail", "Gameplay/FX/ClearBurst", "Gameplay/FX/HammerStrike",
-                             "Gameplay/FX/ClearSweep"}) {
+    for (const char* path : {"Gameplay/FX/StarTrail", "Gameplay/FX/ClearBurst",
+                             "Gameplay/FX/HammerStrike", "Gameplay/FX/ClearSweep"}) {
         engine::GameObject* fx = world.Instantiate(path);
         ASSERT_NE(fx, nullptr) << path;
         EXPECT_NE(fx->GetComponent<engine::ParticleEffect>(), nullptr) << path;
@@ -81,10 +81,12 @@ TEST(GameplaySceneTest, SceneTwoHoldsTheBoardAndStartsTheLevelOnce) {
     EXPECT_NE(UIManager::instance, nullptr);
     EXPECT_NE(MapController::instance->goalProcess, nullptr);
     // The tray stands below the board.
-    EXPECT_LT(NextCellSpawner::instance->gameObject()->position().z, MapGenerator::instance->gameObject()->position().z);
+    EXPECT_LT(NextCellSpawner::instance->gameObject()->position().z,
+              MapGenerator::instance->gameObject()->position().z);
 
     MapGenerator::instance->presetLevelConfig = testing::RectLevel(2, 4);
-    NextCellSpawner::instance->difficultSpawnConfig->listDifficultConfigs = testing::FixtureDifficulty();
+    NextCellSpawner::instance->difficultSpawnConfig->listDifficultConfigs =
+        testing::FixtureDifficulty();
     world.Step(1.0f / 60.0f);
     ASSERT_TRUE(MapGenerator::instance->levelStarted) << MapGenerator::instance->levelError;
     const std::size_t slots = MapController::instance->bottomCells.size();

@@ -14,13 +14,15 @@ namespace tessel {
 namespace {
 
 void LogLevelEvent(const char* name) {
-    AnalyticsEvent::LogEvent(name, std::vector<AnalyticsEvent::Param>{
-                                       AnalyticsEvent::Int("level_name", GameServiceController::level)});
+    AnalyticsEvent::LogEvent(name, std::vector<AnalyticsEvent::Param>{AnalyticsEvent::Int(
+                                       "level_name", GameServiceController::level)});
 }
 
 }  // namespace
 
-void UIManager::Awake() { instance = this; }
+void UIManager::Awake() {
+    instance = this;
+}
 
 void UIManager::OnDestroy() {
     if (instance == this) instance = nullptr;

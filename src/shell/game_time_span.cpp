@@ -95,8 +95,8 @@ std::string Game::TimeSpanText(double seconds, std::string_view formatD, std::st
     return text;
 }
 
-bool Game::TimeSpan(engine::Text* target, double seconds, std::string_view formatD, std::string_view formatH,
-                    std::string_view formatM) {
+bool Game::TimeSpan(engine::Text* target, double seconds, std::string_view formatD,
+                    std::string_view formatH, std::string_view formatM) {
     bool result = false;
     std::string text = TimeSpanText(seconds, formatD, formatH, formatM, &result);
     if (target) target->text = std::move(text);

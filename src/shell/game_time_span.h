@@ -18,8 +18,9 @@ public:
     static bool TimeSpan(engine::Text* target, double seconds, std::string_view formatD,
                          std::string_view formatH, std::string_view formatM);
     // The text TimeSpan would write.
-    static std::string TimeSpanText(double seconds, std::string_view formatD, std::string_view formatH,
-                                    std::string_view formatM, bool* hasMinutesOrSeconds = nullptr);
+    static std::string TimeSpanText(double seconds, std::string_view formatD,
+                                    std::string_view formatH, std::string_view formatM,
+                                    bool* hasMinutesOrSeconds = nullptr);
     // A composite format with two arguments, rendered through fmt ("{0:00}" is two digits).
     static std::string FormatComposite(std::string_view format, long long arg0, long long arg1);
 };

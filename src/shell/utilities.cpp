@@ -8,10 +8,13 @@ namespace tessel {
 
 std::string Utilities::GetTodayString() {
     const std::tm now = engine::WallClock::LocalNow();
-    return std::to_string(now.tm_year + 1900) + std::to_string(now.tm_mon + 1) + std::to_string(now.tm_mday);
+    return std::to_string(now.tm_year + 1900) + std::to_string(now.tm_mon + 1) +
+           std::to_string(now.tm_mday);
 }
 
-double Utilities::GetTimestampSeconds() { return engine::WallClock::NowSeconds(); }
+double Utilities::GetTimestampSeconds() {
+    return engine::WallClock::NowSeconds();
+}
 
 int Utilities::ChooseRandom(const std::vector<float>& probs) {
     if (probs.empty()) return -1;

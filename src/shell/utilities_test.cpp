@@ -32,8 +32,9 @@ TEST_F(UtilitiesTest, DayKeyRunsYearMonthAndDayTogether) {
         int y, m, d;
         const char* key;
     };
-    const Case cases[] = {{2025, 3, 5, "202535"},   {2025, 1, 12, "2025112"}, {2025, 11, 2, "2025112"},
-                          {2024, 1, 21, "2024121"}, {2024, 12, 1, "2024121"}, {2030, 12, 31, "20301231"},
+    const Case cases[] = {{2025, 3, 5, "202535"},    {2025, 1, 12, "2025112"},
+                          {2025, 11, 2, "2025112"},  {2024, 1, 21, "2024121"},
+                          {2024, 12, 1, "2024121"},  {2030, 12, 31, "20301231"},
                           {2026, 10, 10, "20261010"}};
     for (const Case& c : cases) {
         engine::WallClock::SetFixed(LocalMoment(c.y, c.m, c.d));
@@ -60,7 +61,8 @@ TEST_F(UtilitiesTest, ShuffleIsAPermutationWithEvenOdds) {
         counts[list]++;
     }
     ASSERT_EQ(counts.size(), 6u);
-    for (const auto& [perm, n] : counts) EXPECT_NEAR(n, trials / 6, 120) << ::testing::PrintToString(perm);
+    for (const auto& [perm, n] : counts)
+        EXPECT_NEAR(n, trials / 6, 120) << ::testing::PrintToString(perm);
     std::vector<int> empty;
     EXPECT_TRUE(Utilities::Shuffle(empty).empty());
     std::vector<int> one{7};
@@ -71,7 +73,8 @@ TEST_F(UtilitiesTest, ShuffleFollowsTheSwapWalk) {
     // Same seed, same walk written out: swap i with a uniform j in [i, n).
     std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7};
     engine::Random::Global().Seed(5);
-    for (int i = 0; i < 8; ++i) std::swap(expected[i], expected[engine::Random::Global().Range(i, 8)]);
+    for (int i = 0; i < 8; ++i)
+        std::swap(expected[i], expected[engine::Random::Global().Range(i, 8)]);
     std::vector<int> list{0, 1, 2, 3, 4, 5, 6, 7};
     engine::Random::Global().Seed(5);
     Utilities::Shuffle(list);

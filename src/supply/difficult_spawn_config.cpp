@@ -9,14 +9,16 @@
 namespace tessel {
 
 const std::vector<EnumConfigDiffTypeOfMap>& DifficultSpawnConfig::AllDifficulties() {
-    static const std::vector<EnumConfigDiffTypeOfMap> all{EnumConfigDiffTypeOfMap::Easy, EnumConfigDiffTypeOfMap::Medium,
+    static const std::vector<EnumConfigDiffTypeOfMap> all{EnumConfigDiffTypeOfMap::Easy,
+                                                          EnumConfigDiffTypeOfMap::Medium,
                                                           EnumConfigDiffTypeOfMap::Hard};
     return all;
 }
 
 void DifficultSpawnConfig::Awake() {
     if (listDifficultConfigs.empty()) LoadAuthored();
-    if (RemoteConfigController* remote = CurrentRemoteConfig(); remote && remote->difficultSpawnData) {
+    if (RemoteConfigController* remote = CurrentRemoteConfig();
+        remote && remote->difficultSpawnData) {
         ApplyTable(*remote->difficultSpawnData, "diff_config");
     }
 }

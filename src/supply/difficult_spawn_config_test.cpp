@@ -33,14 +33,18 @@ protected:
     ~DifficultSpawnConfigTest() override {
         if (service) world.DestroyImmediate(service->gameObject());
     }
-    void WriteAuthored(const std::string& text) { std::ofstream(dir.path() / "Difficulty.json") << text; }
+    void WriteAuthored(const std::string& text) {
+        std::ofstream(dir.path() / "Difficulty.json") << text;
+    }
     void Remote(std::optional<DifficultSpawnData> data) {
         service = world.CreateObject("GameService")->AddComponent<GameServiceController>();
         auto controller = std::make_unique<RemoteConfigController>(&configData);
         controller->difficultSpawnData = std::move(data);
         service->SetConfigController(std::move(controller));
     }
-    DifficultSpawnConfig* Make() { return world.CreateObject("NextCellSpawner")->AddComponent<DifficultSpawnConfig>(); }
+    DifficultSpawnConfig* Make() {
+        return world.CreateObject("NextCellSpawner")->AddComponent<DifficultSpawnConfig>();
+    }
 
     TempDir dir;
     engine::World world;
@@ -78,7 +82,9 @@ TEST_F(DifficultSpawnConfigTest, RemoteTableTheSpawnerCannotUseIsRejected) {
     inverted.listDifficultConfigs[0].percentAmountHexaInColumn[0] = {100, 5, 2};
     DifficultSpawnData noHard = Table(15);
     noHard.listDifficultConfigs.pop_back();
-    const Case cases[] = {{"empty sizes", emptySizes}, {"negative weight", negative}, {"min above max", inverted},
+    const Case cases[] = {{"empty sizes", emptySizes},
+                          {"negative weight", negative},
+                          {"min above max", inverted},
                           {"no hard record", noHard}};
     for (const Case& c : cases) {
         if (service) world.DestroyImmediate(service->gameObject());
@@ -118,7 +124,8 @@ TEST(DifficultSpawnConfigSpawnerTest, RealAuthoredTableServesEveryClass) {
     world.assets().SetRoot(std::string(TESSEL_SOURCE_DIR) + "/assets");
     engine::MemoryLogSink log;
     auto* config = world.CreateObject("c")->AddComponent<DifficultSpawnConfig>();
-    ASSERT_FALSE(config->listDifficultConfigs.empty()) << (log.lines().empty() ? "" : log.lines().back().text);
+    ASSERT_FALSE(config->listDifficultConfigs.empty())
+        << (log.lines().empty() ? "" : log.lines().back().text);
     DifficultSpawnData table{config->listDifficultConfigs};
     EXPECT_EQ(ValidateDifficultSpawnData(table, DifficultSpawnConfig::AllDifficulties()), "");
 }

@@ -42,7 +42,8 @@ const T* Pick(const std::vector<T>& list, int index) {
 
 void NextCellSpawner::Awake() {
     instance = this;
-    if (!difficultSpawnConfig) difficultSpawnConfig = gameObject()->GetComponent<DifficultSpawnConfig>();
+    if (!difficultSpawnConfig)
+        difficultSpawnConfig = gameObject()->GetComponent<DifficultSpawnConfig>();
     currentLevel = UserData::level;
     RemoteConfigController* remote = CurrentRemoteConfig();
     const bool useVisualVer2 = remote ? remote->useVisualVer2 : true;
@@ -82,8 +83,9 @@ void NextCellSpawner::LoadListColors() {
         const auto& colors = column->listCellColors;
         listColorsOnMap.insert(listColorsOnMap.end(), colors.begin(), colors.end());
         const int top = colors.empty() ? 0 : colors.back();
-        const bool besideRoom = std::any_of(cell->nextToCells.begin(), cell->nextToCells.end(),
-                                            [](const BottomCell* n) { return !n->hexaCellColumn && !n->isLocked; });
+        const bool besideRoom =
+            std::any_of(cell->nextToCells.begin(), cell->nextToCells.end(),
+                        [](const BottomCell* n) { return !n->hexaCellColumn && !n->isLocked; });
         if (besideRoom) listColorsInNeed.push_back(top);
         if (static_cast<int>(colors.size()) >= kExcludeHeight) listColorsExclude.push_back(top);
     }
@@ -95,14 +97,16 @@ void NextCellSpawner::ChooseDifficultyBand() {
     if (!mapGenerator) mapGenerator = MapGenerator::instance;
     if (!mapGenerator) return;
     const auto& thresholds = mapGenerator->levelConfig.Thresholds;
-    auto band = std::find_if(thresholds.begin(), thresholds.end(),
-                             [this](const DataConfigDiffOfMapLevel& t) { return t.HexCount > spawnedHexaAmount; });
+    auto band = std::find_if(
+        thresholds.begin(), thresholds.end(),
+        [this](const DataConfigDiffOfMapLevel& t) { return t.HexCount > spawnedHexaAmount; });
     // Past the last band: keep what the previous refill used.
     if (band == thresholds.end()) return;
 
     if (band->HexCount != selectedDiffCount) {
-        AnalyticsEvent::LogEvent("mkt_play_level", "mkt_level",
-                                 std::to_string(GameServiceController::level) + "_" + std::to_string(band->HexCount));
+        AnalyticsEvent::LogEvent(
+            "mkt_play_level", "mkt_level",
+            std::to_string(GameServiceController::level) + "_" + std::to_string(band->HexCount));
     }
     selectedDiffCount = band->HexCount;
     if (band->HexCount == thresholds.front().HexCount) {
@@ -113,8 +117,9 @@ void NextCellSpawner::ChooseDifficultyBand() {
         maxColorTypes = band->MaxTypes;
         maxTypesInStack = band->MaxTypesInStack;
     }
-    const EnumConfigDiffTypeOfMap difficulty =
-        currentLevel > MapGenerator::maxCountOfMapFile ? EnumConfigDiffTypeOfMap::Hard : band->Difficulty;
+    const EnumConfigDiffTypeOfMap difficulty = currentLevel > MapGenerator::maxCountOfMapFile
+                                                   ? EnumConfigDiffTypeOfMap::Hard
+                                                   : band->Difficulty;
     if (!currentDiffValueConfig || currentDiffValueConfig->difficultyType != difficulty) {
         const DifficultSpawnPercentConfig* record = nullptr;
         if (difficultSpawnConfig) {
@@ -130,7 +135,8 @@ void NextCellSpawner::ChooseDifficultyBand() {
         } else {
             // The level start checks the table; this only guards a table changed behind its back.
             engine::Debug::LogError("difficulty records: no record for difficulty " +
-                                    std::to_string(static_cast<int>(difficulty)) + "; the previous record stays");
+                                    std::to_string(static_cast<int>(difficulty)) +
+                                    "; the previous record stays");
         }
     }
 }
@@ -155,8 +161,8 @@ void NextCellSpawner::RespawnNextColumns() {
     for (float delay : kTrayDelays) SpawnNewColumn(delay);
 }
 
-std::pair<std::vector<int>, std::vector<int>> NextCellSpawner::SplitColors(const std::vector<int>& source,
-                                                                           int maxColorsIndex) {
+std::pair<std::vector<int>, std::vector<int>> NextCellSpawner::SplitColors(
+    const std::vector<int>& source, int maxColorsIndex) {
     std::vector<int> present = source;
     Utilities::Shuffle(present);
     std::vector<int> absent;
@@ -226,9 +232,10 @@ HexaCellColumn* NextCellSpawner::SpawnNewColumn(float delay) {
     }
 
     // Colours of very tall board stacks are held back.
-    listSelectedColors.erase(std::remove_if(listSelectedColors.begin(), listSelectedColors.end(),
-                                            [this](int c) { return Contains(listColorsExclude, c); }),
-                             listSelectedColors.end());
+    listSelectedColors.erase(
+        std::remove_if(listSelectedColors.begin(), listSelectedColors.end(),
+                       [this](int c) { return Contains(listColorsExclude, c); }),
+        listSelectedColors.end());
     if (listSelectedColors.empty()) listSelectedColors.push_back(random.Range(0, kSeedColors));
 
     // A nearly full board always gets a needed top colour and taller stacks.
@@ -242,7 +249,8 @@ HexaCellColumn* NextCellSpawner::SpawnNewColumn(float delay) {
 
     std::vector<int> drawn;
     for (int t = 0; t < tileCount; ++t) {
-        drawn.push_back(listSelectedColors[static_cast<std::size_t>(random.Range(0, static_cast<int>(listSelectedColors.size())))]);
+        drawn.push_back(listSelectedColors[static_cast<std::size_t>(
+            random.Range(0, static_cast<int>(listSelectedColors.size())))]);
     }
 
     // One-colour runs, bottom to top in the order the colours were first selected.
@@ -287,8 +295,9 @@ void NextCellSpawner::CreateTiles(HexaCellColumn* nextCellCol) {
     // Rebuilt as tiles are added, so colours and tiles stay in step even if a tile cannot be made.
     nextCellCol->listCellColors.clear();
     for (int color : colors) {
-        engine::GameObject* tileObject = tilePool ? tilePool->Spawn(hexaCellTemplate, nextCellCol->gameObject())
-                                                  : world().Instantiate(hexaCellTemplate, nextCellCol->gameObject());
+        engine::GameObject* tileObject =
+            tilePool ? tilePool->Spawn(hexaCellTemplate, nextCellCol->gameObject())
+                     : world().Instantiate(hexaCellTemplate, nextCellCol->gameObject());
         if (!tileObject) continue;
         HexaCell* tile = tileObject->GetComponent<HexaCell>();
         if (!tile) {

@@ -13,23 +13,28 @@ namespace {
 using testing::GameplayHarness;
 using testing::kFrame;
 using testing::LevelWith;
-using testing::RectLevel;
 using testing::Record;
+using testing::RectLevel;
 using Colors = std::vector<int>;
 
-Colors ColorsOf(const HexaCellColumn* c) { return c->listCellColors; }
+Colors ColorsOf(const HexaCellColumn* c) {
+    return c->listCellColors;
+}
 
 // One record per class, all alike: fixed sizes and colour counts make the draws observable.
-std::vector<DifficultSpawnPercentConfig> Fixed(int colors, int minTiles, int maxTiles, int matchOnMap = 50,
-                                               int inNeed = 50) {
+std::vector<DifficultSpawnPercentConfig> Fixed(int colors, int minTiles, int maxTiles,
+                                               int matchOnMap = 50, int inNeed = 50) {
     std::vector<DifficultSpawnPercentConfig> out;
-    for (auto type : {EnumConfigDiffTypeOfMap::Easy, EnumConfigDiffTypeOfMap::Medium, EnumConfigDiffTypeOfMap::Hard}) {
-        out.push_back(Record(type, {{100, colors}}, {{100, minTiles, maxTiles}}, matchOnMap, inNeed));
+    for (auto type : {EnumConfigDiffTypeOfMap::Easy, EnumConfigDiffTypeOfMap::Medium,
+                      EnumConfigDiffTypeOfMap::Hard}) {
+        out.push_back(
+            Record(type, {{100, colors}}, {{100, minTiles, maxTiles}}, matchOnMap, inNeed));
     }
     return out;
 }
 
-std::unique_ptr<GameplayHarness> Harness(MapDataLevelConfigSO level, std::vector<DifficultSpawnPercentConfig> records,
+std::unique_ptr<GameplayHarness> Harness(MapDataLevelConfigSO level,
+                                         std::vector<DifficultSpawnPercentConfig> records,
                                          int playerLevel = 1, uint64_t seed = 7) {
     GameplayHarness::Options options;
     options.difficulty = std::move(records);
@@ -40,7 +45,8 @@ std::unique_ptr<GameplayHarness> Harness(MapDataLevelConfigSO level, std::vector
 
 std::set<int> TrayColours(const NextCellSpawner* spawner) {
     std::set<int> all;
-    for (const HexaCellColumn* c : spawner->listCols) all.insert(c->listCellColors.begin(), c->listCellColors.end());
+    for (const HexaCellColumn* c : spawner->listCols)
+        all.insert(c->listCellColors.begin(), c->listCellColors.end());
     return all;
 }
 
@@ -62,7 +68,8 @@ TEST(NextCellSpawnerTest, RefillPlacesThreeStacksLeftToRightPoppingInWithSound) 
     ASSERT_EQ(pops.size(), 3u);
     const double delays[] = {0.1, 0.3, 0.5};
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(pops[i] - refill, delays[i], kFrame * 1.01);
-    for (const HexaCellColumn* c : h->spawner()->listCols) EXPECT_NEAR(c->gameObject()->localScale().x, 1.0f, 1e-5f);
+    for (const HexaCellColumn* c : h->spawner()->listCols)
+        EXPECT_NEAR(c->gameObject()->localScale().x, 1.0f, 1e-5f);
 }
 
 TEST(NextCellSpawnerTest, RefillThrowsAwayTheTrayButKeepsCountingItsTiles) {
@@ -87,7 +94,8 @@ TEST(NextCellSpawnerTest, TallStackWithholdsItsTopColourFromSixteenTiles) {
         for (int refill = 0; refill < 6; ++refill) {
             h->spawner()->RespawnNextColumns();
             fiveOffered = fiveOffered || TrayColours(h->spawner()).count(5) > 0;
-            EXPECT_EQ(std::count(h->spawner()->listColorsExclude.begin(), h->spawner()->listColorsExclude.end(), 5),
+            EXPECT_EQ(std::count(h->spawner()->listColorsExclude.begin(),
+                                 h->spawner()->listColorsExclude.end(), 5),
                       height >= 16 ? 1 : 0);
         }
         // Colours are drawn from the board (weight 100), where 5 is nearly every entry.
@@ -124,12 +132,14 @@ TEST(NextCellSpawnerTest, CrowdedBoardGetsThreeMoreTiles) {
         }
         h->spawner()->RespawnNextColumns();
         EXPECT_EQ(h->spawner()->currentEmptySlot, c.freeSlots);
-        for (const HexaCellColumn* col : h->spawner()->listCols) EXPECT_EQ(col->listCellColors.size(), c.tiles) << c.freeSlots;
+        for (const HexaCellColumn* col : h->spawner()->listCols)
+            EXPECT_EQ(col->listCellColors.size(), c.tiles) << c.freeSlots;
     }
 }
 
 TEST(NextCellSpawnerTest, LockedEmptySlotIsNotRoom) {
-    auto h = Harness(LevelWith({{0, 0}, {1, 0}, {0, 1, EnumStateOfBottomCell::RV}, {1, 1}}), Fixed(1, 2, 2), 1, 9);
+    auto h = Harness(LevelWith({{0, 0}, {1, 0}, {0, 1, EnumStateOfBottomCell::RV}, {1, 1}}),
+                     Fixed(1, 2, 2), 1, 9);
     h->spawner()->LoadListColors();
     EXPECT_EQ(h->spawner()->currentEmptySlot, 3);
 }
@@ -156,7 +166,8 @@ TEST(NextCellSpawnerTest, BoardScanListsColoursNeedsAndExclusions) {
 
 TEST(NextCellSpawnerTest, TopColourOnlyNeededBesideRoom) {
     // A stack whose every neighbour is occupied or locked does not ask for its colour.
-    auto h = Harness(LevelWith({{0, 0}, {1, 0}, {0, 1, EnumStateOfBottomCell::RV}}), Fixed(1, 2, 2), 1, 9);
+    auto h = Harness(LevelWith({{0, 0}, {1, 0}, {0, 1, EnumStateOfBottomCell::RV}}), Fixed(1, 2, 2),
+                     1, 9);
     PlaceStack(h->Cell(0, 0), {3});
     PlaceStack(h->Cell(1, 0), {5});
     h->spawner()->LoadListColors();
@@ -199,9 +210,12 @@ TEST(NextCellSpawnerTest, TilesShowTheRefreshedLookWithoutRemoteConfig) {
     const auto faces = FaceSprites(TileVisualSet2());
     for (const HexaCellColumn* col : h->spawner()->listCols) {
         for (const HexaCell* tile : col->listHexaCells) {
-            EXPECT_EQ(tile->spriteRendererTop->sprite, faces[static_cast<std::size_t>(tile->colorIndex)]);
-            EXPECT_EQ(tile->spriteRendererBottom->sprite, faces[static_cast<std::size_t>(tile->colorIndex)]);
-            EXPECT_EQ(tile->meshRenderer->activeMaterial(), h->spawner()->colorMaterials[static_cast<std::size_t>(tile->colorIndex)]);
+            EXPECT_EQ(tile->spriteRendererTop->sprite,
+                      faces[static_cast<std::size_t>(tile->colorIndex)]);
+            EXPECT_EQ(tile->spriteRendererBottom->sprite,
+                      faces[static_cast<std::size_t>(tile->colorIndex)]);
+            EXPECT_EQ(tile->meshRenderer->activeMaterial(),
+                      h->spawner()->colorMaterials[static_cast<std::size_t>(tile->colorIndex)]);
         }
     }
     EXPECT_EQ(h->spawner()->colorMaterials, h->spawner()->colorMaterialsVer2);
@@ -242,7 +256,8 @@ TEST(NextCellSpawnerBandTest, BandEventOncePerBandAndFirstBandWidened) {
     EXPECT_EQ(MarketEvents(*h), (std::vector<std::string>{"12_10", "12_30"}));
     EXPECT_EQ(h->spawner()->maxColorTypes, 5);
     EXPECT_EQ(h->spawner()->maxTypesInStack, 3);
-    EXPECT_EQ(h->spawner()->currentDiffValueConfig->difficultyType, EnumConfigDiffTypeOfMap::Medium);
+    EXPECT_EQ(h->spawner()->currentDiffValueConfig->difficultyType,
+              EnumConfigDiffTypeOfMap::Medium);
     h->spawner()->RespawnNextColumns();  // 24: still the second band, nothing logged
     EXPECT_EQ(MarketEvents(*h).size(), 2u);
     h->spawner()->RespawnNextColumns();  // 36: third band
@@ -260,10 +275,12 @@ TEST(NextCellSpawnerBandTest, BandEventOncePerBandAndFirstBandWidened) {
 
 TEST(NextCellSpawnerBandTest, FirstBandWideningExample) {
     MapDataLevelConfigSO level = RectLevel(2, 3);
-    level.Thresholds = {{6, 3, 5, 0, EnumConfigDiffTypeOfMap::Easy}, {1000, 3, 5, 0, EnumConfigDiffTypeOfMap::Easy}};
+    level.Thresholds = {{6, 3, 5, 0, EnumConfigDiffTypeOfMap::Easy},
+                        {1000, 3, 5, 0, EnumConfigDiffTypeOfMap::Easy}};
     // Colour count -1 takes the colours-per-stack limit; colours never from the board.
     std::vector<DifficultSpawnPercentConfig> records;
-    for (auto type : {EnumConfigDiffTypeOfMap::Easy, EnumConfigDiffTypeOfMap::Medium, EnumConfigDiffTypeOfMap::Hard}) {
+    for (auto type : {EnumConfigDiffTypeOfMap::Easy, EnumConfigDiffTypeOfMap::Medium,
+                      EnumConfigDiffTypeOfMap::Hard}) {
         records.push_back(Record(type, {{100, -1}}, {{100, 2, 2}}, 0));
     }
     auto h = Harness(level, records, 1, 8);
@@ -286,7 +303,8 @@ TEST(NextCellSpawnerBandTest, LevelsAboveSixtyUseTheHardRecord) {
     for (int playerLevel : {60, 61, 125}) {
         SCOPED_TRACE(playerLevel);
         auto h = Harness(Banded(), testing::FixtureDifficulty(), playerLevel, 2);
-        const auto expected = playerLevel > 60 ? EnumConfigDiffTypeOfMap::Hard : EnumConfigDiffTypeOfMap::Easy;
+        const auto expected =
+            playerLevel > 60 ? EnumConfigDiffTypeOfMap::Hard : EnumConfigDiffTypeOfMap::Easy;
         EXPECT_EQ(h->spawner()->currentDiffValueConfig->difficultyType, expected);
         EXPECT_EQ(MarketEvents(*h).front(), std::to_string(playerLevel) + "_10");
     }
@@ -294,7 +312,8 @@ TEST(NextCellSpawnerBandTest, LevelsAboveSixtyUseTheHardRecord) {
 
 TEST(NextCellSpawnerBandTest, TopRunRecolouringAboveThreeColoursPerStack) {
     MapDataLevelConfigSO level = RectLevel(2, 3);
-    level.Thresholds = {{1, 1, 3, 0, EnumConfigDiffTypeOfMap::Easy}, {1000, 4, 5, 0, EnumConfigDiffTypeOfMap::Easy}};
+    level.Thresholds = {{1, 1, 3, 0, EnumConfigDiffTypeOfMap::Easy},
+                        {1000, 4, 5, 0, EnumConfigDiffTypeOfMap::Easy}};
     auto h = Harness(level, Fixed(1, 3, 3), 1, 8);
     const std::size_t needBefore = h->spawner()->listColorsInNeed.size();
     EXPECT_EQ(needBefore, 1u);  // first band: no recolouring, the seed only
