@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/driver_internal.h"
+#include "board/board_setup.h"
 #include "board/bottom_cell.h"
 #include "board/goal_process.h"
 #include "board/hexa_cell.h"
@@ -11,7 +12,6 @@
 #include "board/map_generator.h"
 #include "data/user_data.h"
 #include "engine/physics.h"
-#include "engine/pool.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "play/ui_manager.h"
@@ -65,35 +65,10 @@ std::vector<int> Colors(const Json& list, const char* what) {
     if (!list.is_array()) throw DriverError(std::string(what) + " must be an array of colour indexes");
     std::vector<int> colors;
     for (const auto& c : list) {
-        if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 7) {
-            throw DriverError(std::string(what) + " holds colour indexes from 0 to 7");
-        }
+        if (!c.is_number_integer()) throw DriverError(std::string(what) + " holds colour indexes");
         colors.push_back(c.get<int>());
     }
     return colors;
-}
-
-void ClearTiles(HexaCellColumn& column) {
-    for (HexaCell* tile : column.listHexaCells) {
-        if (NextCellSpawner::instance && NextCellSpawner::instance->tilePool) {
-            NextCellSpawner::instance->tilePool->Despawn(tile->gameObject());
-        } else {
-            tile->world().Destroy(tile->gameObject());
-        }
-    }
-    column.listHexaCells.clear();
-    column.listCellColors.clear();
-}
-
-// Fills a stack with tiles of the given colours without counting them as spawned.
-void FillColumn(HexaCellColumn& column, const std::vector<int>& colors) {
-    NextCellSpawner& tray = Tray();
-    ClearTiles(column);
-    column.listCellColors = colors;
-    int spawned = tray.spawnedHexaAmount;
-    tray.SpawnHexaColors(&column);
-    tray.spawnedHexaAmount = spawned;
-    column.UpdateColliderHeight();
 }
 
 Json StateJson(Driver::Impl& d) {
@@ -234,17 +209,11 @@ void RegisterBoardCommands(Driver::Impl& d) {
 
     d.Add("setTray", [&d](const Json& cmd) {
         Board(d.world);
-        NextCellSpawner& tray = Tray();
-        const Json& stacks = Driver::Impl::Array(cmd, "stacks");
-        if (stacks.empty() || stacks.size() > tray.listCols.size()) {
-            throw DriverError("give 1 to " + std::to_string(tray.listCols.size()) + " stacks");
-        }
-        std::vector<std::vector<int>> all;
-        for (const auto& s : stacks) {
-            all.push_back(Colors(s, "each stack"));
-            if (all.back().empty()) throw DriverError("a tray stack needs at least one tile");
-        }
-        for (std::size_t i = 0; i < all.size(); ++i) FillColumn(*tray.listCols[i], all[i]);
+        std::vector<std::vector<int>> stacks;
+        for (const auto& s : Driver::Impl::Array(cmd, "stacks")) stacks.push_back(Colors(s, "each stack"));
+        std::string error;
+        if (!SetTrayStacks(stacks, &error)) throw DriverError(error);
+        d.Frames(1);
         return StateJson(d);
     });
 
@@ -252,28 +221,8 @@ void RegisterBoardCommands(Driver::Impl& d) {
         MapController& board = Board(d.world);
         BottomCell& slot = Slot(board, cmd);
         std::vector<int> colors = Colors(Driver::Impl::Array(cmd, "colors"), "colors");
-        if (slot.isLocked) throw DriverError("that slot is locked");
-        if (slot.isSorting || slot.isAnimationSorting || slot.isCompleteSorting) {
-            throw DriverError("that slot is busy");
-        }
-        if (colors.empty()) {
-            if (slot.hexaCellColumn) {
-                ClearTiles(*slot.hexaCellColumn);
-                slot.ResetValue();
-            }
-            return StateJson(d);
-        }
-        HexaCellColumn* column = slot.hexaCellColumn;
-        if (!column) {
-            engine::GameObject* go = d.world.Instantiate(Tray().hexaCellColumnTemplate, nullptr);
-            if (!go || !(column = go->GetComponent<HexaCellColumn>())) throw DriverError("cannot make a stack");
-            slot.hexaCellColumn = column;
-        }
-        FillColumn(*column, colors);
-        column->selectedBottomCell = &slot;
-        column->isMoveLocked = true;
-        column->startTime = static_cast<float>(d.world.time().time);
-        column->ResetPosition();
+        std::string error;
+        if (!PlaceStack(&slot, colors, &error) && !error.empty()) throw DriverError(error);
         d.Frames(1);
         return StateJson(d);
     });
