@@ -25,6 +25,8 @@ function(tessel_tests name dir)
   add_executable(${name}_tests ${tests})
   target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE TESSEL_SOURCE_DIR="${TESSEL_SOURCE_DIR}")
+  # GoogleTest's headers dominate a test file's compile time; build them once per executable.
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   # Mesa's software rasteriser keeps allocations until exit that the leak checker cannot see
   # past (no frame pointers), so tests that open a GL context skip leak checks; the address
   # checks stay on and every other test keeps them.
