@@ -42,13 +42,14 @@ inline constexpr float kColumnSpacing = 1.8f;
 inline constexpr float kRowSpacing = 2.0f;
 inline constexpr float kTileHeight = 0.25f;
 inline constexpr float kTileRadius = 1.0f;  // circumradius of a tile
+inline constexpr float kTileBevel = 0.06f;
 
 // Centre of the board cell (row, col) at y = 0.
 glm::vec3 CellCenter(int row, int col);
 
 // A tile: hexagonal prism from y = 0 to `height`, bevelled at its top and bottom edges.
 MeshData MakeHexTile(float radius = kTileRadius, float height = kTileHeight,
-                     float bevel = 0.06f);
+                     float bevel = kTileBevel);
 // A slot: a thin hexagonal plate with a raised rim around its edge, resting on y = 0.
 MeshData MakeSlotPlate(float radius = 1.08f, float height = 0.08f, float rimWidth = 0.12f,
                        float rimHeight = 0.06f);

@@ -56,6 +56,7 @@ struct Scene {
         shadow.Upload(MakeDragPlane(2.6f, 2.6f));
         symbols.Create(MakeSymbolAtlas());
         glow.Create(MakeGlowImage(64));
+        if (!std::getenv("TESSEL_NO_STACK_MERGE")) renderer.SetStackMesh(&tile, kTileHeight);
         return true;
     }
 };

@@ -1,12 +1,14 @@
 #include "render/renderer3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/log.h"
 #include "render/shader_sources.h"
 
 namespace tessel::render {
@@ -74,17 +76,19 @@ size_t Renderer3D::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<const void*>()(k.mesh);
     h = h * 31 + k.mainTex;
     h = h * 31 + k.decalTex;
-    h = h * 31 + static_cast<size_t>(k.blend) * 8 + (k.doubleSided ? 4 : 0) +
-        (k.heightClip ? 2 : 0) + (k.sprite ? 1 : 0);
+    h = h * 31 + static_cast<size_t>(k.blend) * 2 + (k.doubleSided ? 1 : 0);
+    h = h * 64 + static_cast<size_t>(k.variant);
     return h;
 }
 
 Renderer3D::~Renderer3D() { Release(); }
 
 bool Renderer3D::Init(std::string* error) {
-    for (int clip = 0; clip < 2; ++clip) {
-        const ShaderSource& src = MeshShaderSource(clip == 1);
-        if (!shaders_[clip].Build(src.name, src.vertex, src.fragment, error)) return false;
+    // The usual variants now, so a broken shader shows at start-up; the rest on first use.
+    const int common[] = {kMeshPlain, kMeshDecal, kMeshBands, kMeshBands | kMeshDecal, kMeshSprite};
+    for (int v : common) {
+        const ShaderSource& src = MeshShaderSource(v);
+        if (!shaders_[v].Build(src.name, src.vertex, src.fragment, error)) return false;
     }
     const uint8_t white[4] = {255, 255, 255, 255};
     TextureOptions opts;
@@ -96,9 +100,11 @@ bool Renderer3D::Init(std::string* error) {
 }
 
 void Renderer3D::Release() {
-    for (Shader& sh : shaders_) sh.Release();
+    shaders_.clear();
     white_.Release();
     plane_.Release();
+    bands_.Release();
+    bandRows_ = 0;
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     instanceBuffer_ = 0;
     instanceCapacity_ = 0;
@@ -117,6 +123,7 @@ void Renderer3D::Begin(const CameraView& camera, const LightSetup& light) {
         b.instances.clear();
         b.order.clear();
     }
+    stackTiles_.clear();
     blended_.clear();
     stats_ = {};
 }
@@ -132,22 +139,112 @@ void Renderer3D::Draw(const Mesh& mesh, const glm::mat4& model, const Material& 
     inst.params = {clip ? material.GetFloat(kStartPoint) : 1e30f,
                    decal.opacity, material.GetFloat(kGlossiness, 0.25f),
                    material.GetFloat(kEmission, 0.0f)};
+    int variant = clip ? kMeshHeightClip : kMeshPlain;
+    if (material.texture) variant |= kMeshMainTexture;
+    if (decal.texture) variant |= kMeshDecal;
     Key key{&mesh, material.texture ? material.texture->id() : white_.id(),
             decal.texture ? decal.texture->id() : white_.id(), material.blend,
-            material.doubleSided, clip};
-    const float depth = glm::dot(glm::vec3(model[3]) - camera_.position, camera_.forward);
-    if (material.blend == BlendMode::Opaque) {
-        auto it = opaqueIndex_.find(key);
-        if (it == opaqueIndex_.end()) {
-            it = opaqueIndex_.emplace(key, opaque_.size()).first;
-            opaque_.push_back({key, {}});
-        }
-        Batch& b = opaque_[it->second];
-        b.order.emplace_back(depth, static_cast<uint32_t>(b.instances.size()));
-        b.instances.push_back(inst);
-    } else {
-        blended_.push_back({key, inst, depth});
+            material.doubleSided, variant};
+    if (material.blend != BlendMode::Opaque) {
+        blended_.push_back(
+            {key, inst, glm::dot(glm::vec3(model[3]) - camera_.position, camera_.forward)});
+        return;
     }
+    if (&mesh == stackMesh_ && !clip && !material.texture && !material.doubleSided) {
+        bool upright = true;
+        for (int c = 0; c < 3 && upright; ++c) {
+            for (int r = 0; r < 3 && upright; ++r) {
+                upright = std::abs(model[c][r] - (c == r ? 1.0f : 0.0f)) < 1e-4f;
+            }
+        }
+        if (upright) {
+            stackTiles_.push_back({inst, key.decalTex, std::lround(model[3].x * 1000.0f),
+                                   std::lround(model[3].z * 1000.0f)});
+            return;
+        }
+    }
+    AddOpaque(key, inst);
+}
+
+void Renderer3D::AddOpaque(const Key& key, const Instance& inst) {
+    auto it = opaqueIndex_.find(key);
+    if (it == opaqueIndex_.end()) {
+        it = opaqueIndex_.emplace(key, opaque_.size()).first;
+        opaque_.push_back({key, {}, {}});
+    }
+    Batch& b = opaque_[it->second];
+    const float depth = glm::dot(glm::vec3(inst.model[3]) - camera_.position, camera_.forward);
+    b.order.emplace_back(depth, static_cast<uint32_t>(b.instances.size()));
+    b.instances.push_back(inst);
+}
+
+void Renderer3D::SetStackMesh(const Mesh* tile, float tileHeight, float bevel) {
+    stackMesh_ = tile;
+    tileHeight_ = tileHeight;
+    tileBevel_ = bevel;
+}
+
+void Renderer3D::MergeStacks() {
+    constexpr int kMaxBands = 64;
+    std::sort(stackTiles_.begin(), stackTiles_.end(), [](const StackTile& a, const StackTile& b) {
+        if (a.qx != b.qx) return a.qx < b.qx;
+        if (a.qz != b.qz) return a.qz < b.qz;
+        return a.instance.model[3].y < b.instance.model[3].y;
+    });
+    int rows = 0;
+    bandPixels_.clear();
+    const Key tileKey{stackMesh_, white_.id(), white_.id(), BlendMode::Opaque, false, kMeshPlain};
+    size_t i = 0;
+    while (i < stackTiles_.size()) {
+        // A run: same column, each tile resting on the one below, same gloss and emission.
+        size_t j = i + 1;
+        while (j < stackTiles_.size() && j - i < kMaxBands) {
+            const StackTile& below = stackTiles_[j - 1];
+            const StackTile& t = stackTiles_[j];
+            const float gap = t.instance.model[3].y - below.instance.model[3].y;
+            if (t.qx != below.qx || t.qz != below.qz || std::abs(gap - tileHeight_) > 1e-3f ||
+                t.instance.params.z != below.instance.params.z ||
+                t.instance.params.w != below.instance.params.w) {
+                break;
+            }
+            ++j;
+        }
+        const StackTile& top = stackTiles_[j - 1];
+        Key key = tileKey;
+        key.decalTex = top.decalTex;
+        if (top.decalTex != white_.id()) key.variant |= kMeshDecal;
+        if (j - i == 1) {
+            AddOpaque(key, top.instance);
+        } else {
+            const int n = static_cast<int>(j - i);
+            Instance merged = top.instance;  // its colour and symbol crown the stack
+            merged.model = stackTiles_[i].instance.model;
+            merged.stack = {tileHeight_ * static_cast<float>(n - 1), static_cast<float>(rows),
+                            static_cast<float>(n), tileHeight_};
+            bandPixels_.resize(static_cast<size_t>(rows + 1) * kMaxBands * 4, 0);
+            for (int b = 0; b < n; ++b) {
+                const glm::vec4 c = glm::clamp(stackTiles_[i + b].instance.color, 0.0f, 1.0f);
+                uint8_t* px = &bandPixels_[(static_cast<size_t>(rows) * kMaxBands + b) * 4];
+                for (int k = 0; k < 4; ++k) px[k] = static_cast<uint8_t>(c[k] * 255.0f + 0.5f);
+            }
+            ++rows;
+            stats_.mergedTiles += n;
+            key.variant |= kMeshBands;
+            AddOpaque(key, merged);
+        }
+        i = j;
+    }
+    stackTiles_.clear();
+    if (rows == 0) return;
+    if (rows > bandRows_) {
+        bandRows_ = std::max(rows, bandRows_ * 2);
+        std::vector<uint8_t> zeros(static_cast<size_t>(bandRows_) * kMaxBands * 4, 0);
+        TextureOptions opts;
+        opts.linear = false;
+        opts.mipmaps = false;
+        bands_.Create(kMaxBands, bandRows_, TextureFormat::Rgba8, zeros.data(), opts);
+    }
+    bands_.Update(0, 0, kMaxBands, rows, bandPixels_.data());
 }
 
 void Renderer3D::DrawSprite(const Texture& texture, const glm::vec4& uvRect,
@@ -157,7 +254,7 @@ void Renderer3D::DrawSprite(const Texture& texture, const glm::vec4& uvRect,
     inst.color = color;
     inst.uvRect = uvRect;
     inst.params = {1e30f, -1.0f, 0.0f, 0.0f};
-    Key key{&plane_, white_.id(), texture.id(), BlendMode::Alpha, false, false, true};
+    Key key{&plane_, white_.id(), texture.id(), BlendMode::Alpha, false, kMeshSprite};
     blended_.push_back(
         {key, inst, glm::dot(glm::vec3(model[3]) - camera_.position, camera_.forward)});
 }
@@ -170,15 +267,19 @@ void Renderer3D::End() {
     };
     std::vector<Run> runs;
     upload_.clear();
-    // Near instances first: the depth test then rejects hidden fragments (the lower tiles of a
-    // stack) before they are shaded. Plain-shader batches go first so the program switches once.
-    for (int clip = 0; clip < 2; ++clip) {
-        for (Batch& b : opaque_) {
-            if (b.instances.empty() || b.key.heightClip != (clip == 1)) continue;
-            std::sort(b.order.begin(), b.order.end());
-            runs.push_back({b.key, upload_.size(), b.instances.size()});
-            for (const auto& entry : b.order) upload_.push_back(b.instances[entry.second]);
-        }
+    if (!stackTiles_.empty()) MergeStacks();
+    // Near instances first: the depth test then rejects hidden fragments before they are
+    // shaded. Batches of one shader variant go together so programs switch seldom.
+    std::vector<Batch*> batches;
+    for (Batch& b : opaque_) {
+        if (!b.instances.empty()) batches.push_back(&b);
+    }
+    std::stable_sort(batches.begin(), batches.end(),
+                     [](const Batch* a, const Batch* b) { return a->key.variant < b->key.variant; });
+    for (Batch* b : batches) {
+        std::sort(b->order.begin(), b->order.end());
+        runs.push_back({b->key, upload_.size(), b->instances.size()});
+        for (const auto& entry : b->order) upload_.push_back(b->instances[entry.second]);
     }
     std::stable_sort(blended_.begin(), blended_.end(),
                      [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
@@ -220,11 +321,21 @@ void Renderer3D::End() {
     glDisable(GL_CULL_FACE);
 }
 
-void Renderer3D::UseShader(bool heightClip) {
-    const int index = heightClip ? 1 : 0;
-    if (currentShader_ == index) return;
-    currentShader_ = index;
-    const Shader& sh = shaders_[index];
+const Shader* Renderer3D::UseShader(int variant) {
+    auto it = shaders_.find(variant);
+    if (it == shaders_.end()) {
+        const ShaderSource& src = MeshShaderSource(variant);
+        Shader shader;
+        std::string error;
+        if (!shader.Build(src.name, src.vertex, src.fragment, &error)) {
+            engine::Debug::LogError(error);
+        }
+        it = shaders_.emplace(variant, std::move(shader)).first;
+    }
+    const Shader& sh = it->second;
+    if (!sh.valid()) return nullptr;
+    if (currentShader_ == variant) return &sh;
+    currentShader_ = variant;
     sh.Use();
     sh.Set("u_viewProj", viewProj_);
     sh.Set("u_lightDir", glm::normalize(light_.direction));
@@ -234,11 +345,13 @@ void Renderer3D::UseShader(bool heightClip) {
     sh.Set("u_viewDir", glm::normalize(camera_.forward));
     sh.Set("u_mainTex", 0);
     sh.Set("u_decalTex", 1);
-    hasMainTex_ = -1;
+    sh.Set("u_bands", 2);
+    sh.Set("u_bevel", tileBevel_ / tileHeight_);
+    return &sh;
 }
 
 void Renderer3D::DrawRun(const Key& key, size_t first, size_t count) {
-    UseShader(key.heightClip);
+    if (!UseShader(key.variant)) return;
     switch (key.blend) {
         case BlendMode::Opaque:
             glDisable(GL_BLEND);
@@ -260,21 +373,18 @@ void Renderer3D::DrawRun(const Key& key, size_t first, size_t count) {
     } else {
         glEnable(GL_CULL_FACE);
     }
-    if (key.sprite) {
+    if (key.variant & kMeshSprite) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
     } else {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    const int hasMainTex = key.mainTex != white_.id() ? 1 : 0;
-    if (hasMainTex != hasMainTex_) {
-        shaders_[currentShader_].Set("u_hasMainTex", hasMainTex);
-        hasMainTex_ = hasMainTex;
-    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, key.mainTex);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, key.decalTex);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, bands_.valid() ? bands_.id() : white_.id());
 
     glBindVertexArray(key.mesh->vao());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -290,7 +400,8 @@ void Renderer3D::DrawRun(const Key& key, size_t first, size_t count) {
     }
     const std::pair<GLuint, size_t> vec4s[] = {{7, offsetof(Instance, color)},
                                                {8, offsetof(Instance, uvRect)},
-                                               {9, offsetof(Instance, params)}};
+                                               {9, offsetof(Instance, params)},
+                                               {10, offsetof(Instance, stack)}};
     for (const auto& [loc, offset] : vec4s) {
         glEnableVertexAttribArray(loc);
         glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,

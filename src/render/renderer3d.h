@@ -7,6 +7,7 @@
 // matrix maps that onto GL's right-handed eye space, which mirrors the picture's handedness:
 // triangles wound counter-clockwise around their outward normal (mesh.h) appear clockwise, so
 // clockwise is the front face here.
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,8 +67,9 @@ class Renderer3D {
 public:
     struct Stats {
         int drawCalls = 0;
-        int instances = 0;
+        int instances = 0;   // drawn, after stacks were merged
         int batches = 0;
+        int mergedTiles = 0;  // tiles drawn as part of a merged stack
     };
 
     Renderer3D() = default;
@@ -83,6 +85,11 @@ public:
     // Queues one instance; nothing is drawn until End.
     void Draw(const Mesh& mesh, const glm::mat4& model, const Material& material,
               const Decal& decal = {});
+    // Tiles of this mesh standing exactly on one another (same x and z, upright, `tileHeight`
+    // apart, plain opaque materials) are drawn as one stretched instance per stack whose sides
+    // take each tile's colour in bands. A software rasteriser pays per triangle, and a board of
+    // tall stacks is mostly hidden tops and bevels. Moving tiles are drawn one by one.
+    void SetStackMesh(const Mesh* tile, float tileHeight = kTileHeight, float bevel = kTileBevel);
     // A flat picture in the model's local x/z plane facing +y, `size` wide (x) and deep (z),
     // alpha-blended and pulled slightly towards the eye so it can lie on a face.
     void DrawSprite(const Texture& texture, const glm::vec4& uvRect, const glm::mat4& model,
@@ -101,6 +108,8 @@ private:
         glm::vec4 color;
         glm::vec4 uvRect;
         glm::vec4 params;
+        // Merged stacks: (added height, band row or -1, band count, tile height).
+        glm::vec4 stack{0.0f, -1.0f, 1.0f, 1.0f};
     };
     struct Key {
         const Mesh* mesh;
@@ -108,12 +117,10 @@ private:
         unsigned decalTex;
         BlendMode blend;
         bool doubleSided;
-        bool heightClip;
-        bool sprite = false;
+        int variant;  // MeshVariant bits
         bool operator==(const Key& o) const {
             return mesh == o.mesh && mainTex == o.mainTex && decalTex == o.decalTex &&
-                   blend == o.blend && doubleSided == o.doubleSided &&
-                   heightClip == o.heightClip && sprite == o.sprite;
+                   blend == o.blend && doubleSided == o.doubleSided && variant == o.variant;
         }
     };
     struct KeyHash {
@@ -130,14 +137,27 @@ private:
         float depth;
     };
 
+    struct StackTile {
+        Instance instance;
+        unsigned decalTex;
+        long qx, qz;
+    };
+    void AddOpaque(const Key& key, const Instance& inst);
+    void MergeStacks();
     void DrawRun(const Key& key, size_t first, size_t count);
-    void UseShader(bool heightClip);
+    const Shader* UseShader(int variant);
 
-    Shader shaders_[2];  // plain, height-clipped
+    std::map<int, Shader> shaders_;  // by MeshVariant bits, built when first needed
     int currentShader_ = -1;
-    int hasMainTex_ = -1;
     Texture white_;
     Mesh plane_;
+    const Mesh* stackMesh_ = nullptr;
+    float tileHeight_ = kTileHeight;
+    float tileBevel_ = kTileBevel;
+    std::vector<StackTile> stackTiles_;
+    std::vector<uint8_t> bandPixels_;
+    Texture bands_;
+    int bandRows_ = 0;
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     CameraView camera_;

@@ -87,6 +87,77 @@ TEST_F(Scene3D, ManyTilesOfOneMeshAndTextureAreOneInstancedCall) {
     EXPECT_EQ(renderer.stats().drawCalls, 2) << "plain tiles and tiles with symbols";
 }
 
+TEST_F(Scene3D, TilesRestingOnEachOtherMergeIntoOneInstancePerStack) {
+    const Mesh& tile = *meshes.Find("hexa_tile");
+    renderer.SetStackMesh(&tile);
+    Material m;
+    for (int stack = 0; stack < 40; ++stack) {
+        for (int i = 0; i < 20; ++i) {
+            m.color = {0.1f * (i % 10), 0.5f, 1.0f - 0.05f * i, 1.0f};
+            const glm::vec3 at = CellCenter(stack / 8, stack % 8) + glm::vec3(0.0f, kTileHeight * i, 0.0f);
+            renderer.Draw(tile, glm::translate(glm::mat4(1.0f), at), m,
+                          i == 19 ? Decal{&sprites.symbolAtlas(), SymbolAtlasRect(stack), 1.0f} : Decal{});
+        }
+    }
+    // Not resting on the stack below: lifted, shifted, turned, or on its own.
+    const glm::vec3 base = CellCenter(9, 0);
+    renderer.Draw(tile, glm::translate(glm::mat4(1.0f), base), m);
+    renderer.Draw(tile, glm::translate(glm::mat4(1.0f), base + glm::vec3(0.0f, 0.6f, 0.0f)), m);
+    renderer.Draw(tile, glm::translate(glm::mat4(1.0f), base + glm::vec3(0.3f, 0.85f, 0.0f)), m);
+    renderer.Draw(tile,
+                  glm::rotate(glm::translate(glm::mat4(1.0f), base + glm::vec3(0.3f, 1.1f, 0.0f)),
+                              1.0f, glm::vec3(1.0f, 0.0f, 0.0f)),
+                  m);
+    Picture();
+    EXPECT_EQ(renderer.stats().mergedTiles, 800);
+    EXPECT_EQ(renderer.stats().instances, 40 + 4);
+    EXPECT_LE(renderer.stats().drawCalls, 2);
+}
+
+class StackLook : public ::testing::TestWithParam<int> {};
+
+// A merged stack must look like the same tiles drawn one by one.
+TEST_P(StackLook, MergedStackLooksLikeItsTiles) {
+    const int height = GetParam();
+    auto draw = [height](bool merge) {
+        auto window = testing::OpenTestWindow(sdl::GlApi::Auto, kW, kH, 0);
+        Renderer3D renderer;
+        MeshLibrary meshes;
+        std::string error;
+        EXPECT_TRUE(renderer.Init(&error) && meshes.Init()) << error;
+        const Mesh& tile = *meshes.Find("hexa_tile");
+        if (merge) renderer.SetStackMesh(&tile);
+        const glm::vec3 forward = glm::normalize(glm::vec3(0.0f, -0.77f, 0.64f));
+        ClearFrame({kW, kH}, kBackground);
+        renderer.Begin(LookCamera(glm::vec3(0.0f, 1.0f, 0.0f) - forward * 30.0f, forward, 2.5f,
+                                  static_cast<float>(kW) / kH));
+        const glm::vec4 colours[] = {{0.9f, 0.3f, 0.3f, 1.0f}, {0.3f, 0.8f, 0.4f, 1.0f},
+                                     {0.3f, 0.5f, 0.95f, 1.0f}};
+        for (int i = 0; i < height; ++i) {
+            Material m;
+            m.color = colours[i % 3];
+            renderer.Draw(tile, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, kTileHeight * i, 0.0f)), m);
+        }
+        renderer.End();
+        return ReadFramebuffer({kW, kH});
+    };
+    const Image single = draw(false);
+    const Image merged = draw(true);
+    int covered = 0, differing = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const glm::ivec4 a(single.Pixel(x, y)), b(merged.Pixel(x, y));
+            if (a.r + a.g + a.b > 6) ++covered;
+            const glm::ivec4 d = glm::abs(a - b);
+            if (std::max({d.r, d.g, d.b}) > 40) ++differing;
+        }
+    }
+    ASSERT_GT(covered, 1000);
+    EXPECT_LT(differing, covered / 50) << "of " << covered << " covered pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, StackLook, ::testing::Values(2, 5, 12));
+
 TEST_F(Scene3D, StartPointHidesEverythingAboveItsHeight) {
     Material clipped;
     clipped.color = {0.8f, 0.8f, 0.8f, 1.0f};

@@ -11,9 +11,17 @@ struct ShaderSource {
     const char* fragment;
 };
 
-// With heightClip, fragments above the instance's "_StartPoint" height are discarded; the
-// plain variant keeps early depth rejection, which matters on a software rasteriser.
-const ShaderSource& MeshShaderSource(bool heightClip = false);
+// Features of the mesh shader, combined as bits.
+enum MeshVariant : int {
+    kMeshPlain = 0,
+    kMeshHeightClip = 1,   // discard above "_StartPoint" (costs early depth rejection)
+    kMeshMainTexture = 2,  // the material's texture
+    kMeshDecal = 4,        // a face symbol on the top face
+    kMeshSprite = 8,       // the instance is a picture on a plane
+    kMeshBands = 16,       // merged stacks coloured in bands
+    kMeshVariantCount = 32,
+};
+const ShaderSource& MeshShaderSource(int variant = kMeshPlain);
 const ShaderSource& UiShaderSource();
 const ShaderSource& ParticleShaderSource();
 std::vector<ShaderSource> AllShaderSources();

@@ -23,7 +23,6 @@ namespace {
 constexpr float kModeImage = 0.0f;
 constexpr float kModeRounded = 1.0f;
 constexpr float kModeShadow = 2.0f;
-constexpr float kModeText = 3.0f;
 constexpr float kTextured = 4.0f;
 
 glm::u8vec4 ToBytes(const glm::vec4& c) {
@@ -96,8 +95,8 @@ void UiRenderer::Begin(glm::ivec2 viewport) {
     vertices_.clear();
     clips_.clear();
     alphas_.clear();
-    image_ = glyphs_ = white_.id();
-    imageUsed_ = glyphsUsed_ = false;
+    texture_ = white_.id();
+    textureUsed_ = false;
     stats_ = {};
     glViewport(0, 0, viewport_.x, viewport_.y);
     glDisable(GL_SCISSOR_TEST);
@@ -137,11 +136,8 @@ void UiRenderer::Flush() {
     shader_.Use();
     shader_.Set("u_viewport", glm::vec2(viewport_));
     shader_.Set("u_tex", 0);
-    shader_.Set("u_glyphs", 1);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, image_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glyphs_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -151,7 +147,7 @@ void UiRenderer::Flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     vertices_.clear();
-    imageUsed_ = glyphsUsed_ = false;
+    textureUsed_ = false;
 }
 
 void UiRenderer::ApplyClip() {
@@ -199,14 +195,10 @@ void UiRenderer::Quad(const Texture& texture, const QuadSpec& q) {
         }
     }
     float mode = q.mode;
-    if (mode == kModeText) {
-        if (glyphsUsed_ && glyphs_ != texture.id()) Flush();
-        glyphs_ = texture.id();
-        glyphsUsed_ = true;
-    } else if (texture.id() != white_.id()) {
-        if (imageUsed_ && image_ != texture.id()) Flush();
-        image_ = texture.id();
-        imageUsed_ = true;
+    if (texture.id() != white_.id()) {
+        if (textureUsed_ && texture_ != texture.id()) Flush();
+        texture_ = texture.id();
+        textureUsed_ = true;
         mode += kTextured;
     }
     const glm::vec2 center = q.rect.center();
@@ -380,7 +372,7 @@ void UiRenderer::Text(std::string_view utf8, const Rect& r, const TextStyle& sty
             q.rect = {at.x + g.min.x, at.y + g.min.y, g.max.x - g.min.x, g.max.y - g.min.y};
             q.uv = {g.uvMin.x, g.uvMax.y, g.uvMax.x - g.uvMin.x, g.uvMin.y - g.uvMax.y};
             q.colorBottom = q.colorTop = color;
-            q.mode = kModeText;
+            q.mode = kModeImage;
             Quad(*g.texture, q);
         }
     };

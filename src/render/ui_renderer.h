@@ -153,7 +153,7 @@ private:
         glm::vec2 shapeHalf{-1.0f};
     };
 
-    // `texture` is the image of modes 0-2 (the white texture: none) or the glyph page of text.
+    // `texture`: the image or glyph page the quad shows; the white texture for none.
     void Quad(const Texture& texture, const QuadSpec& q);
     void Flush();
     void ApplyClip();
@@ -167,12 +167,10 @@ private:
     size_t vboCapacity_ = 0;
     size_t eboQuads_ = 0;
     glm::ivec2 viewport_{1};
-    // Bound to unit 0 (images) and unit 1 (glyph pages); a batch splits only when a slot it
-    // already uses would change.
-    unsigned image_ = 0;
-    unsigned glyphs_ = 0;
-    bool imageUsed_ = false;
-    bool glyphsUsed_ = false;
+    // The texture of the batch (an image or a glyph page); quads without one fit any batch,
+    // so a batch splits only when a second texture is needed.
+    unsigned texture_ = 0;
+    bool textureUsed_ = false;
     std::vector<Vertex> vertices_;
     std::vector<Rect> clips_;
     std::vector<float> alphas_;
