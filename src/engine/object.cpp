@@ -49,11 +49,11 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::Attach(std::unique_ptr<Behaviour> component) {
+void GameObject::Attach(std::unique_ptr<Behaviour> component, bool updates) {
     component->gameObject_ = this;
     Behaviour* raw = component.get();
     components_.push_back(std::move(component));
-    world_->OnComponentAttached(raw);
+    world_->OnComponentAttached(raw, updates);
 }
 
 void GameObject::SetActive(bool active) {

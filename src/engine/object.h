@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -59,12 +60,26 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;
+    std::ptrdiff_t updateSlot_ = -1;  // index in the world's update list; -1 when it has no Update
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;
     bool started_ = false;
+    bool startQueued_ = false;  // waiting in the world's start list
     bool destroyed_ = false;
 };
+
+// Whether T has an Update of its own (or inherits one from a class between it and Behaviour).
+// When &T::Update cannot be named (private, overloaded) it is taken as overridden, which only
+// costs a visit per frame.
+template <class T>
+constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; }) {
+        return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+    } else {
+        return true;
+    }
+}
 
 class GameObject {
 public:
@@ -127,7 +142,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
-        Attach(std::move(component));
+        Attach(std::move(component), OverridesUpdate<T>());
         return raw;
     }
     template <class T>
@@ -166,7 +181,7 @@ public:
 private:
     friend class World;
     friend class Behaviour;
-    void Attach(std::unique_ptr<Behaviour> component);
+    void Attach(std::unique_ptr<Behaviour> component, bool updates);
     void PropagateActive(bool active);
     void CollectSubtree(std::vector<GameObject*>& out);
     std::unique_ptr<GameObject> DetachChild(GameObject* child);

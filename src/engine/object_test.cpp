@@ -174,6 +174,81 @@ TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsUpdatingNextFrame) {
     EXPECT_EQ(Take(), (Entries{"late:Start", "a:Update", "late:Update"}));
 }
 
+// No Update of its own: the world leaves it out of the frame's walk, but it still starts.
+class Still : public Behaviour {
+public:
+    Still(Journal* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    void Start() override { journal_->Add(label_ + ":Start"); }
+
+private:
+    Journal* journal_;
+    std::string label_;
+};
+
+// Inherits Probe's Update without declaring one.
+class Heir : public Probe {
+public:
+    using Probe::Probe;
+};
+
+TEST_F(Lifecycle, BehavioursWithoutUpdateStartInEnableOrderAmongTheOthers) {
+    GameObject* go = world.CreateObject("a");
+    Add(go, "a");
+    go->AddComponent<Still>(&journal, "s1");
+    GameObject* late = world.CreateObject("late");
+    late->SetActive(false);
+    late->AddComponent<Still>(&journal, "s2");
+    world.CreateObject("h")->AddComponent<Heir>(&journal, "h");
+    late->SetActive(true);
+    Take();
+    world.Step(kFrame);
+    EXPECT_EQ(Take(), (Entries{"a:Start", "s1:Start", "h:Start", "s2:Start", "a:Update", "h:Update"}));
+    world.Step(kFrame);
+    EXPECT_EQ(Take(), (Entries{"a:Update", "h:Update"}));
+}
+
+TEST_F(Lifecycle, UpdatesKeepCreationOrderAcrossDestructionsAndLaterAdditions) {
+    std::vector<GameObject*> objects;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        objects.push_back(world.CreateObject(name));
+        objects.back()->AddComponent<Still>(&journal, std::string(name) + "s");
+        Add(objects.back(), name);
+    }
+    Probe* a = objects[0]->GetComponent<Probe>();
+    // One goes at the end of the frame, one at once in the middle of the pass (before its turn).
+    a->onUpdate = [&](Probe&) {
+        if (world.time().frameCount != 2) return;
+        world.Destroy(objects[1]);
+        world.DestroyImmediate(objects[2]);
+    };
+    world.Step(kFrame);
+    Take();
+    world.Step(kFrame);
+    EXPECT_EQ(Take(), (Entries{"a:Update", "c:OnDisable", "c:OnDestroy", "b:Update", "d:Update",
+                               "b:OnDisable", "b:OnDestroy"}));
+    Add(world.CreateObject("e"), "e");
+    Add(objects[0], "a2");
+    Take();
+    world.Step(kFrame);
+    EXPECT_EQ(Take(), (Entries{"e:Start", "a2:Start", "a:Update", "d:Update", "e:Update", "a2:Update"}));
+    world.DestroyImmediate(objects[3]);
+    Take();
+    world.Step(kFrame);
+    EXPECT_EQ(Take(), (Entries{"a:Update", "e:Update", "a2:Update"}));
+}
+
+TEST_F(Lifecycle, DestroyedBeforeItsStartNeverStarts) {
+    GameObject* a = world.CreateObject("a");
+    a->AddComponent<Still>(&journal, "s");
+    Add(a, "a");
+    GameObject* b = world.CreateObject("b");
+    b->AddComponent<Still>(&journal, "t");
+    world.DestroyImmediate(a);
+    Take();
+    world.Step(kFrame);
+    EXPECT_EQ(Take(), (Entries{"t:Start"}));
+}
+
 TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrame) {
     GameObject* victim = world.CreateObject("victim");
     GameObject* child = world.CreateObject("child", victim);

@@ -58,8 +58,11 @@ World::Construction::~Construction() {
     world_.closing_.pop_back();
 }
 
-void World::OnComponentAttached(Behaviour* b) {
-    behaviours_.push_back(b);
+void World::OnComponentAttached(Behaviour* b, bool updates) {
+    if (updates) {
+        b->updateSlot_ = static_cast<std::ptrdiff_t>(updaters_.size());
+        updaters_.push_back(b);
+    }
     if (constructionDepth_ > 0 || b->gameObject_->constructing_) {
         deferred_.push_back(b);
         return;
@@ -79,7 +82,10 @@ void World::Awaken(Behaviour* b) {
 void World::Enable(Behaviour* b) {
     if (b->enableCalled_ || b->destroyed_ || !b->awoken_) return;
     b->enableCalled_ = true;
-    if (!b->started_) pendingStart_.push_back(b);
+    if (!b->started_) {
+        pendingStart_.push_back(b);
+        b->startQueued_ = true;
+    }
     b->OnEnable();
 }
 
@@ -154,9 +160,18 @@ void World::DestroyNow(GameObject* object) {
             Behaviour* b = c.get();
             tweens_.KillTarget(b);
             scheduler_.CancelAll(b);
-            std::replace(behaviours_.begin(), behaviours_.end(), b, kGone);
-            std::replace(pendingStart_.begin(), pendingStart_.end(), b, kGone);
-            deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), b), deferred_.end());
+            if (b->updateSlot_ >= 0) {
+                updaters_[static_cast<std::size_t>(b->updateSlot_)] = kGone;
+                b->updateSlot_ = -1;
+                updatersHoled_ = true;
+            }
+            if (b->startQueued_) {
+                std::replace(pendingStart_.begin(), pendingStart_.end(), b, kGone);
+                b->startQueued_ = false;
+            }
+            if (!deferred_.empty()) {
+                deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), b), deferred_.end());
+            }
             for (auto* list : closing_) std::replace(list->begin(), list->end(), b, kGone);
         }
         destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), o),
@@ -176,9 +191,16 @@ void World::FlushDestroyed() {
 }
 
 void World::CompactBehaviours() {
-    // Never while stepping: the update pass walks behaviours_ by index.
-    if (stepping_) return;
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    // Never while stepping: the update pass walks updaters_ by index.
+    if (stepping_ || !updatersHoled_) return;
+    std::size_t kept = 0;
+    for (Behaviour* b : updaters_) {
+        if (!b) continue;
+        b->updateSlot_ = static_cast<std::ptrdiff_t>(kept);
+        updaters_[kept++] = b;
+    }
+    updaters_.resize(kept);
+    updatersHoled_ = false;
 }
 
 void World::RegisterTemplate(std::string path, TemplateBuilder builder) {
@@ -260,9 +282,16 @@ void World::RunStarts() {
         b->started_ = true;
         b->Start();
     }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](Behaviour* b) { return !b || b->started_ || b->destroyed_; }),
-                        pendingStart_.end());
+    std::size_t kept = 0;
+    for (Behaviour* b : pendingStart_) {
+        if (!b) continue;
+        if (b->started_ || b->destroyed_) {
+            b->startQueued_ = false;
+            continue;
+        }
+        pendingStart_[kept++] = b;
+    }
+    pendingStart_.resize(kept);
 }
 
 void World::ProcessInput() {
@@ -336,9 +365,9 @@ void World::Step(float dt) {
     }
 
     // Behaviours added during the pass wait for the next frame.
-    std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    std::size_t count = updaters_.size();
+    for (std::size_t i = 0; i < count && i < updaters_.size(); ++i) {
+        Behaviour* b = updaters_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
     }
 

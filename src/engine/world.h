@@ -123,7 +123,7 @@ private:
     friend class Behaviour;
     void AdoptRoot(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> ReleaseRoot(GameObject* object);
-    void OnComponentAttached(Behaviour* b);
+    void OnComponentAttached(Behaviour* b, bool updates);
     void Awaken(Behaviour* b);
     void Enable(Behaviour* b);
     void Disable(Behaviour* b);
@@ -146,7 +146,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<GameObject*> rootView_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted
+    // Behaviours with an Update, in creation order; destroyed ones leave null entries, compacted
+    // outside the frame's passes once there are any.
+    std::vector<Behaviour*> updaters_;
+    bool updatersHoled_ = false;
     std::vector<Behaviour*> pendingStart_;
     std::vector<Behaviour*> deferred_;
     std::vector<GameObject*> constructed_;
