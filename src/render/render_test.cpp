@@ -78,18 +78,45 @@ void DrawFrame(Scene& s, glm::ivec2 size) {
     ClearFrame(size, {0.13f, 0.16f, 0.30f, 1.0f});
     const glm::vec2 px(size);
 
-    s.ui.Begin(size);
-    s.ui.FillGradient({0, 0, px.x, px.y}, {0.16f, 0.22f, 0.42f, 1.0f}, {0.42f, 0.62f, 0.92f, 1.0f});
-    s.ui.End();
-
     const float aspect = px.x / px.y;
     const glm::vec3 forward = glm::normalize(glm::vec3(0.0f, -0.77f, 0.64f));
-    const glm::vec3 target(0.0f, 0.0f, 3.9f);
+    const glm::vec3 target(0.0f, 0.0f, 4.1f);
     CameraView camera = LookCamera(target - forward * 40.0f, forward, 10.8f, aspect);
+    const glm::mat4 viewProj = ProjectionMatrix(camera) * ViewMatrix(camera);
+
+    // Backdrop: a gradient with a few soft bubbles, a board tray and a tray shelf, all on the
+    // canvas behind the 3D pass.
+    s.ui.Begin(size);
+    s.ui.FillGradient({0, 0, px.x, px.y}, {0.20f, 0.26f, 0.55f, 1.0f}, {0.45f, 0.70f, 0.95f, 1.0f});
+    const glm::vec3 bubbles[] = {{0.15f, 0.78f, 90.0f}, {0.85f, 0.62f, 120.0f},
+                                 {0.25f, 0.30f, 70.0f}, {0.80f, 0.18f, 100.0f}};
+    for (const glm::vec3& b : bubbles) {
+        RoundedRectStyle bubble;
+        bubble.color = {1.0f, 1.0f, 1.0f, 0.07f};
+        bubble.radius = b.z;
+        s.ui.RoundedRect({b.x * px.x - b.z, b.y * px.y - b.z, 2 * b.z, 2 * b.z}, bubble);
+    }
+    const glm::vec2 boardLow = WorldToCanvas(viewProj, size, CellCenter(0, -2) + glm::vec3(-1.4f, 0, -1.6f));
+    const glm::vec2 boardHigh = WorldToCanvas(viewProj, size, CellCenter(5, 2) + glm::vec3(1.4f, 0, 2.6f));
+    RoundedRectStyle well;
+    well.color = {0.16f, 0.22f, 0.50f, 0.55f};
+    well.radius = 36.0f;
+    well.borderWidth = 4.0f;
+    well.borderColor = {1.0f, 1.0f, 1.0f, 0.35f};
+    well.shadowColor = {0.05f, 0.05f, 0.2f, 0.35f};
+    well.shadowSoftness = 14.0f;
+    s.ui.RoundedRect({boardLow.x, boardLow.y, boardHigh.x - boardLow.x, boardHigh.y - boardLow.y}, well);
+    const glm::vec2 shelfLow = WorldToCanvas(viewProj, size, {-5.0f, 0.0f, -5.4f});
+    const glm::vec2 shelfHigh = WorldToCanvas(viewProj, size, {5.0f, 0.0f, -2.9f});
+    well.color = {1.0f, 1.0f, 1.0f, 0.18f};
+    well.radius = 28.0f;
+    s.ui.RoundedRect({shelfLow.x, shelfLow.y, shelfHigh.x - shelfLow.x, shelfHigh.y - shelfLow.y}, well);
+    s.ui.End();
+
     s.renderer.Begin(camera);
 
     Material slotMat;
-    slotMat.color = {0.62f, 0.70f, 0.92f, 1.0f};
+    slotMat.color = {0.70f, 0.78f, 0.98f, 1.0f};
     slotMat.SetFloat(kGlossiness, 0.1f);
     Material lockedMat = slotMat;
     lockedMat.color = {0.36f, 0.40f, 0.58f, 1.0f};
@@ -257,7 +284,16 @@ void DrawFrame(Scene& s, glm::ivec2 size) {
     hint.size = 22;
     hint.color = {1.0f, 1.0f, 1.0f, 0.92f};
     hint.shadowOffset = {0, -2};
-    s.ui.Text("\uf005 Clear ten of a kind", {20, h - 205, w - 40, 40}, hint);
+    s.ui.Text("\uf005 Clear ten of a kind", {20, h - 200, w - 40, 40}, hint);
+    // Board labels drawn where their world point lands: the padlock on the locked slot.
+    TextStyle lock;
+    lock.face = FontFace::Icons;
+    lock.size = 30;
+    lock.color = {1.0f, 0.86f, 0.35f, 1.0f};
+    lock.outline = 2;
+    lock.outlineColor = {0.25f, 0.2f, 0.1f, 1.0f};
+    const glm::vec2 lockAt = WorldToCanvas(viewProj, size, CellCenter(5, 2) + glm::vec3(0, 0.1f, 0));
+    s.ui.Text("\uf023", {lockAt.x - 30, lockAt.y - 30, 60, 60}, lock);
     s.ui.End();
 }
 
