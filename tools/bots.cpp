@@ -1,0 +1,101 @@
+#include "bots.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tessel::sim {
+namespace {
+
+std::vector<int> FreeSlots(const BoardModel& board) {
+    std::vector<int> free;
+    for (int i = 0; i < board.slotCount(); ++i) {
+        if (board.IsFree(i)) free.push_back(i);
+    }
+    return free;
+}
+
+}  // namespace
+
+Drop RandomBot::Choose(const BotView& view, engine::Random& rng) {
+    std::vector<int> free = FreeSlots(*view.board);
+    if (free.empty() || view.tray.empty()) return {};
+    // Every stack fits every free slot, so a uniform stack and a uniform slot make a uniform drop.
+    const int tray = rng.Range(0, static_cast<int>(view.tray.size()));
+    const int slot = free[static_cast<std::size_t>(rng.Range(0, static_cast<int>(free.size())))];
+    return {tray, slot};
+}
+
+double GreedyBot::Evaluate(const BoardModel& after, const DropOutcome& outcome,
+                           const std::vector<ModelStack>& trayLeft) const {
+    const Weights& w = weights_;
+    double score = w.cleared * outcome.cleared;
+    if (outcome.won) return score + w.won;
+    if (outcome.lost) score += w.lost;
+
+    int free = 0;
+    for (int i = 0; i < after.slotCount(); ++i) {
+        const ModelStack& s = after.stacks[i];
+        if (s.empty()) {
+            free += !after.locked[i];
+            continue;
+        }
+        const int top = std::min(s.topRun(), BoardModel::kCompleteRun - 1);
+        score += w.topRunSquared * top * top;
+        score += w.extraRun * (s.runs - 1);
+        score += w.tallMixed * (s.tiles - s.topRun());
+    }
+    score += w.freeSlot * free;
+    if (free < 3) score += w.crowded * (3 - free);
+
+    // Room for the rest of the tray: a free slot beside a stack of its top colour.
+    for (const ModelStack& t : trayLeft) {
+        int best = 0;
+        for (int i = 0; i < after.slotCount() && best < 2; ++i) {
+            if (!after.IsFree(i)) continue;
+            int touching = 0;
+            const BoardShape::Slot& slot = after.shape->slots[i];
+            for (int k = 0; k < slot.nextCount; ++k) {
+                const ModelStack& n = after.stacks[slot.next[k]];
+                if (!n.empty() && n.top() == t.top()) ++touching;
+            }
+            best = std::max(best, std::min(touching, 2));
+        }
+        score += w.trayFit * best;
+    }
+    return score;
+}
+
+Drop GreedyBot::Choose(const BotView& view, engine::Random& rng) {
+    const BoardModel& board = *view.board;
+    std::vector<int> free = FreeSlots(board);
+    if (free.empty() || view.tray.empty()) return {};
+    const float landing = board.LatestStartTime() + 1.0f;
+    Drop best;
+    double bestScore = -std::numeric_limits<double>::infinity();
+    std::vector<ModelStack> rest;
+    for (int t = 0; t < static_cast<int>(view.tray.size()); ++t) {
+        rest.clear();
+        for (int o = 0; o < static_cast<int>(view.tray.size()); ++o) {
+            if (o != t) rest.push_back(view.tray[static_cast<std::size_t>(o)]);
+        }
+        for (int slot : free) {
+            scratch_ = board;
+            DropOutcome outcome =
+                scratch_.Drop(slot, view.tray[static_cast<std::size_t>(t)], landing);
+            double score = Evaluate(scratch_, outcome, rest);
+            if (score > bestScore) {
+                bestScore = score;
+                best = {t, slot};
+            }
+        }
+    }
+    return best;
+}
+
+std::unique_ptr<Bot> MakeBot(const std::string& name) {
+    if (name == "random") return std::make_unique<RandomBot>();
+    if (name == "greedy") return std::make_unique<GreedyBot>();
+    return nullptr;
+}
+
+}  // namespace tessel::sim

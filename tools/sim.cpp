@@ -1,0 +1,557 @@
+#include "sim.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "board/bottom_cell.h"
+#include "board/fx_spawner.h"
+#include "board/goal_process.h"
+#include "board/hexa_cell.h"
+#include "board/hexa_cell_column.h"
+#include "board/map_controller.h"
+#include "board/map_generator.h"
+#include "data/user_data.h"
+#include "engine/assets.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/render_components.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "platform/analytics_backend.h"
+#include "platform/audio_output.h"
+#include "platform/key_value_store.h"
+#include "platform/memory_store.h"
+#include "play/ui_manager.h"
+#include "shell/boot.h"
+#include "shell/game_service_controller.h"
+#include "shell/scene_index.h"
+#include "supply/next_cell_spawner.h"
+
+namespace tessel::sim {
+namespace {
+
+// Bounds of the level start: the scene loads, the board is built and the tray pops in.
+constexpr int kStartFrames = 600;
+// Never jump further than this in one go, so a deadline is noticed.
+constexpr int kMaxJumpFrames = 60 * 60;
+
+MapController* Board() {
+    return MapController::instance;
+}
+NextCellSpawner* Tray() {
+    return NextCellSpawner::instance;
+}
+
+std::filesystem::path AssetsRoot(const std::filesystem::path& given) {
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("TESSEL_ASSETS"); env && *env) return env;
+    return "assets";
+}
+
+uint64_t SplitMix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+std::string ColorsText(const std::vector<int>& colors) {
+    std::string s;
+    for (int c : colors) s += static_cast<char>('0' + c);
+    return s;
+}
+
+}  // namespace
+
+BoardShape ShapeOfBoard(const MapController& board) {
+    const auto& cells = board.bottomCells;
+    std::unordered_map<const BottomCell*, int> index;
+    for (std::size_t i = 0; i < cells.size(); ++i) index[cells[i]] = static_cast<int>(i);
+    BoardShape shape;
+    for (const BottomCell* c : cells) {
+        BoardShape::Slot s;
+        s.row = c->row;
+        s.col = c->col;
+        for (const BottomCell* n : c->nextToCells) {
+            auto it = index.find(n);
+            if (s.nextCount == 6 || it == index.end()) continue;
+            s.next[s.nextCount++] = static_cast<int8_t>(it->second);
+        }
+        shape.slots.push_back(s);
+    }
+    return shape;
+}
+
+void SnapshotBoard(const MapController& board, const BoardShape& shape, BoardModel& out) {
+    if (out.shape != &shape || out.slotCount() != static_cast<int>(shape.slots.size()))
+        out.Reset(shape);
+    for (std::size_t i = 0; i < board.bottomCells.size() && i < out.stacks.size(); ++i) {
+        const BottomCell* c = board.bottomCells[i];
+        ModelStack& s = out.stacks[i];
+        if (c->hexaCellColumn) {
+            s.Assign(c->hexaCellColumn->listCellColors);
+            s.startTime = c->hexaCellColumn->startTime;
+        } else {
+            s = ModelStack{};
+        }
+        out.locked[i] = c->isLocked;
+    }
+    out.hasLess3EmptyBottomCell = board.hasLess3EmptyBottomCell;
+    out.goalCurrent = board.goalProcess ? board.goalProcess->currentHexa : 0;
+    out.goalTarget = board.goalProcess ? board.goalProcess->goalTargetHexa : 0;
+}
+
+struct SimWorld::Impl {
+    MemoryStore store;
+    MemoryAnalyticsBackend analytics;
+    RecordingAudioOutput audio;
+    std::unique_ptr<engine::World> world;
+};
+
+SimWorld::SimWorld(Options options)
+    : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
+    InstallStore(&impl_->store);
+    InstallAnalyticsBackend(&impl_->analytics);
+    impl_->world = std::make_unique<engine::World>();
+    engine::World& w = *impl_->world;
+    w.assets().SetRoot(AssetsRoot(options_.assets));
+    engine::ui::InstallPointerRouting(w);
+    impl_->audio.clock = [&w] { return w.time().unscaledTime; };
+    RegisterGameScenes(w);
+    CreatePersistentObjects(w, &impl_->audio);
+}
+
+SimWorld::~SimWorld() {
+    impl_->world.reset();
+    InstallAnalyticsBackend(nullptr);
+    InstallStore(nullptr);
+}
+
+engine::World& SimWorld::world() {
+    return *impl_->world;
+}
+const RecordingAudioOutput& SimWorld::audio() const {
+    return impl_->audio;
+}
+
+void SimWorld::Frame() {
+    impl_->world->Step(kFrame);
+    ++steps_;
+}
+
+bool SimWorld::Start(int level, uint64_t seed, std::string* error,
+                     const MapDataLevelConfigSO* preset) {
+    engine::World& w = world();
+    UserData::level = level;
+    GameServiceController::level = level;
+    engine::Random::Global().Seed(seed);
+    w.LoadSceneNow(SceneIndex::gameplay);
+    // The level starts in the scene's first frame.
+    if (preset && MapGenerator::instance) MapGenerator::instance->presetLevelConfig = *preset;
+    startTime_ = w.time().time;
+    for (int i = 0; i < kStartFrames; ++i) {
+        Frame();
+        MapGenerator* gen = MapGenerator::instance;
+        if (gen && !gen->levelError.empty()) break;
+        if (gen && gen->levelStarted && Tray() && Tray()->listCols.size() == 3 && AtRest()) break;
+    }
+    MapGenerator* gen = MapGenerator::instance;
+    if (!gen || !gen->levelStarted || !Board() || !Tray()) {
+        if (error)
+            *error = gen && !gen->levelError.empty() ? gen->levelError : "the level did not start";
+        return false;
+    }
+    if (!AtRest() || Tray()->listCols.size() != 3) {
+        if (error) *error = "the level start did not come to rest: " + BusyText();
+        return false;
+    }
+    shape_ = ShapeOfBoard(*Board());
+    return true;
+}
+
+// ---- state ------------------------------------------------------------------------------------
+
+bool SimWorld::ended() const {
+    UIManager* ui = Board() ? Board()->uiManager : nullptr;
+    return ui && ui->isGameEnd;
+}
+
+bool SimWorld::won() const {
+    return ended() && goalTarget() > 0 && goalCurrent() >= goalTarget();
+}
+
+int SimWorld::goalCurrent() const {
+    return Board() && Board()->goalProcess ? Board()->goalProcess->currentHexa : 0;
+}
+
+int SimWorld::goalTarget() const {
+    return Board() && Board()->goalProcess ? Board()->goalProcess->goalTargetHexa : 0;
+}
+
+double SimWorld::levelTime() const {
+    return impl_->world->time().time - startTime_;
+}
+int SimWorld::spawnedTurn() const {
+    return Tray() ? Tray()->spawnedTurn : 0;
+}
+int SimWorld::traySize() const {
+    return Tray() ? static_cast<int>(Tray()->listCols.size()) : 0;
+}
+
+int SimWorld::EffectCalls() const {
+    FXSpawner* fx = FXSpawner::instance;
+    if (!fx) return 0;
+    engine::Scheduler& s = impl_->world->scheduler();
+    int n = 0;
+    std::vector<const engine::GameObject*> seen;
+    for (const FxTemplate* t :
+         {&fx->fxStarTrail, &fx->fxClearBurst, &fx->fxHammer, &fx->fxClearSweep}) {
+        if (!t->parent || std::find(seen.begin(), seen.end(), t->parent) != seen.end()) continue;
+        seen.push_back(t->parent);
+        for (const engine::GameObject* child : t->parent->children()) {
+            if (child->GetComponent<engine::ParticleEffect>())
+                n += static_cast<int>(s.PendingCount(child));
+        }
+    }
+    return n;
+}
+
+bool SimWorld::AtRest() const {
+    engine::World& w = *impl_->world;
+    if (w.tweens().ActiveCount() > 0 || w.scheduler().HasFrameWork() ||
+        w.mainQueue().Pending() > 0 || w.sceneLoadPending()) {
+        return false;
+    }
+    if (MapController* mc = Board()) {
+        for (const BottomCell* c : mc->bottomCells) {
+            if (c->isSorting || c->isAnimationSorting || c->isCompleteSorting) return false;
+        }
+    }
+    return static_cast<int>(w.scheduler().PendingOneShotCount()) == EffectCalls();
+}
+
+std::string SimWorld::BusyText() const {
+    engine::World& w = *impl_->world;
+    std::vector<std::string> parts;
+    if (auto n = w.tweens().ActiveCount()) parts.push_back(fmt::format("{} tweens", n));
+    if (w.scheduler().HasFrameWork()) parts.push_back("frame work");
+    if (auto n = w.mainQueue().Pending()) parts.push_back(fmt::format("{} queued actions", n));
+    if (w.sceneLoadPending()) parts.push_back("a scene load");
+    const int calls = static_cast<int>(w.scheduler().PendingOneShotCount()) - EffectCalls();
+    if (calls > 0) parts.push_back(fmt::format("{} timed calls", calls));
+    if (MapController* mc = Board()) {
+        for (const BottomCell* c : mc->bottomCells) {
+            std::string flags;
+            if (c->isSorting) flags += " sorting";
+            if (c->isAnimationSorting) flags += " animating";
+            if (c->isCompleteSorting) flags += " clearing";
+            if (!flags.empty())
+                parts.push_back(fmt::format("slot ({},{}){}", c->row, c->col, flags));
+        }
+    }
+    std::string s;
+    for (const auto& p : parts) s += (s.empty() ? "" : ", ") + p;
+    return s;
+}
+
+// ---- the clock --------------------------------------------------------------------------------
+//
+// A frame in which no tween runs, no routine or queued action waits, no pointer is held and no
+// timed call comes due does nothing but advance the clocks. Such frames are not stepped: the
+// clocks are advanced exactly as those frames would have advanced them, frame by frame, and the
+// frame in which the next call comes due is stepped as usual. Every stepped frame thus sees the
+// same clocks and the same 1/60 s delta as in a run that steps every frame.
+
+bool SimWorld::Jumpable() const {
+    engine::World& w = *impl_->world;
+    return w.tweens().ActiveCount() == 0 && !w.scheduler().HasFrameWork() &&
+           w.mainQueue().Pending() == 0 && !w.sceneLoadPending() &&
+           !impl_->world->input().pointerHeld();
+}
+
+void SimWorld::JumpToNextDue(double deadline) {
+    engine::World& w = world();
+    const double dueScaled = w.scheduler().NextDue(false);
+    const double dueUnscaled = w.scheduler().NextDue(true);
+    engine::Time t = w.time();
+    int frames = 0;
+    while (frames < kMaxJumpFrames) {
+        engine::Time next = t;
+        next.Advance(kFrame);
+        if (next.time >= dueScaled || next.unscaledTime >= dueUnscaled || next.time >= deadline)
+            break;
+        t = next;
+        ++frames;
+    }
+    if (frames == 0) return;
+    w.time() = t;
+    skipped_ += static_cast<uint64_t>(frames);
+}
+
+bool SimWorld::Settle(double maxSeconds) {
+    const double deadline = world().time().time + maxSeconds;
+    for (;;) {
+        if (ended() || AtRest()) return true;
+        if (world().time().time >= deadline) return false;
+        if (options_.skipIdle && Jumpable()) JumpToNextDue(deadline);
+        Frame();
+    }
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+bool SimWorld::Drop(int tray, int slot) {
+    MapController* mc = Board();
+    NextCellSpawner* spawner = Tray();
+    if (!mc || !spawner || ended()) return false;
+    if (tray < 0 || tray >= static_cast<int>(spawner->listCols.size())) return false;
+    if (slot < 0 || slot >= static_cast<int>(mc->bottomCells.size())) return false;
+    HexaCellColumn* column = spawner->listCols[static_cast<std::size_t>(tray)];
+    BottomCell* cell = mc->bottomCells[static_cast<std::size_t>(slot)];
+    engine::Camera* camera = mc->m_camera ? mc->m_camera : engine::Camera::Main(world());
+    if (!camera || !column->boxCollider) return false;
+    auto screen = [camera](glm::vec3 p) { return glm::vec2(camera->WorldToScreenPoint(p)); };
+    engine::Input& input = world().input();
+    // A finger presses the middle of the stack's pick volume.
+    input.Push({engine::PointerEvent::Type::Down,
+                screen(column->gameObject()->TransformPoint(column->boxCollider->center))});
+    Frame();
+    // The dragged stack hangs 1.2 toward the tray from the finger and probes 1.5 beyond itself,
+    // so the finger goes 0.3 short of the slot.
+    const glm::vec2 finger = screen(cell->gameObject()->position() + glm::vec3(0.0f, 0.0f, -0.3f));
+    input.Push({engine::PointerEvent::Type::Move, finger});
+    Frame();
+    input.Push({engine::PointerEvent::Type::Up, finger});
+    Frame();
+    return cell->hexaCellColumn == column;
+}
+
+// ---- views ------------------------------------------------------------------------------------
+
+void SimWorld::Snapshot(BoardModel& out) const {
+    if (MapController* mc = Board()) SnapshotBoard(*mc, shape_, out);
+}
+
+std::vector<ModelStack> SimWorld::TrayModel() const {
+    std::vector<ModelStack> tray;
+    if (!Tray()) return tray;
+    for (const HexaCellColumn* col : Tray()->listCols) {
+        ModelStack s;
+        s.Assign(col->listCellColors);
+        tray.push_back(s);
+    }
+    return tray;
+}
+
+std::vector<std::string> SimWorld::CheckRestInvariants() const {
+    std::vector<std::string> broken;
+    MapController* mc = Board();
+    NextCellSpawner* spawner = Tray();
+    if (!mc || !spawner) return {"the board is gone"};
+    auto stackRules = [&broken](const HexaCellColumn* col, const std::string& where) {
+        if (col->listCellColors.size() != col->listHexaCells.size()) {
+            broken.push_back(fmt::format("{}: {} colours but {} tiles", where,
+                                         col->listCellColors.size(), col->listHexaCells.size()));
+            return;
+        }
+        for (std::size_t i = 0; i < col->listHexaCells.size(); ++i) {
+            if (col->listHexaCells[i]->colorIndex != col->listCellColors[i]) {
+                broken.push_back(fmt::format("{}: tile {} has colour {} but the list says {}",
+                                             where, i, col->listHexaCells[i]->colorIndex,
+                                             col->listCellColors[i]));
+                return;
+            }
+        }
+    };
+    // Once the level has ended the win clears the board at once; only the lists must still agree.
+    const bool playing = !ended();
+    bool room = false;
+    for (const BottomCell* c : mc->bottomCells) {
+        const std::string at = fmt::format("slot ({},{})", c->row, c->col);
+        const HexaCellColumn* col = c->hexaCellColumn;
+        if (col) stackRules(col, at);
+        if (!c->isLocked && (!col || col->listHexaCells.empty())) room = true;
+        if (!playing) continue;
+        if (c->isSorting) broken.push_back(at + " keeps isSorting raised");
+        if (c->isAnimationSorting) broken.push_back(at + " keeps isAnimationSorting raised");
+        if (c->isCompleteSorting) broken.push_back(at + " keeps isCompleteSorting raised");
+        if (c->nextCellTaskSort) broken.push_back(at + " keeps a queued slot");
+        if (c->activeSteps() != 0) broken.push_back(at + " is still counted in a sort step");
+        if (col) {
+            if (c->isLocked) broken.push_back(at + " is locked under a stack");
+            if (col->listHexaCells.empty()) broken.push_back(at + " holds a stack without tiles");
+            if (col->selectedBottomCell != c)
+                broken.push_back(at + ": its stack belongs to another slot");
+            if (col->isMoving || !col->isMoveLocked)
+                broken.push_back(at + ": its stack is not set down");
+        }
+    }
+    for (std::size_t i = 0; i < spawner->listCols.size(); ++i) {
+        const HexaCellColumn* col = spawner->listCols[i];
+        const std::string at = fmt::format("tray stack {}", i);
+        stackRules(col, at);
+        if (!playing) continue;
+        if (col->isMoveLocked || col->isMoving)
+            broken.push_back(at + " is not at rest in the tray");
+        if (col->listHexaCells.empty()) broken.push_back(at + " has no tiles");
+    }
+    if (goalCurrent() > goalTarget()) {
+        broken.push_back(
+            fmt::format("goal count {} beyond its target {}", goalCurrent(), goalTarget()));
+    }
+    if (playing) {
+        if (!room) broken.push_back("the board rests full but the level goes on");
+        if (spawner->listCols.empty()) broken.push_back("the tray is empty");
+        if (mc->isLockControl) broken.push_back("input is blocked while the level goes on");
+    }
+    return broken;
+}
+
+std::string SimWorld::StateText() const {
+    engine::World& w = *impl_->world;
+    std::string s =
+        fmt::format("t={:a} u={:a} f={} goal={}/{} end={}|", w.time().time, w.time().unscaledTime,
+                    w.time().frameCount, goalCurrent(), goalTarget(), ended());
+    if (MapController* mc = Board()) {
+        s += fmt::format("less3={}|", mc->hasLess3EmptyBottomCell);
+        for (const BottomCell* c : mc->bottomCells) {
+            s += fmt::format("({},{}{}{}{}{}", c->row, c->col, c->isLocked ? "L" : "",
+                             c->isSorting ? "S" : "", c->isAnimationSorting ? "A" : "",
+                             c->isCompleteSorting ? "C" : "");
+            if (c->hexaCellColumn) {
+                s += fmt::format(":{}@{:a}", ColorsText(c->hexaCellColumn->listCellColors),
+                                 c->hexaCellColumn->startTime);
+            }
+            s += ")";
+        }
+    }
+    s += "|tray:";
+    if (Tray()) {
+        for (const HexaCellColumn* col : Tray()->listCols)
+            s += ColorsText(col->listCellColors) + ",";
+        s += fmt::format("|spawned={} turn={}", Tray()->spawnedHexaAmount, Tray()->spawnedTurn);
+    }
+    s += fmt::format("|sounds={}", impl_->audio.played.size());
+    for (const auto& p : impl_->audio.played) s += fmt::format(" {}@{:a}", p.index, p.time);
+    return s;
+}
+
+// ---- one game ---------------------------------------------------------------------------------
+
+const char* ToString(Outcome o) {
+    switch (o) {
+        case Outcome::Won:
+            return "won";
+        case Outcome::BoardFull:
+            return "board full";
+        case Outcome::DropLimit:
+            return "drop limit";
+        case Outcome::Stuck:
+            return "stuck";
+        case Outcome::Error:
+            return "error";
+    }
+    return "?";
+}
+
+uint64_t GameSeed(uint64_t runSeed, int level, int game) {
+    return SplitMix(SplitMix(runSeed) ^
+                    SplitMix(static_cast<uint64_t>(level) << 32 | static_cast<uint32_t>(game)));
+}
+
+GameResult PlayGame(const GameSpec& spec) {
+    GameResult r;
+    r.level = spec.level;
+    r.game = spec.game;
+    r.seed = spec.seed;
+    auto violation = [&r](std::string what) {
+        r.violations.push_back({r.level, r.seed, r.drops, std::move(what)});
+    };
+
+    std::unique_ptr<Bot> bot = MakeBot(spec.bot);
+    if (!bot) {
+        r.error = "unknown bot \"" + spec.bot + "\"";
+        return r;
+    }
+    SimWorld game({spec.assets, spec.skipIdle});
+    if (!game.Start(spec.level, spec.seed, &r.error,
+                    spec.presetLevel ? &*spec.presetLevel : nullptr))
+        return r;
+    r.target = game.goalTarget();
+    r.slots = static_cast<int>(game.shape().slots.size());
+    if (spec.checkInvariants) {
+        for (auto& v : game.CheckRestInvariants()) violation("at the level start: " + v);
+    }
+
+    // The bot's own choices come from a separate source, so they never shift the game's draws.
+    engine::Random choices(SplitMix(spec.seed ^ 0xb07b07b07ULL));
+    BoardModel board, predicted;
+    BotView view;
+    view.board = &board;
+    r.outcome = Outcome::Stuck;
+    while (!game.ended()) {
+        if (r.drops >= spec.maxDrops) {
+            r.outcome = Outcome::DropLimit;
+            break;
+        }
+        game.Snapshot(board);
+        view.tray = game.TrayModel();
+        const Drop d = bot->Choose(view, choices);
+        if (d.tray < 0) {
+            violation(fmt::format(
+                "no drop possible ({} free slots, {} tray stacks) but the level goes on",
+                board.FreeSlots(), view.tray.size()));
+            break;
+        }
+        DropOutcome expected;
+        if (spec.checkInvariants) {
+            predicted = board;
+            expected = predicted.Drop(d.slot, view.tray[static_cast<std::size_t>(d.tray)],
+                                      board.LatestStartTime() + 1.0f);
+        }
+        const int turn = game.spawnedTurn();
+        if (!game.Drop(d.tray, d.slot)) {
+            violation(fmt::format("tray stack {} dropped on slot ({},{}) was not set down", d.tray,
+                                  game.shape().slots[d.slot].row, game.shape().slots[d.slot].col));
+            break;
+        }
+        ++r.drops;
+        if (spec.checkInvariants && game.spawnedTurn() != turn && game.traySize() != 3) {
+            violation(fmt::format("the refill put {} stacks in the tray", game.traySize()));
+        }
+        if (!game.Settle(300.0)) {
+            violation("the board did not come to rest within 300 s: " + game.BusyText());
+            break;
+        }
+        if (spec.checkInvariants) {
+            for (auto& v : game.CheckRestInvariants()) violation(v);
+            ++r.modelChecked;
+            if (game.ended()) {
+                r.modelAgreed += expected.won == game.won() && (expected.lost == !game.won());
+            } else {
+                BoardModel actual;
+                game.Snapshot(actual);
+                r.modelAgreed +=
+                    !expected.won && !expected.lost && actual.Text() == predicted.Text();
+            }
+        }
+    }
+    if (game.ended()) r.outcome = game.won() ? Outcome::Won : Outcome::BoardFull;
+    if (spec.checkInvariants && game.ended() && !game.won() && r.outcome == Outcome::BoardFull) {
+        game.Snapshot(board);
+        if (board.FreeSlots() > 0) violation("the level was lost with a free slot on the board");
+    }
+    r.cleared = game.goalCurrent();
+    r.time = game.levelTime();
+    game.Snapshot(board);
+    r.tilesOnBoard = board.TilesOnBoard();
+    r.freeSlots = board.FreeSlots();
+    r.steps = game.steps();
+    r.frames = game.world().time().frameCount;
+    return r;
+}
+
+}  // namespace tessel::sim
