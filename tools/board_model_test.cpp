@@ -86,8 +86,9 @@ TEST(BoardModelTest, ScoresMatchTheLiveSlotsOnRandomBoards) {
         // Not at rest: the scores are also asked for while neighbours match.
         auto position = RandomPosition(shape, rng, 4, 7, 4, false);
         for (std::size_t i = 0; i < position.size(); ++i) {
-            if (!position[i].empty())
+            if (!position[i].empty()) {
                 ASSERT_NE(PlaceStack(h.mc()->bottomCells[i], position[i]), nullptr);
+            }
         }
         h.Frames(1);
         BoardModel model;

@@ -99,7 +99,9 @@ TEST(SimGameTest, RestRulesHoldOverWholeGames) {
             EXPECT_TRUE(r.outcome == Outcome::Won || r.outcome == Outcome::BoardFull)
                 << ToString(r.outcome);
             EXPECT_GT(r.drops, 0);
-            if (r.outcome == Outcome::Won) EXPECT_EQ(r.cleared, r.target);
+            if (r.outcome == Outcome::Won) {
+                EXPECT_EQ(r.cleared, r.target);
+            }
             ++games;
             won += r.outcome == Outcome::Won;
             lost += r.outcome == Outcome::BoardFull;
