@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "engine/log.h"
 #include "shell/scene_index.h"
+#include "sim.h"       // tools/
 #include "validate.h"  // tools/
 
 namespace tessel {
@@ -48,6 +49,27 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
     game.Boot(SceneIndex::home);
     Driver driver(game);
     return driver.Run(std::cin, std::cout);
+}
+
+int RunSimCommand(const CommonOptions& common, const SimCommandOptions& sim) {
+    sim::SimOptions o;
+    std::string error;
+    if (!sim::ParseLevels(sim.levels, o.levels, &error)) {
+        std::cerr << "tessel sim: " << error << "\n";
+        return 2;
+    }
+    o.games = sim.games;
+    o.seed = common.seed.value_or(1);
+    o.gameSeed = sim.gameSeed;
+    o.bot = sim.bot;
+    o.jobs = sim.jobs;
+    o.jsonPath = sim.json;
+    o.svgPath = sim.svg;
+    o.checkInvariants = sim.checkInvariants;
+    o.maxDrops = sim.maxDrops;
+    o.assets = common.assets;
+    o.commandLine = sim.commandLine;
+    return sim::RunSim(o, std::cout, std::cerr);
 }
 
 int RunValidateCommand(const CommonOptions& common, const std::vector<std::string>& files) {

@@ -29,9 +29,23 @@ struct DriveOptions {
     bool memoryStore = false;
 };
 
+struct SimCommandOptions {
+    std::string levels = "1-60";
+    int games = 10;
+    std::string bot = "greedy";
+    int jobs = 1;
+    std::string json;
+    std::string svg;
+    bool checkInvariants = false;
+    int maxDrops = 3000;
+    std::optional<uint64_t> gameSeed;
+    std::string commandLine;  // as typed, for the reports
+};
+
 void ApplyCommonOptions(const CommonOptions& common);
 int RunPlay(const CommonOptions& common, const PlayOptions& play);
 int RunDrive(const CommonOptions& common, const DriveOptions& drive);
+int RunSimCommand(const CommonOptions& common, const SimCommandOptions& sim);
 int RunValidateCommand(const CommonOptions& common, const std::vector<std::string>& files);
 // "540x960" -> 540, 960; false when malformed or out of range.
 bool ParseSize(const std::string& text, int& width, int& height);

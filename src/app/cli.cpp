@@ -36,11 +36,31 @@ int RunCli(int argc, char** argv) {
     CLI::App* validateCmd = app.add_subcommand("validate", "Check every level file and table of the assets");
     validateCmd->add_option("files", validateFiles, "Further level files to check");
 
+    SimCommandOptions sim;
+    CLI::App* simCmd = app.add_subcommand("sim", "Play levels headless with a bot and report win rates (--seed seeds the run)");
+    simCmd->add_option("--levels", sim.levels, "Levels to play, such as 1-60 or 1,5,9-12 (default 1-60)");
+    simCmd->add_option("--games", sim.games, "Games per level (default 10)")->check(CLI::PositiveNumber);
+    simCmd->add_option("--bot", sim.bot, "random or greedy (default greedy)")
+        ->check(CLI::IsMember({"random", "greedy"}));
+    simCmd->add_option("--jobs", sim.jobs, "Worker processes (default 1)")->check(CLI::Range(1, 256));
+    simCmd->add_option("--json", sim.json, "Write the full report to this JSON file");
+    simCmd->add_option("--svg", sim.svg, "Write the win-rate plot to this SVG file");
+    simCmd->add_flag("--check-invariants", sim.checkInvariants,
+                     "Check the rules that hold at rest after every drop and report violations");
+    simCmd->add_option("--max-drops", sim.maxDrops, "Give a game up after this many drops (default 3000)")
+        ->check(CLI::PositiveNumber);
+    simCmd->add_option("--game-seed", sim.gameSeed, "Replay one game: this game seed on each level");
+
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
     ApplyCommonOptions(common);
     if (*driveCmd) return RunDrive(common, drive);
     if (*validateCmd) return RunValidateCommand(common, validateFiles);
+    if (*simCmd) {
+        sim.commandLine = "tessel";
+        for (int i = 1; i < argc; ++i) sim.commandLine += std::string(" ") + argv[i];
+        return RunSimCommand(common, sim);
+    }
     return RunPlay(common, play);
 }
