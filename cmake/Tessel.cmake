@@ -2,7 +2,6 @@
 # never means editing a list. Tests sit beside the code as *_test.cpp and form one test
 # executable per folder.
 set(TESSEL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
-set(TESSEL_GL_TEST_SETS render window)
 
 function(tessel_sources out dir)
   file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -27,15 +26,12 @@ function(tessel_tests name dir)
   target_compile_definitions(${name}_tests PRIVATE TESSEL_SOURCE_DIR="${TESSEL_SOURCE_DIR}")
   # GoogleTest's headers dominate a test file's compile time; build them once per executable.
   target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  # Mesa's software rasteriser keeps allocations until exit that the leak checker cannot see
-  # past (no frame pointers), so tests that open a GL context skip leak checks; the address
-  # checks stay on and every other test keeps them.
-  set(leaks 1)
-  if(name IN_LIST TESSEL_GL_TEST_SETS)
-    set(leaks 0)
+  if(TESSEL_SANITIZE)
+    target_sources(${name}_tests PRIVATE ${TESSEL_SOURCE_DIR}/cmake/sanitizer_defaults.cpp)
   endif()
+  # Only one variable: the test discovery splits a list of them.
   gtest_discover_tests(${name}_tests
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TESSEL_ASSETS=${TESSEL_SOURCE_DIR}/assets;ASAN_OPTIONS=detect_leaks=${leaks};LSAN_OPTIONS=suppressions=${TESSEL_SOURCE_DIR}/scripts/lsan.supp")
+    PROPERTIES ENVIRONMENT "TESSEL_ASSETS=${TESSEL_SOURCE_DIR}/assets")
 endfunction()
