@@ -13,11 +13,15 @@ constexpr float kTau = 6.28318530718f;
 
 using Buffer = std::vector<float>;
 
-float NoteHz(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
+float NoteHz(int midi) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
 
 // MIDI note numbers.
 enum : int { C4 = 60, D4 = 62, E4 = 64, F4 = 65, G4 = 67, A4 = 69, B4 = 71 };
-constexpr int Oct(int note, int octaves) { return note + 12 * octaves; }
+constexpr int Oct(int note, int octaves) {
+    return note + 12 * octaves;
+}
 
 class Noise {
 public:
@@ -176,9 +180,9 @@ void AddNoise(Buffer& buf, const NoiseBurst& n) {
     for (size_t i = 0; i < count && first + i < buf.size(); ++i) {
         const float time = static_cast<float>(i) / kRate;
         const float u = time / n.duration;
-        const float cutoff =
-            n.lowpassEnd > 0.0f ? n.lowpassStart * std::pow(n.lowpassEnd / n.lowpassStart, u)
-                                : n.lowpassStart;
+        const float cutoff = n.lowpassEnd > 0.0f
+                                 ? n.lowpassStart * std::pow(n.lowpassEnd / n.lowpassStart, u)
+                                 : n.lowpassStart;
         const float a = 1.0f - std::exp(-kTau * cutoff / kRate);
         lp += a * (noise.Next() - lp);
         float s = lp;
@@ -209,7 +213,8 @@ PcmBuffer Finish(Buffer& buf, int channels, float peak, float fadeIn = 0.001f,
     for (size_t f = 0; f < frames; ++f) {
         float g = 1.0f;
         if (f < in) g = static_cast<float>(f) / static_cast<float>(in);
-        if (frames - 1 - f < out) g = std::min(g, static_cast<float>(frames - 1 - f) / static_cast<float>(out));
+        if (frames - 1 - f < out)
+            g = std::min(g, static_cast<float>(frames - 1 - f) / static_cast<float>(out));
         for (int c = 0; c < channels; ++c) buf[f * channels + c] *= g;
     }
     float maxAbs = 0.0f;
@@ -225,7 +230,9 @@ PcmBuffer Finish(Buffer& buf, int channels, float peak, float fadeIn = 0.001f,
     return pcm;
 }
 
-Buffer Seconds(float s) { return Buffer(static_cast<size_t>(s * kRate), 0.0f); }
+Buffer Seconds(float s) {
+    return Buffer(static_cast<size_t>(s * kRate), 0.0f);
+}
 
 void Click(Buffer& b, float at, float pitch, float amp, uint32_t seed) {
     NoiseBurst n;
@@ -574,9 +581,9 @@ PcmBuffer MakeGiftOpen() {
 }
 
 constexpr std::array<std::string_view, kSoundEffectCount> kNames = {
-    "click",  "pop",      "stack_down",   "level_start",   "hammer",      "level_lost",
-    "tray_pop", "level_won", "reward",     "unlock",        "flip",        "element_done",
-    "building_done", "wheel_start", "cube_sent", "coin",     "gift_hit",    "gift_open"};
+    "click",         "pop",         "stack_down", "level_start", "hammer",   "level_lost",
+    "tray_pop",      "level_won",   "reward",     "unlock",      "flip",     "element_done",
+    "building_done", "wheel_start", "cube_sent",  "coin",        "gift_hit", "gift_open"};
 
 }  // namespace
 

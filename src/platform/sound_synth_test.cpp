@@ -84,7 +84,8 @@ TEST(SoundSynth, EffectsDifferFromEachOther) {
         for (int b = a + 1; b < kSoundEffectCount; ++b) {
             const PcmBuffer& pb = all[static_cast<size_t>(b)];
             if (pa.samples.size() != pb.samples.size()) continue;
-            EXPECT_NE(pa.samples, pb.samples) << SoundEffectName(a) << " and " << SoundEffectName(b);
+            EXPECT_NE(pa.samples, pb.samples)
+                << SoundEffectName(a) << " and " << SoundEffectName(b);
         }
     }
 }
@@ -116,8 +117,8 @@ TEST(SoundSynth, MusicIsACalmStereoLoopWithoutASeam) {
     int largestStep = 0;
     for (size_t f = 1; f < frames; ++f) {
         for (int ch = 0; ch < 2; ++ch) {
-            largestStep = std::max(largestStep, std::abs(music.samples[f * 2 + ch] -
-                                                         music.samples[(f - 1) * 2 + ch]));
+            largestStep = std::max(
+                largestStep, std::abs(music.samples[f * 2 + ch] - music.samples[(f - 1) * 2 + ch]));
         }
     }
     for (int ch = 0; ch < 2; ++ch) {
@@ -131,11 +132,13 @@ TEST(SoundSynth, MusicIsACalmStereoLoopWithoutASeam) {
         for (size_t f = start; f < start + second; ++f) {
             sum += std::abs(static_cast<double>(music.samples[f * 2]));
         }
-        EXPECT_GT(sum / second, 200.0) << "quiet at " << start / static_cast<double>(second) << " s";
+        EXPECT_GT(sum / second, 200.0)
+            << "quiet at " << start / static_cast<double>(second) << " s";
     }
     // Left and right are not the same signal.
     size_t differing = 0;
-    for (size_t f = 0; f < frames; ++f) differing += music.samples[f * 2] != music.samples[f * 2 + 1];
+    for (size_t f = 0; f < frames; ++f)
+        differing += music.samples[f * 2] != music.samples[f * 2 + 1];
     EXPECT_GT(differing, frames / 2);
 }
 

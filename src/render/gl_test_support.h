@@ -38,6 +38,7 @@ inline std::unique_ptr<sdl::Window> OpenTestWindow(sdl::GlApi api = sdl::GlApi::
     options.height = height;
     options.api = api;
     options.multisample = multisample;
+    options.multisampleOnSoftware = true;  // screenshots keep their smooth edges
     std::string error;
     auto window = sdl::Window::Create(options, &error);
     EXPECT_TRUE(window) << error;

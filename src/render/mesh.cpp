@@ -74,7 +74,9 @@ struct LatheOptions {
     float height = 0.0f;
 };
 
-glm::vec3 Ring(float r, float angle, float y) { return {r * std::cos(angle), y, r * std::sin(angle)}; }
+glm::vec3 Ring(float r, float angle, float y) {
+    return {r * std::cos(angle), y, r * std::sin(angle)};
+}
 
 // Sweeps a (radius, height) profile around the y axis. The profile runs from the bottom
 // centre outwards and up to the top centre, so (dy, -dr) of each segment points outwards.
@@ -83,7 +85,8 @@ MeshData Lathe(const std::vector<ProfilePoint>& profile, const LatheOptions& o) 
     const float step = 2.0f * kPi / static_cast<float>(o.sides);
     float profileLength = 0.0f;
     for (size_t i = 1; i < profile.size(); ++i) {
-        profileLength += std::hypot(profile[i].r - profile[i - 1].r, profile[i].y - profile[i - 1].y);
+        profileLength +=
+            std::hypot(profile[i].r - profile[i - 1].r, profile[i].y - profile[i - 1].y);
     }
     float travelled = 0.0f;
     for (size_t i = 1; i < profile.size(); ++i) {
@@ -108,7 +111,7 @@ MeshData Lathe(const std::vector<ProfilePoint>& profile, const LatheOptions& o) 
                 Vertex out;
                 out.position = Ring(r, angle, y);
                 out.normal = o.smooth ? glm::normalize(glm::vec3(pn.x * std::cos(angle), pn.y,
-                                                                  pn.x * std::sin(angle)))
+                                                                 pn.x * std::sin(angle)))
                                       : glm::vec3(0.0f);
                 if (flatFace && pn.y > 0.0f) {
                     out.uv = {out.position.x / (2.0f * o.uvRadius) + 0.5f,
@@ -194,14 +197,8 @@ MeshData MakeSlotPlate(float radius, float height, float rimWidth, float rimHeig
     const float top = height + rimHeight;
     const float round = std::min(rimWidth, rimHeight) * 0.4f;
     const std::vector<ProfilePoint> profile = {
-        {0.0f, 0.0f},
-        {radius, 0.0f},
-        {radius, top - round},
-        {radius - round, top},
-        {inner + round, top},
-        {inner, top - round},
-        {inner, height},
-        {0.0f, height},
+        {0.0f, 0.0f},         {radius, 0.0f},       {radius, top - round}, {radius - round, top},
+        {inner + round, top}, {inner, top - round}, {inner, height},       {0.0f, height},
     };
     LatheOptions o;
     o.uvRadius = radius;
@@ -218,7 +215,9 @@ MeshData MakeDragPlane(float width, float depth) {
     return mesh;
 }
 
-MeshData MakeCube() { return MakeBox(glm::vec3(1.0f)); }
+MeshData MakeCube() {
+    return MakeBox(glm::vec3(1.0f));
+}
 
 MeshData MakeBox(const glm::vec3& size) {
     MeshData mesh;
@@ -252,9 +251,13 @@ MeshData MakeRoof(float width, float depth, float height) {
     return mesh;
 }
 
-Mesh::~Mesh() { Release(); }
+Mesh::~Mesh() {
+    Release();
+}
 
-Mesh::Mesh(Mesh&& other) noexcept { *this = std::move(other); }
+Mesh::Mesh(Mesh&& other) noexcept {
+    *this = std::move(other);
+}
 
 Mesh& Mesh::operator=(Mesh&& other) noexcept {
     if (this != &other) {

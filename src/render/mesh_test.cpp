@@ -26,7 +26,10 @@ std::vector<NamedMesh> ClosedMeshes() {
         {"tile_no_bevel", [] { return MakeHexTile(1.0f, 0.25f, 0.0f); }},
         {"slot", [] { return MakeSlotPlate(); }},
         {"cube", [] { return MakeCube(); }},
-        {"box", [] { return MakeBox({2.0f, 0.5f, 3.0f}); }},
+        {"box",
+         [] {
+             return MakeBox({2.0f, 0.5f, 3.0f});
+         }},
         {"cylinder", [] { return MakeCylinder(0.5f, 2.0f, 16); }},
         {"roof", [] { return MakeRoof(3.0f, 2.0f, 1.0f); }},
     };
@@ -122,12 +125,14 @@ TEST(MeshGeometry, TopFaceMapsPictureTopToBoardForward) {
 bool InsideFlatTopHexagon(glm::vec2 p, glm::vec2 center, float circumradius) {
     const glm::vec2 q = glm::abs(p - center);
     const float apothem = circumradius * std::sqrt(3.0f) / 2.0f;
-    return q.y < apothem - 1e-4f && (std::sqrt(3.0f) * q.x + q.y) < std::sqrt(3.0f) * circumradius - 1e-4f;
+    return q.y < apothem - 1e-4f &&
+           (std::sqrt(3.0f) * q.x + q.y) < std::sqrt(3.0f) * circumradius - 1e-4f;
 }
 
 TEST(MeshGeometry, NeighbouringTilesOnTheBoardGridDoNotOverlap) {
     const MeshData tile = MakeHexTile();
-    const int neighbours[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    const int neighbours[][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                 {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     for (int col : {0, 1}) {
         const glm::vec3 c = CellCenter(2, col);
         for (const auto& n : neighbours) {
@@ -135,7 +140,8 @@ TEST(MeshGeometry, NeighbouringTilesOnTheBoardGridDoNotOverlap) {
             for (const Vertex& v : tile.vertices) {
                 const glm::vec2 p(c.x + v.position.x, c.z + v.position.z);
                 EXPECT_FALSE(InsideFlatTopHexagon(p, {o.x, o.z}, kTileRadius))
-                    << "cell (2," << col << ") reaches into (" << 2 + n[0] << "," << col + n[1] << ")";
+                    << "cell (2," << col << ") reaches into (" << 2 + n[0] << "," << col + n[1]
+                    << ")";
             }
         }
     }
@@ -172,10 +178,10 @@ TEST(Camera, BoardDirectionsLandWhereThePlayerExpectsThem) {
     const glm::vec3 centre = ToNdc(vp, {0.0f, 0.0f, 4.0f});
     EXPECT_NEAR(centre.x, 0.0f, 1e-5f);
     EXPECT_NEAR(centre.y, 0.0f, 1e-5f);
-    EXPECT_GT(ToNdc(vp, {2.0f, 0.0f, 4.0f}).x, centre.x);   // +x to the right
-    EXPECT_GT(ToNdc(vp, {0.0f, 0.0f, 6.0f}).y, centre.y);   // +z up the screen
-    EXPECT_GT(ToNdc(vp, {0.0f, 1.0f, 4.0f}).y, centre.y);   // higher stacks reach up too
-    EXPECT_LT(ToNdc(vp, {0.0f, 1.0f, 4.0f}).z, centre.z);   // and are nearer the eye
+    EXPECT_GT(ToNdc(vp, {2.0f, 0.0f, 4.0f}).x, centre.x);  // +x to the right
+    EXPECT_GT(ToNdc(vp, {0.0f, 0.0f, 6.0f}).y, centre.y);  // +z up the screen
+    EXPECT_GT(ToNdc(vp, {0.0f, 1.0f, 4.0f}).y, centre.y);  // higher stacks reach up too
+    EXPECT_LT(ToNdc(vp, {0.0f, 1.0f, 4.0f}).z, centre.z);  // and are nearer the eye
     // Orthographic: half the height is `orthographicSize` world units on the up axis.
     EXPECT_NEAR(ToNdc(vp, glm::vec3(0.0f, 0.0f, 4.0f) + c.up * 10.0f).y, 1.0f, 1e-4f);
     EXPECT_NEAR(ToNdc(vp, glm::vec3(0.0f, 0.0f, 4.0f) + c.right * 10.0f * 0.5625f).x, 1.0f, 1e-4f);

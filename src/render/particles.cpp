@@ -23,9 +23,9 @@ glm::vec4 Lighter(const glm::vec4& c, float k) {
 
 namespace {
 constexpr std::pair<ParticleEffect, std::string_view> kEffectNames[] = {
-    {ParticleEffect::StarTrail, "star_trail"},     {ParticleEffect::ClearBurst, "clear_burst"},
+    {ParticleEffect::StarTrail, "star_trail"},       {ParticleEffect::ClearBurst, "clear_burst"},
     {ParticleEffect::HammerStrike, "hammer_strike"}, {ParticleEffect::ClearSweep, "clear_sweep"},
-    {ParticleEffect::LockBreak, "lock_break"},     {ParticleEffect::GiftStep, "gift_step"},
+    {ParticleEffect::LockBreak, "lock_break"},       {ParticleEffect::GiftStep, "gift_step"},
     {ParticleEffect::CoinFly, "coin_fly"},
 };
 }  // namespace
@@ -79,10 +79,9 @@ void ParticleSystem::Emit(const Particle& source) {
     }
     if (particles_.size() >= max_) {
         // Full: the oldest particle makes room, so new effects always show.
-        auto oldest = std::max_element(particles_.begin(), particles_.end(),
-                                       [](const Particle& a, const Particle& b) {
-                                           return a.age / a.life < b.age / b.life;
-                                       });
+        auto oldest = std::max_element(
+            particles_.begin(), particles_.end(),
+            [](const Particle& a, const Particle& b) { return a.age / a.life < b.age / b.life; });
         *oldest = p;
         return;
     }
@@ -297,7 +296,9 @@ void ParticleSystem::Update(float dt) {
                      particles_.end());
 }
 
-ParticleRenderer::~ParticleRenderer() { Release(); }
+ParticleRenderer::~ParticleRenderer() {
+    Release();
+}
 
 bool ParticleRenderer::Init(std::string* error) {
     const ShaderSource& src = ParticleShaderSource();

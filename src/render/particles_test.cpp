@@ -65,7 +65,8 @@ TEST(Particles, BurstTakesTheTileColourAndFallsUnderGravity) {
     ParticleSystem ps(3);
     ps.Play(ParticleEffect::ClearBurst, {0, 0, 0}, kGreen);
     int greenish = 0;
-    for (const Particle& p : ps.particles()) greenish += p.color.g > p.color.r && p.color.g > p.color.b;
+    for (const Particle& p : ps.particles())
+        greenish += p.color.g > p.color.r && p.color.g > p.color.b;
     EXPECT_GT(greenish, static_cast<int>(ps.particles().size()) * 3 / 4);
     auto meanVy = [&] {
         float v = 0.0f;
@@ -118,7 +119,8 @@ TEST(Particles, NeverHoldsMoreThanItsCapacity) {
 
 TEST(Particles, SameSeedSameSparks) {
     ParticleSystem a(11), b(11), c(12);
-    for (ParticleSystem* ps : {&a, &b, &c}) ps->Play(ParticleEffect::HammerStrike, {1, 2, 3}, kGreen);
+    for (ParticleSystem* ps : {&a, &b, &c})
+        ps->Play(ParticleEffect::HammerStrike, {1, 2, 3}, kGreen);
     ASSERT_EQ(a.particles().size(), b.particles().size());
     for (size_t i = 0; i < a.particles().size(); ++i) {
         EXPECT_EQ(a.particles()[i].velocity, b.particles()[i].velocity);

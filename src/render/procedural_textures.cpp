@@ -15,10 +15,16 @@ using glm::vec2;
 
 constexpr float kPi = 3.14159265358979f;
 
-float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
-float Dot2(vec2 v) { return glm::dot(v, v); }
+float Sign(float v) {
+    return v < 0.0f ? -1.0f : 1.0f;
+}
+float Dot2(vec2 v) {
+    return glm::dot(v, v);
+}
 
-float Circle(vec2 p, float r) { return glm::length(p) - r; }
+float Circle(vec2 p, float r) {
+    return glm::length(p) - r;
+}
 
 float RoundBox(vec2 p, vec2 b, float r) {
     const vec2 q = glm::abs(p) - b + r;
@@ -69,7 +75,8 @@ float Star5(vec2 p, float r, float rf) {
 float Heart(vec2 p) {
     p.x = std::abs(p.x);
     if (p.y + p.x > 1.0f) return std::sqrt(Dot2(p - vec2(0.25f, 0.75f))) - std::sqrt(2.0f) / 4.0f;
-    return std::sqrt(std::min(Dot2(p - vec2(0.0f, 1.0f)), Dot2(p - 0.5f * std::max(p.x + p.y, 0.0f)))) *
+    return std::sqrt(
+               std::min(Dot2(p - vec2(0.0f, 1.0f)), Dot2(p - 0.5f * std::max(p.x + p.y, 0.0f)))) *
            Sign(p.x - p.y);
 }
 
@@ -151,7 +158,8 @@ float TileSymbolDistance(TileSymbol symbol, vec2 p) {
         }
         case TileSymbol::Dots: {
             float d = 1e9f;
-            for (vec2 c : {vec2(-0.3f, 0.3f), vec2(0.3f, 0.3f), vec2(-0.3f, -0.3f), vec2(0.3f, -0.3f)}) {
+            for (vec2 c :
+                 {vec2(-0.3f, 0.3f), vec2(0.3f, 0.3f), vec2(-0.3f, -0.3f), vec2(0.3f, -0.3f)}) {
                 d = std::min(d, Circle(p - c, 0.2f));
             }
             return d;

@@ -50,7 +50,8 @@ TEST(TileSymbols, EachIsWhiteAntiAliasedAndLeavesAMargin) {
 
 TEST(TileSymbols, EveryPairDiffersInALargeArea) {
     std::vector<Image> all;
-    for (int i = 0; i < kTileSymbolCount; ++i) all.push_back(MakeSymbolImage(static_cast<TileSymbol>(i), 64));
+    for (int i = 0; i < kTileSymbolCount; ++i)
+        all.push_back(MakeSymbolImage(static_cast<TileSymbol>(i), 64));
     for (int a = 0; a < kTileSymbolCount; ++a) {
         for (int b = a + 1; b < kTileSymbolCount; ++b) {
             int differing = 0;

@@ -68,10 +68,17 @@ struct StackSpec {
 };
 
 const std::vector<StackSpec> kStacks = {
-    {0, -2, {0, 0, 1}},       {1, -1, {2, 2, 2, 3}},  {2, 0, {5, 5, 4, 4, 4}},
-    {3, 1, {6, 7}},           {4, 2, {3, 3, 3, 3}},   {1, 1, {1, 1, 0, 0, 0, 0}},
-    {3, -2, {7, 7, 7}},       {4, -1, {4, 5}},        {5, 0, {2}},
-    {0, 2, {6, 6, 6, 5}},     {2, -1, {0, 1, 2, 3, 4, 5, 6, 7}},
+    {0, -2, {0, 0, 1}},
+    {1, -1, {2, 2, 2, 3}},
+    {2, 0, {5, 5, 4, 4, 4}},
+    {3, 1, {6, 7}},
+    {4, 2, {3, 3, 3, 3}},
+    {1, 1, {1, 1, 0, 0, 0, 0}},
+    {3, -2, {7, 7, 7}},
+    {4, -1, {4, 5}},
+    {5, 0, {2}},
+    {0, 2, {6, 6, 6, 5}},
+    {2, -1, {0, 1, 2, 3, 4, 5, 6, 7}},
 };
 
 void DrawFrame(Scene& s, glm::ivec2 size) {
@@ -88,16 +95,20 @@ void DrawFrame(Scene& s, glm::ivec2 size) {
     // canvas behind the 3D pass.
     s.ui.Begin(size);
     s.ui.FillGradient({0, 0, px.x, px.y}, {0.20f, 0.26f, 0.55f, 1.0f}, {0.45f, 0.70f, 0.95f, 1.0f});
-    const glm::vec3 bubbles[] = {{0.15f, 0.78f, 90.0f}, {0.85f, 0.62f, 120.0f},
-                                 {0.25f, 0.30f, 70.0f}, {0.80f, 0.18f, 100.0f}};
+    const glm::vec3 bubbles[] = {{0.15f, 0.78f, 90.0f},
+                                 {0.85f, 0.62f, 120.0f},
+                                 {0.25f, 0.30f, 70.0f},
+                                 {0.80f, 0.18f, 100.0f}};
     for (const glm::vec3& b : bubbles) {
         RoundedRectStyle bubble;
         bubble.color = {1.0f, 1.0f, 1.0f, 0.07f};
         bubble.radius = b.z;
         s.ui.RoundedRect({b.x * px.x - b.z, b.y * px.y - b.z, 2 * b.z, 2 * b.z}, bubble);
     }
-    const glm::vec2 boardLow = WorldToCanvas(viewProj, size, CellCenter(0, -2) + glm::vec3(-1.4f, 0, -1.6f));
-    const glm::vec2 boardHigh = WorldToCanvas(viewProj, size, CellCenter(5, 2) + glm::vec3(1.4f, 0, 2.6f));
+    const glm::vec2 boardLow =
+        WorldToCanvas(viewProj, size, CellCenter(0, -2) + glm::vec3(-1.4f, 0, -1.6f));
+    const glm::vec2 boardHigh =
+        WorldToCanvas(viewProj, size, CellCenter(5, 2) + glm::vec3(1.4f, 0, 2.6f));
     RoundedRectStyle well;
     well.color = {0.16f, 0.22f, 0.50f, 0.55f};
     well.radius = 36.0f;
@@ -105,12 +116,14 @@ void DrawFrame(Scene& s, glm::ivec2 size) {
     well.borderColor = {1.0f, 1.0f, 1.0f, 0.35f};
     well.shadowColor = {0.05f, 0.05f, 0.2f, 0.35f};
     well.shadowSoftness = 14.0f;
-    s.ui.RoundedRect({boardLow.x, boardLow.y, boardHigh.x - boardLow.x, boardHigh.y - boardLow.y}, well);
+    s.ui.RoundedRect({boardLow.x, boardLow.y, boardHigh.x - boardLow.x, boardHigh.y - boardLow.y},
+                     well);
     const glm::vec2 shelfLow = WorldToCanvas(viewProj, size, {-5.0f, 0.0f, -5.4f});
     const glm::vec2 shelfHigh = WorldToCanvas(viewProj, size, {5.0f, 0.0f, -2.9f});
     well.color = {1.0f, 1.0f, 1.0f, 0.18f};
     well.radius = 28.0f;
-    s.ui.RoundedRect({shelfLow.x, shelfLow.y, shelfHigh.x - shelfLow.x, shelfHigh.y - shelfLow.y}, well);
+    s.ui.RoundedRect({shelfLow.x, shelfLow.y, shelfHigh.x - shelfLow.x, shelfHigh.y - shelfLow.y},
+                     well);
     s.ui.End();
 
     s.renderer.Begin(camera);
@@ -134,7 +147,8 @@ void DrawFrame(Scene& s, glm::ivec2 size) {
     }
     for (const StackSpec& st : kStacks) {
         const glm::vec3 base = CellCenter(st.row, st.col);
-        s.renderer.Draw(s.shadow, glm::translate(glm::mat4(1.0f), base + glm::vec3(0.0f, 0.085f, 0.0f)),
+        s.renderer.Draw(s.shadow,
+                        glm::translate(glm::mat4(1.0f), base + glm::vec3(0.0f, 0.085f, 0.0f)),
                         shadowMat);
         for (size_t i = 0; i < st.colors.size(); ++i) {
             const int c = st.colors[i];
@@ -147,7 +161,8 @@ void DrawFrame(Scene& s, glm::ivec2 size) {
                 d.uvRect = SymbolAtlasRect(c);
                 d.opacity = 0.9f;
             }
-            const glm::vec3 at = base + glm::vec3(0.0f, 0.08f + kTileHeight * static_cast<float>(i), 0.0f);
+            const glm::vec3 at =
+                base + glm::vec3(0.0f, 0.08f + kTileHeight * static_cast<float>(i), 0.0f);
             s.renderer.Draw(s.tile, glm::translate(glm::mat4(1.0f), at), m, d);
         }
     }
@@ -168,15 +183,17 @@ void DrawFrame(Scene& s, glm::ivec2 size) {
                 d.uvRect = SymbolAtlasRect(c);
                 d.opacity = 0.9f;
             }
-            s.renderer.Draw(s.tile,
-                            glm::translate(glm::mat4(1.0f),
-                                           base + glm::vec3(0.0f, kTileHeight * static_cast<float>(i), 0.0f)),
-                            m, d);
+            s.renderer.Draw(
+                s.tile,
+                glm::translate(glm::mat4(1.0f),
+                               base + glm::vec3(0.0f, kTileHeight * static_cast<float>(i), 0.0f)),
+                m, d);
         }
     }
     s.renderer.End();
 
-    s.effects.Play(ParticleEffect::ClearBurst, CellCenter(4, 2) + glm::vec3(0, 1.2f, 0), kPalette[3]);
+    s.effects.Play(ParticleEffect::ClearBurst, CellCenter(4, 2) + glm::vec3(0, 1.2f, 0),
+                   kPalette[3]);
     s.effects.Update(0.12f);
     s.effects.Trail({-3.0f, 3.0f, 9.0f}, {-1.0f, 3.0f, 11.0f}, {1.0f, 0.9f, 0.4f, 1.0f});
     s.effects.Update(0.05f);
@@ -292,7 +309,8 @@ void DrawFrame(Scene& s, glm::ivec2 size) {
     lock.color = {1.0f, 0.86f, 0.35f, 1.0f};
     lock.outline = 2;
     lock.outlineColor = {0.25f, 0.2f, 0.1f, 1.0f};
-    const glm::vec2 lockAt = WorldToCanvas(viewProj, size, CellCenter(5, 2) + glm::vec3(0, 0.1f, 0));
+    const glm::vec2 lockAt =
+        WorldToCanvas(viewProj, size, CellCenter(5, 2) + glm::vec3(0, 0.1f, 0));
     s.ui.Text("\uf023", {lockAt.x - 30, lockAt.y - 30, 60, 60}, lock);
     s.ui.End();
 }
@@ -319,8 +337,8 @@ TEST(RenderScreenshot, BoardTrayAndUiComeOutInTheSavedPicture) {
     DrawFrame(scene, size);
 
     EXPECT_LE(scene.renderer.stats().drawCalls, 4) << "tiles, slots and shadows must batch";
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tessel-render-" + std::to_string(getpid()) + ".png");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("tessel-render-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(SaveScreenshot(size, path.string(), &error)) << error;
     if (const char* keep = std::getenv("TESSEL_SCREENSHOT")) {
         std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);

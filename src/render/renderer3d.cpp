@@ -81,7 +81,9 @@ size_t Renderer3D::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
-Renderer3D::~Renderer3D() { Release(); }
+Renderer3D::~Renderer3D() {
+    Release();
+}
 
 bool Renderer3D::Init(std::string* error) {
     // The usual variants now, so a broken shader shows at start-up; the rest on first use.
@@ -136,15 +138,17 @@ void Renderer3D::Draw(const Mesh& mesh, const glm::mat4& model, const Material& 
     inst.color = material.color;
     inst.uvRect = decal.texture ? decal.uvRect : glm::vec4(0.0f);
     const bool clip = material.HasFloat(kStartPoint);
-    inst.params = {clip ? material.GetFloat(kStartPoint) : 1e30f,
-                   decal.opacity, material.GetFloat(kGlossiness, 0.25f),
-                   material.GetFloat(kEmission, 0.0f)};
+    inst.params = {clip ? material.GetFloat(kStartPoint) : 1e30f, decal.opacity,
+                   material.GetFloat(kGlossiness, 0.25f), material.GetFloat(kEmission, 0.0f)};
     int variant = clip ? kMeshHeightClip : kMeshPlain;
     if (material.texture) variant |= kMeshMainTexture;
     if (decal.texture) variant |= kMeshDecal;
-    Key key{&mesh, material.texture ? material.texture->id() : white_.id(),
-            decal.texture ? decal.texture->id() : white_.id(), material.blend,
-            material.doubleSided, variant};
+    Key key{&mesh,
+            material.texture ? material.texture->id() : white_.id(),
+            decal.texture ? decal.texture->id() : white_.id(),
+            material.blend,
+            material.doubleSided,
+            variant};
     if (material.blend != BlendMode::Opaque) {
         blended_.push_back(
             {key, inst, glm::dot(glm::vec3(model[3]) - camera_.position, camera_.forward)});
@@ -247,8 +251,8 @@ void Renderer3D::MergeStacks() {
     bands_.Update(0, 0, kMaxBands, rows, bandPixels_.data());
 }
 
-void Renderer3D::DrawSprite(const Texture& texture, const glm::vec4& uvRect,
-                            const glm::mat4& model, const glm::vec4& color, glm::vec2 size) {
+void Renderer3D::DrawSprite(const Texture& texture, const glm::vec4& uvRect, const glm::mat4& model,
+                            const glm::vec4& color, glm::vec2 size) {
     Instance inst;
     inst.model = glm::scale(model, glm::vec3(size.x, 1.0f, size.y));
     inst.color = color;
@@ -274,8 +278,9 @@ void Renderer3D::End() {
     for (Batch& b : opaque_) {
         if (!b.instances.empty()) batches.push_back(&b);
     }
-    std::stable_sort(batches.begin(), batches.end(),
-                     [](const Batch* a, const Batch* b) { return a->key.variant < b->key.variant; });
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch* a, const Batch* b) {
+        return a->key.variant < b->key.variant;
+    });
     for (Batch* b : batches) {
         std::sort(b->order.begin(), b->order.end());
         runs.push_back({b->key, upload_.size(), b->instances.size()});
@@ -359,7 +364,8 @@ void Renderer3D::DrawRun(const Key& key, size_t first, size_t count) {
             break;
         case BlendMode::Alpha:
             glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             break;
         case BlendMode::Additive:

@@ -67,7 +67,7 @@ class Renderer3D {
 public:
     struct Stats {
         int drawCalls = 0;
-        int instances = 0;   // drawn, after stacks were merged
+        int instances = 0;  // drawn, after stacks were merged
         int batches = 0;
         int mergedTiles = 0;  // tiles drawn as part of a merged stack
     };

@@ -94,9 +94,11 @@ TEST_F(Scene3D, TilesRestingOnEachOtherMergeIntoOneInstancePerStack) {
     for (int stack = 0; stack < 40; ++stack) {
         for (int i = 0; i < 20; ++i) {
             m.color = {0.1f * (i % 10), 0.5f, 1.0f - 0.05f * i, 1.0f};
-            const glm::vec3 at = CellCenter(stack / 8, stack % 8) + glm::vec3(0.0f, kTileHeight * i, 0.0f);
-            renderer.Draw(tile, glm::translate(glm::mat4(1.0f), at), m,
-                          i == 19 ? Decal{&sprites.symbolAtlas(), SymbolAtlasRect(stack), 1.0f} : Decal{});
+            const glm::vec3 at =
+                CellCenter(stack / 8, stack % 8) + glm::vec3(0.0f, kTileHeight * i, 0.0f);
+            renderer.Draw(
+                tile, glm::translate(glm::mat4(1.0f), at), m,
+                i == 19 ? Decal{&sprites.symbolAtlas(), SymbolAtlasRect(stack), 1.0f} : Decal{});
         }
     }
     // Not resting on the stack below: lifted, shifted, turned, or on its own.
@@ -131,12 +133,13 @@ TEST_P(StackLook, MergedStackLooksLikeItsTiles) {
         ClearFrame({kW, kH}, kBackground);
         renderer.Begin(LookCamera(glm::vec3(0.0f, 1.0f, 0.0f) - forward * 30.0f, forward, 2.5f,
                                   static_cast<float>(kW) / kH));
-        const glm::vec4 colours[] = {{0.9f, 0.3f, 0.3f, 1.0f}, {0.3f, 0.8f, 0.4f, 1.0f},
-                                     {0.3f, 0.5f, 0.95f, 1.0f}};
+        const glm::vec4 colours[] = {
+            {0.9f, 0.3f, 0.3f, 1.0f}, {0.3f, 0.8f, 0.4f, 1.0f}, {0.3f, 0.5f, 0.95f, 1.0f}};
         for (int i = 0; i < height; ++i) {
             Material m;
             m.color = colours[i % 3];
-            renderer.Draw(tile, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, kTileHeight * i, 0.0f)), m);
+            renderer.Draw(
+                tile, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, kTileHeight * i, 0.0f)), m);
         }
         renderer.End();
         return ReadFramebuffer({kW, kH});
@@ -219,10 +222,10 @@ TEST_F(Scene3D, SpriteLiesOnTopOfAFaceWithoutFighting) {
 
 TEST_F(Scene3D, WorldToCanvasFindsWhatWasDrawnThere) {
     Material white;
-    renderer.Draw(*meshes.Find("cube"),
-                  glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 0.0f, 2.0f)),
-                             glm::vec3(0.3f)),
-                  white);
+    renderer.Draw(
+        *meshes.Find("cube"),
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 0.0f, 2.0f)), glm::vec3(0.3f)),
+        white);
     const Image& img = Picture();
     glm::dvec2 sum(0.0);
     int n = 0;

@@ -13,8 +13,7 @@ using Kind = PlatformEvent::Kind;
 // A 270 x 480 window on a display with two drawable pixels per window unit.
 const SurfaceMetrics kRetina{{270, 480}, {540, 960}};
 
-SDL_Event MouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
-                      Uint32 which = 0) {
+SDL_Event MouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
     e.button.x = x;
@@ -52,9 +51,9 @@ std::vector<PlatformEvent> Translate(EventTranslator& t, std::initializer_list<S
 
 TEST(SdlInput, MouseDragBecomesPointerZeroInDrawablePixelsWithYUp) {
     EventTranslator t;
-    const auto out = Translate(t, {MouseMotion(10, 10), MouseButton(SDL_MOUSEBUTTONDOWN, 100, 80),
-                             MouseMotion(120, 400), MouseButton(SDL_MOUSEBUTTONUP, 130, 479),
-                             MouseMotion(5, 5)});
+    const auto out = Translate(
+        t, {MouseMotion(10, 10), MouseButton(SDL_MOUSEBUTTONDOWN, 100, 80), MouseMotion(120, 400),
+            MouseButton(SDL_MOUSEBUTTONUP, 130, 479), MouseMotion(5, 5)});
     ASSERT_EQ(out.size(), 3u) << "moves without a pressed button are not drags";
     EXPECT_EQ(out[0].kind, Kind::PointerDown);
     EXPECT_EQ(out[0].pointer, 0);
@@ -71,23 +70,21 @@ TEST(SdlInput, MouseCopiesOfTouchesAndOtherButtonsAreDropped) {
     EventTranslator t;
     const auto out =
         Translate(t, {MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
-                MouseMotion(20, 20, SDL_TOUCH_MOUSEID),
-                MouseButton(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
-                MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT),
-                MouseButton(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT),
-                Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)});
+                      MouseMotion(20, 20, SDL_TOUCH_MOUSEID),
+                      MouseButton(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+                      MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT),
+                      MouseButton(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT),
+                      Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)});
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(t.mouseDown());
 }
 
 TEST(SdlInput, FingersGetSmallPointerNumbersAndNormalisedPositionsBecomePixels) {
     EventTranslator t;
-    const auto out = Translate(t, {Finger(SDL_FINGERDOWN, 1001, 0.25f, 0.75f),
-                             Finger(SDL_FINGERDOWN, 2002, 0.5f, 0.5f),
-                             Finger(SDL_FINGERMOTION, 1001, 0.5f, 0.25f),
-                             Finger(SDL_FINGERUP, 1001, 0.5f, 0.25f),
-                             Finger(SDL_FINGERDOWN, 3003, 1.0f, 0.0f),
-                             Finger(SDL_FINGERMOTION, 4004, 0.1f, 0.1f)});
+    const auto out = Translate(
+        t, {Finger(SDL_FINGERDOWN, 1001, 0.25f, 0.75f), Finger(SDL_FINGERDOWN, 2002, 0.5f, 0.5f),
+            Finger(SDL_FINGERMOTION, 1001, 0.5f, 0.25f), Finger(SDL_FINGERUP, 1001, 0.5f, 0.25f),
+            Finger(SDL_FINGERDOWN, 3003, 1.0f, 0.0f), Finger(SDL_FINGERMOTION, 4004, 0.1f, 0.1f)});
     ASSERT_EQ(out.size(), 5u) << "motion of a finger that never touched down is ignored";
     EXPECT_EQ(out[0].kind, Kind::PointerDown);
     EXPECT_EQ(out[0].pointer, 1);
@@ -133,9 +130,9 @@ TEST(SdlInput, AppWindowTextAndKeyEvents) {
     letter.key.keysym.sym = SDLK_a;
 
     const SurfaceMetrics resizedMetrics{{300, 600}, {600, 1200}};
-    const auto out = Translate(t, {quit, low, background, foreground, resized, text, back, escape,
-                             backspace, letter},
-                         resizedMetrics);
+    const auto out = Translate(
+        t, {quit, low, background, foreground, resized, text, back, escape, backspace, letter},
+        resizedMetrics);
     ASSERT_EQ(out.size(), 9u) << "plain letters arrive as text, not as keys";
     EXPECT_EQ(out[0].kind, Kind::Quit);
     EXPECT_EQ(out[1].kind, Kind::LowMemory);

@@ -14,11 +14,16 @@ TEST(SdlWindow, ParsesSizeOptions) {
         std::optional<glm::ivec2> size;
     };
     const Case cases[] = {
-        {"540x960", glm::ivec2(540, 960)}, {"1080X1920", glm::ivec2(1080, 1920)},
-        {"x960", std::nullopt},            {"540x", std::nullopt},
-        {"540", std::nullopt},             {"0x960", std::nullopt},
-        {"-5x10", std::nullopt},           {"540x960x2", std::nullopt},
-        {"abcxdef", std::nullopt},         {"99999x10", std::nullopt},
+        {"540x960", glm::ivec2(540, 960)},
+        {"1080X1920", glm::ivec2(1080, 1920)},
+        {"x960", std::nullopt},
+        {"540x", std::nullopt},
+        {"540", std::nullopt},
+        {"0x960", std::nullopt},
+        {"-5x10", std::nullopt},
+        {"540x960x2", std::nullopt},
+        {"abcxdef", std::nullopt},
+        {"99999x10", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -37,9 +42,28 @@ TEST(SdlWindow, HiddenPortraitWindowHasADesktopCoreContextByDefault) {
     // Drivers may hand out a newer core profile than 3.3; it must be core, not compatibility.
     EXPECT_NE(window->glVersion().find("Core Profile"), std::string::npos) << window->glVersion();
     EXPECT_GE(epoxy_gl_version(), 33);
+    EXPECT_FALSE(window->glRenderer().empty());
     std::vector<PlatformEvent> events;
     window->PollEvents(events);
     for (const PlatformEvent& e : events) EXPECT_NE(e.kind, PlatformEvent::Kind::Quit);
+}
+
+TEST(SdlWindow, SoftwareRasteriserGetsMultisamplingOnlyWhenAskedFor) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    render::testing::PinGlDriver();
+    for (bool onSoftware : {false, true}) {
+        WindowOptions options;
+        options.hidden = true;
+        options.width = 64;
+        options.height = 64;
+        options.multisampleOnSoftware = onSoftware;
+        std::string error;
+        auto window = Window::Create(options, &error);
+        ASSERT_TRUE(window) << error;
+        if (!window->softwareRenderer())
+            GTEST_SKIP() << "a hardware driver: " << window->glRenderer();
+        EXPECT_EQ(window->samples() > 0, onSoftware);
+    }
 }
 
 TEST(SdlWindow, EsContextCanBeAskedFor) {

@@ -48,7 +48,9 @@ bool CompileShaderStage(unsigned stage, std::string_view source, unsigned* shade
     return true;
 }
 
-Shader::~Shader() { Release(); }
+Shader::~Shader() {
+    Release();
+}
 
 Shader::Shader(Shader&& other) noexcept
     : program_(other.program_), uniforms_(std::move(other.uniforms_)) {
@@ -103,7 +105,9 @@ void Shader::Release() {
     uniforms_.clear();
 }
 
-void Shader::Use() const { glUseProgram(program_); }
+void Shader::Use() const {
+    glUseProgram(program_);
+}
 
 int Shader::Uniform(const char* name) const {
     auto it = uniforms_.find(name);
@@ -113,8 +117,12 @@ int Shader::Uniform(const char* name) const {
     return location;
 }
 
-void Shader::Set(const char* name, int value) const { glUniform1i(Uniform(name), value); }
-void Shader::Set(const char* name, float value) const { glUniform1f(Uniform(name), value); }
+void Shader::Set(const char* name, int value) const {
+    glUniform1i(Uniform(name), value);
+}
+void Shader::Set(const char* name, float value) const {
+    glUniform1f(Uniform(name), value);
+}
 void Shader::Set(const char* name, const glm::vec2& v) const {
     glUniform2fv(Uniform(name), 1, glm::value_ptr(v));
 }

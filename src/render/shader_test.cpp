@@ -38,7 +38,8 @@ TEST_P(ShaderInContext, BrokenSourceNamesTheShaderAndTheStage) {
     auto window = testing::OpenTestWindow(GetParam(), 64, 64, 0);
     ASSERT_TRUE(window);
     const ShaderSource& good = MeshShaderSource();
-    const char* broken = "#version 300 es\nprecision mediump float;\nout vec4 o;\nvoid main() { o = nope; }\n";
+    const char* broken =
+        "#version 300 es\nprecision mediump float;\nout vec4 o;\nvoid main() { o = nope; }\n";
     Shader shader;
     std::string error;
     EXPECT_FALSE(shader.Build("tile", good.vertex, broken, &error));

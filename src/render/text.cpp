@@ -62,7 +62,9 @@ namespace {
 constexpr char32_t kIconFirst = 0xF000;
 constexpr char32_t kIconLast = 0xF2FF;
 
-bool IsIcon(char32_t cp) { return cp >= kIconFirst && cp <= kIconLast; }
+bool IsIcon(char32_t cp) {
+    return cp >= kIconFirst && cp <= kIconLast;
+}
 
 const char* DefaultPath(FontFace face) {
     switch (face) {
@@ -100,7 +102,8 @@ public:
                 Page fresh;
                 // White with the coverage in alpha: text then draws like any tinted image.
                 std::vector<uint8_t> blank(static_cast<size_t>(size_) * size_ * 4, 0);
-                for (size_t i = 0; i < blank.size(); i += 4) blank[i] = blank[i + 1] = blank[i + 2] = 255;
+                for (size_t i = 0; i < blank.size(); i += 4)
+                    blank[i] = blank[i + 1] = blank[i + 2] = 255;
                 TextureOptions opts;
                 opts.mipmaps = false;
                 fresh.texture.Create(size_, size_, TextureFormat::Rgba8, blank.data(), opts);
@@ -120,8 +123,9 @@ public:
     }
 
     const Texture* texture(int page) const {
-        return page >= 0 && page < static_cast<int>(pages_.size()) ? &pages_[static_cast<size_t>(page)].texture
-                                                                     : nullptr;
+        return page >= 0 && page < static_cast<int>(pages_.size())
+                   ? &pages_[static_cast<size_t>(page)].texture
+                   : nullptr;
     }
     int size() const { return size_; }
     int count() const { return static_cast<int>(pages_.size()); }
@@ -329,7 +333,9 @@ TextSystem::FontAtlas* TextSystem::Atlas(FontFace face, int size, int outline) {
     return raw;
 }
 
-int TextSystem::atlasPageCount() const { return pages_ ? pages_->count() : 0; }
+int TextSystem::atlasPageCount() const {
+    return pages_ ? pages_->count() : 0;
+}
 
 TextLayout TextSystem::Build(std::string_view utf8, const TextLayoutOptions& o, bool raster) {
     TextLayout layout;
@@ -417,7 +423,8 @@ TextLayout TextSystem::Build(std::string_view utf8, const TextLayoutOptions& o, 
         float pen = 0.0f;
         if (o.align == HAlign::Center) pen = std::floor((blockWidth - widths[i]) * 0.5f);
         if (o.align == HAlign::Right) pen = blockWidth - widths[i];
-        const float baseline = -static_cast<float>(main->ascent) - lineHeight * static_cast<float>(i);
+        const float baseline =
+            -static_cast<float>(main->ascent) - lineHeight * static_cast<float>(i);
         FontAtlas* pf = nullptr;
         char32_t pc = 0;
         for (char32_t cp : lines[i]) {
@@ -428,7 +435,8 @@ TextLayout TextSystem::Build(std::string_view utf8, const TextLayoutOptions& o, 
                 GlyphQuad q;
                 q.min = {pen + static_cast<float>(g.left),
                          baseline + static_cast<float>(g.top - g.height)};
-                q.max = q.min + glm::vec2(static_cast<float>(g.width), static_cast<float>(g.height));
+                q.max =
+                    q.min + glm::vec2(static_cast<float>(g.width), static_cast<float>(g.height));
                 const float inv = 1.0f / static_cast<float>(pages_->size());
                 // Texture rows run top first, so the quad's top edge takes the smaller v.
                 q.uvMin = {static_cast<float>(g.x) * inv, static_cast<float>(g.y + g.height) * inv};

@@ -1,8 +1,9 @@
 #pragma once
 // Text through SDL_ttf with a glyph cache: each font, size and outline width keeps its glyphs'
-// metrics and places their bitmaps on shared atlas pages (white RGBA with coverage in alpha, 1024 x 1024) as new
-// characters appear. Sharing the pages keeps a whole screen of text in one draw call. Font Awesome icons (U+F000-U+F2EE) are
-// drawn from the icon font whatever face the text asks for, so "\uf005 120" shows a star.
+// metrics and places their bitmaps on shared atlas pages (white RGBA with coverage in alpha, 1024 x
+// 1024) as new characters appear. Sharing the pages keeps a whole screen of text in one draw call.
+// Font Awesome icons (U+F000-U+F2EE) are drawn from the icon font whatever face the text asks for,
+// so "\uf005 120" shows a star.
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ enum class FontFace { Regular, Bold, Icons };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
-inline constexpr const char* kDefaultRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kDefaultRegularFont =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kDefaultBoldFont =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 inline constexpr const char* kDefaultIconFont =
@@ -28,8 +30,8 @@ inline constexpr const char* kDefaultIconFont =
 
 struct TextLayoutOptions {
     FontFace face = FontFace::Regular;
-    int size = 32;      // pixels
-    int outline = 0;    // pixels; the glyphs are the outlines, drawn behind the fill
+    int size = 32;    // pixels
+    int outline = 0;  // pixels; the glyphs are the outlines, drawn behind the fill
     HAlign align = HAlign::Left;
     float lineSpacing = 1.0f;
     float wrapWidth = 0.0f;  // 0: lines break only at "\n"

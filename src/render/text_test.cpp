@@ -21,9 +21,13 @@ TEST(Utf8, DecodesAndReplacesBrokenSequences) {
         {"\xC3\xA9", U"\u00E9"},
         {"\xEF\x80\x84", U"\uF004"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xFF" "a", U"\uFFFDa"},
+        {"\xFF"
+         "a",
+         U"\uFFFDa"},
         {"\xC3", U"\uFFFD"},
-        {"\xE2\x82" "x", U"\uFFFD\uFFFDx"},
+        {"\xE2\x82"
+         "x",
+         U"\uFFFD\uFFFDx"},
         {"\xED\xA0\x80", U"\uFFFD"},  // a lone surrogate
         {"", U""},
     };
@@ -89,7 +93,8 @@ TEST_F(TextLayoutTest, AlignmentShiftsShortLinesWithinTheBlock) {
     const TextLayout right = text.Layout(s, Options(24, HAlign::Right));
     const size_t a = left.quads.size() - 2;  // first glyph of "ab"
     const float shortWidth = text.Measure("ab", Options(24)).x;
-    EXPECT_NEAR(centre.quads[a].min.x - left.quads[a].min.x, (left.size.x - shortWidth) / 2.0f, 1.0f);
+    EXPECT_NEAR(centre.quads[a].min.x - left.quads[a].min.x, (left.size.x - shortWidth) / 2.0f,
+                1.0f);
     EXPECT_NEAR(right.quads[a].min.x - left.quads[a].min.x, left.size.x - shortWidth, 0.5f);
     EXPECT_FLOAT_EQ(right.quads[0].min.x, left.quads[0].min.x);
 }

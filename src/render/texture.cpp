@@ -9,9 +9,13 @@
 
 namespace tessel::render {
 
-Texture::~Texture() { Release(); }
+Texture::~Texture() {
+    Release();
+}
 
-Texture::Texture(Texture&& other) noexcept { *this = std::move(other); }
+Texture::Texture(Texture&& other) noexcept {
+    *this = std::move(other);
+}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
     if (this != &other) {

@@ -39,14 +39,17 @@ float FillCode(const ImageFill& f) {
         case FillMethod::Vertical:
             return f.origin == FillOrigin::Top ? 4.0f : 3.0f;
         case FillMethod::Radial360:
-            return 5.0f + static_cast<float>(static_cast<int>(f.origin)) + (f.clockwise ? 0.0f : 4.0f);
+            return 5.0f + static_cast<float>(static_cast<int>(f.origin)) +
+                   (f.clockwise ? 0.0f : 4.0f);
     }
     return 0.0f;
 }
 
 }  // namespace
 
-UiRenderer::~UiRenderer() { Release(); }
+UiRenderer::~UiRenderer() {
+    Release();
+}
 
 bool UiRenderer::Init(TextSystem* text, std::string* error) {
     text_ = text;
@@ -202,7 +205,8 @@ void UiRenderer::Quad(const Texture& texture, const QuadSpec& q) {
         mode += kTextured;
     }
     const glm::vec2 center = q.rect.center();
-    const glm::vec2 half = q.shapeHalf.x >= 0.0f ? q.shapeHalf : glm::vec2(q.rect.w, q.rect.h) * 0.5f;
+    const glm::vec2 half =
+        q.shapeHalf.x >= 0.0f ? q.shapeHalf : glm::vec2(q.rect.w, q.rect.h) * 0.5f;
     const glm::vec4 shape(half, q.radius, q.borderWidth);
     glm::vec4 border = q.borderColor;
     border.a *= groupAlpha;
@@ -224,13 +228,15 @@ void UiRenderer::Quad(const Texture& texture, const QuadSpec& q) {
                                   {q.rect.x, q.rect.top()}};
     const glm::vec2 uvs[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     for (int i = 0; i < 4; ++i) {
-        vertices_.push_back(
-            {corners[i], uvs[i], i < 2 ? bottom : top, corners[i] - center, shape, borderBytes, extra});
+        vertices_.push_back({corners[i], uvs[i], i < 2 ? bottom : top, corners[i] - center, shape,
+                             borderBytes, extra});
     }
     ++stats_.quads;
 }
 
-void UiRenderer::FillRect(const Rect& r, const glm::vec4& color) { FillGradient(r, color, color); }
+void UiRenderer::FillRect(const Rect& r, const glm::vec4& color) {
+    FillGradient(r, color, color);
+}
 
 void UiRenderer::FillGradient(const Rect& r, const glm::vec4& bottom, const glm::vec4& top) {
     QuadSpec q;
@@ -253,7 +259,8 @@ void UiRenderer::Shadow(const Rect& r, float radius, float softness, const glm::
 }
 
 void UiRenderer::RoundedRect(const Rect& r, const RoundedRectStyle& s) {
-    if (s.shadowColor.a > 0.0f) Shadow(r.Offset(s.shadowOffset), s.radius, s.shadowSoftness, s.shadowColor);
+    if (s.shadowColor.a > 0.0f)
+        Shadow(r.Offset(s.shadowOffset), s.radius, s.shadowSoftness, s.shadowColor);
     QuadSpec q;
     q.rect = r;
     q.mode = kModeRounded;
@@ -272,8 +279,8 @@ void UiRenderer::Panel(const Rect& r, const PanelStyle& s) {
     base.borderWidth = s.borderWidth;
     base.borderColor = s.borderColor;
     if (lip > 0.0f) {
-        base.color = s.lipColor.a > 0.0f ? s.lipColor
-                                         : glm::vec4(glm::vec3(s.color) * 0.72f, s.color.a);
+        base.color =
+            s.lipColor.a > 0.0f ? s.lipColor : glm::vec4(glm::vec3(s.color) * 0.72f, s.color.a);
         RoundedRect({r.x, r.y, r.w, r.h - lip}, base);
     }
     const Rect body{r.x, r.y + lip, r.w, r.h - lip};
@@ -314,8 +321,10 @@ void UiRenderer::NineSlice(const Texture& texture, const Rect& r, const glm::vec
     // Borders shrink together when the rectangle is smaller than both of them.
     float kx = std::min(1.0f, r.w / std::max(1.0f, (border.x + border.z) * scale));
     float ky = std::min(1.0f, r.h / std::max(1.0f, (border.y + border.w) * scale));
-    const float xs[4] = {r.x, r.x + border.x * scale * kx, r.right() - border.z * scale * kx, r.right()};
-    const float ys[4] = {r.y, r.y + border.y * scale * ky, r.top() - border.w * scale * ky, r.top()};
+    const float xs[4] = {r.x, r.x + border.x * scale * kx, r.right() - border.z * scale * kx,
+                         r.right()};
+    const float ys[4] = {r.y, r.y + border.y * scale * ky, r.top() - border.w * scale * ky,
+                         r.top()};
     const float us[4] = {0.0f, border.x / tw, 1.0f - border.z / tw, 1.0f};
     // v runs from the picture's top, rows from the rectangle's bottom.
     const float vs[4] = {1.0f, 1.0f - border.y / th, border.w / th, 0.0f};

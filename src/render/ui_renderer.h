@@ -24,7 +24,9 @@ struct Rect {
     glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
     float right() const { return x + w; }
     float top() const { return y + h; }
-    bool Contains(glm::vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    bool Contains(glm::vec2 p) const {
+        return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+    }
     Rect Inset(float d) const { return {x + d, y + d, w - 2 * d, h - 2 * d}; }
     Rect Offset(glm::vec2 d) const { return {x + d.x, y + d.y, w, h}; }
     static Rect Intersect(const Rect& a, const Rect& b);

@@ -76,12 +76,12 @@ TEST_F(UiCanvas, RoundedRectCutsCornersAndDrawsItsBorderInside) {
     s.borderWidth = 6.0f;
     s.borderColor = kBlue;
     ui.RoundedRect({20, 20, 160, 160}, s);
-    EXPECT_TRUE(Is(100, 100, kRedPx));     // body
-    EXPECT_TRUE(Is(100, 22, kBluePx));     // bottom border
-    EXPECT_TRUE(Is(177, 100, kBluePx));    // right border
-    EXPECT_TRUE(Is(21, 21, kBlackPx));     // the corner is cut away
+    EXPECT_TRUE(Is(100, 100, kRedPx));   // body
+    EXPECT_TRUE(Is(100, 22, kBluePx));   // bottom border
+    EXPECT_TRUE(Is(177, 100, kBluePx));  // right border
+    EXPECT_TRUE(Is(21, 21, kBlackPx));   // the corner is cut away
     EXPECT_TRUE(Is(178, 178, kBlackPx));
-    EXPECT_TRUE(Is(100, 190, kBlackPx));   // outside
+    EXPECT_TRUE(Is(100, 190, kBlackPx));  // outside
 }
 
 TEST_F(UiCanvas, ShadowIsSoftAndOffset) {
@@ -93,7 +93,7 @@ TEST_F(UiCanvas, ShadowIsSoftAndOffset) {
     s.shadowSoftness = 6.0f;
     ui.RoundedRect({50, 60, 100, 80}, s);
     EXPECT_TRUE(Is(100, 100, kRedPx));
-    EXPECT_GT(At(100, 50).g, 200);                  // well inside the shadow below the box
+    EXPECT_GT(At(100, 50).g, 200);                           // well inside the shadow below the box
     EXPECT_TRUE(At(100, 37).g > 10 && At(100, 37).g < 245);  // its blurred edge
     EXPECT_TRUE(Is(100, 25, kBlackPx));
 }
@@ -108,25 +108,40 @@ struct FillCase {
 TEST_F(UiCanvas, FillAmountsCutImagesHorizontallyVerticallyAndRadially) {
     // Each case draws into its own 80 x 80 square centred at (40, 40) + offset.
     const std::vector<FillCase> cases = {
-        {"horizontal from left", {FillMethod::Horizontal, FillOrigin::Left, 0.25f, true},
-         {{5, 40}, {15, 40}}, {{25, 40}, {75, 40}}},
-        {"horizontal from right", {FillMethod::Horizontal, FillOrigin::Right, 0.5f, true},
-         {{75, 40}, {45, 40}}, {{35, 40}, {5, 40}}},
-        {"vertical from bottom", {FillMethod::Vertical, FillOrigin::Bottom, 0.75f, true},
-         {{40, 5}, {40, 55}}, {{40, 65}, {40, 75}}},
-        {"vertical from top", {FillMethod::Vertical, FillOrigin::Top, 0.5f, true},
-         {{40, 75}, {40, 45}}, {{40, 35}, {40, 5}}},
+        {"horizontal from left",
+         {FillMethod::Horizontal, FillOrigin::Left, 0.25f, true},
+         {{5, 40}, {15, 40}},
+         {{25, 40}, {75, 40}}},
+        {"horizontal from right",
+         {FillMethod::Horizontal, FillOrigin::Right, 0.5f, true},
+         {{75, 40}, {45, 40}},
+         {{35, 40}, {5, 40}}},
+        {"vertical from bottom",
+         {FillMethod::Vertical, FillOrigin::Bottom, 0.75f, true},
+         {{40, 5}, {40, 55}},
+         {{40, 65}, {40, 75}}},
+        {"vertical from top",
+         {FillMethod::Vertical, FillOrigin::Top, 0.5f, true},
+         {{40, 75}, {40, 45}},
+         {{40, 35}, {40, 5}}},
         // A quarter from the top going clockwise covers the upper right.
-        {"radial top clockwise", {FillMethod::Radial360, FillOrigin::Top, 0.25f, true},
-         {{60, 60}}, {{20, 60}, {20, 20}, {60, 20}}},
-        {"radial top counter-clockwise", {FillMethod::Radial360, FillOrigin::Top, 0.25f, false},
-         {{20, 60}}, {{60, 60}, {20, 20}, {60, 20}}},
-        {"radial bottom clockwise", {FillMethod::Radial360, FillOrigin::Bottom, 0.5f, true},
-         {{20, 20}, {20, 60}}, {{60, 60}, {60, 20}}},
-        {"radial right clockwise", {FillMethod::Radial360, FillOrigin::Right, 0.75f, true},
-         {{60, 20}, {20, 20}, {20, 60}}, {{60, 60}}},
-        {"nothing", {FillMethod::Radial360, FillOrigin::Top, 0.0f, true},
-         {}, {{60, 60}, {20, 20}}},
+        {"radial top clockwise",
+         {FillMethod::Radial360, FillOrigin::Top, 0.25f, true},
+         {{60, 60}},
+         {{20, 60}, {20, 20}, {60, 20}}},
+        {"radial top counter-clockwise",
+         {FillMethod::Radial360, FillOrigin::Top, 0.25f, false},
+         {{20, 60}},
+         {{60, 60}, {20, 20}, {60, 20}}},
+        {"radial bottom clockwise",
+         {FillMethod::Radial360, FillOrigin::Bottom, 0.5f, true},
+         {{20, 20}, {20, 60}},
+         {{60, 60}, {60, 20}}},
+        {"radial right clockwise",
+         {FillMethod::Radial360, FillOrigin::Right, 0.75f, true},
+         {{60, 20}, {20, 20}, {20, 60}},
+         {{60, 60}}},
+        {"nothing", {FillMethod::Radial360, FillOrigin::Top, 0.0f, true}, {}, {{60, 60}, {20, 20}}},
     };
     for (const FillCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,11 +202,11 @@ TEST_F(UiCanvas, NineSliceKeepsCornersAtTheirPixelSize) {
     opts.mipmaps = false;
     ASSERT_TRUE(tex.Create(img, opts));
     ui.NineSlice(tex, {20, 20, 160, 100}, {1, 1, 1, 1}, glm::vec4(1.0f), 8.0f);
-    EXPECT_TRUE(Is(23, 23, kRedPx));      // corner, 8 px
-    EXPECT_TRUE(Is(100, 24, kRedPx));     // bottom edge stretched
-    EXPECT_TRUE(Is(100, 30, kBluePx));    // centre
-    EXPECT_TRUE(Is(175, 100, kRedPx));    // right edge
-    EXPECT_TRUE(Is(100, 115, kRedPx));    // top edge
+    EXPECT_TRUE(Is(23, 23, kRedPx));    // corner, 8 px
+    EXPECT_TRUE(Is(100, 24, kRedPx));   // bottom edge stretched
+    EXPECT_TRUE(Is(100, 30, kBluePx));  // centre
+    EXPECT_TRUE(Is(175, 100, kRedPx));  // right edge
+    EXPECT_TRUE(Is(100, 115, kRedPx));  // top edge
     EXPECT_TRUE(Is(100, 125, kBlackPx));
 }
 
@@ -214,10 +229,10 @@ TEST_F(UiCanvas, TextDrawsInsideItsRectangleAlignedAsAsked) {
         }
         return n;
     };
-    EXPECT_GT(lit(10, 150, 60, 190), 40);   // top-left text
-    EXPECT_GT(lit(140, 0, 190, 40), 40);    // bottom-right text
-    EXPECT_EQ(lit(60, 40, 140, 150), 0);    // nothing between
-    EXPECT_EQ(lit(0, 0, 10, 200), 0);       // nothing left of the rectangles
+    EXPECT_GT(lit(10, 150, 60, 190), 40);  // top-left text
+    EXPECT_GT(lit(140, 0, 190, 40), 40);   // bottom-right text
+    EXPECT_EQ(lit(60, 40, 140, 150), 0);   // nothing between
+    EXPECT_EQ(lit(0, 0, 10, 200), 0);      // nothing left of the rectangles
 }
 
 }  // namespace

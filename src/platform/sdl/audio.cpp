@@ -50,11 +50,15 @@ Mix_Chunk* LoadChunk(const PcmBuffer& pcm) {
     return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
 }
 
-int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
+int ToMixVolume(float v) {
+    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME);
+}
 
 }  // namespace
 
-Audio::~Audio() { Close(); }
+Audio::~Audio() {
+    Close();
+}
 
 bool Audio::Open() {
     if (open_) return true;
@@ -79,8 +83,8 @@ bool Audio::Open() {
     for (int i = 0; i < kSoundEffectCount; ++i) {
         effects_[static_cast<size_t>(i)] = LoadChunk(SynthesizeSoundEffect(i));
         if (!effects_[static_cast<size_t>(i)]) {
-            return failSoft(fmt::format("effect {} did not load: {}", SoundEffectName(i),
-                                        Mix_GetError()));
+            return failSoft(
+                fmt::format("effect {} did not load: {}", SoundEffectName(i), Mix_GetError()));
         }
     }
     music_ = LoadChunk(SynthesizeMusicLoop());
@@ -120,7 +124,9 @@ void Audio::PlayEffect(int index) {
     }
 }
 
-void Audio::PlayEffect(std::string_view name) { PlayEffect(SoundEffectIndex(name)); }
+void Audio::PlayEffect(std::string_view name) {
+    PlayEffect(SoundEffectIndex(name));
+}
 
 void Audio::PlayMusic(int /*track*/) {
     musicWanted_ = true;
@@ -159,7 +165,9 @@ void Audio::SetMusicVolume(float volume) {
     if (open_) Mix_Volume(kMusicChannel, ToMixVolume(volume));
 }
 
-bool Audio::MusicPlaying() const { return open_ && Mix_Playing(kMusicChannel) != 0; }
+bool Audio::MusicPlaying() const {
+    return open_ && Mix_Playing(kMusicChannel) != 0;
+}
 
 int Audio::effectsPlaying() const {
     if (!open_) return 0;

@@ -99,8 +99,8 @@ void EventTranslator::Translate(const SDL_Event& e, const SurfaceMetrics& m,
             mouseDown_ = down;
             ev.kind = down ? PlatformEvent::Kind::PointerDown : PlatformEvent::Kind::PointerUp;
             ev.pointer = 0;
-            ev.position = WindowToDrawable(static_cast<float>(e.button.x),
-                                           static_cast<float>(e.button.y), m);
+            ev.position =
+                WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y), m);
             out.push_back(ev);
             return;
         }

@@ -50,7 +50,16 @@ void SetContextAttributes(GlApi api, int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
 
-const char* ApiName(GlApi api) { return api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core"; }
+bool IsSoftwareRenderer(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (renderer.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+const char* ApiName(GlApi api) {
+    return api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+}
 
 }  // namespace
 
@@ -88,18 +97,26 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         for (int samples : sampleCounts) {
             // The pixel format is fixed when the window is made, so each attempt needs a new one.
             SetContextAttributes(api, samples);
-            SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                                  SDL_WINDOWPOS_CENTERED, options.width,
-                                                  options.height, flags);
+            SDL_Window* window =
+                SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
             if (!window) {
-                attempts += fmt::format("\n  {} x{}: window: {}", ApiName(api), samples,
-                                        SDL_GetError());
+                attempts +=
+                    fmt::format("\n  {} x{}: window: {}", ApiName(api), samples, SDL_GetError());
                 continue;
             }
             SDL_GLContext context = SDL_GL_CreateContext(window);
             if (!context) {
-                attempts += fmt::format("\n  {} x{}: context: {}", ApiName(api), samples,
-                                        SDL_GetError());
+                attempts +=
+                    fmt::format("\n  {} x{}: context: {}", ApiName(api), samples, SDL_GetError());
+                SDL_DestroyWindow(window);
+                continue;
+            }
+            const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            const std::string renderer = rendererName ? rendererName : "";
+            if (samples > 0 && !options.multisampleOnSoftware && IsSoftwareRenderer(renderer)) {
+                // On a CPU rasteriser 4x multisampling more than doubles the frame time.
+                SDL_GL_DeleteContext(context);
                 SDL_DestroyWindow(window);
                 continue;
             }
@@ -112,6 +129,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
             w->samples_ = gotSamples;
             const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
             w->glVersion_ = version ? version : "";
+            w->glRenderer_ = renderer;
             // A failure here (common under Xvfb) only means the driver paces the frames.
             SDL_GL_SetSwapInterval(0);
             SDL_StopTextInput();
@@ -139,7 +157,13 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
     }
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+bool Window::softwareRenderer() const {
+    return IsSoftwareRenderer(glRenderer_);
+}
 
 glm::ivec2 Window::drawableSize() const {
     glm::ivec2 size{0};
@@ -163,11 +187,17 @@ void Window::SetFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
 
-void Window::StartTextInput() { SDL_StartTextInput(); }
+void Window::StartTextInput() {
+    SDL_StartTextInput();
+}
 
-void Window::StopTextInput() { SDL_StopTextInput(); }
+void Window::StopTextInput() {
+    SDL_StopTextInput();
+}
 
 FramePacer::FramePacer(double framesPerSecond)
     : FramePacer(

@@ -18,7 +18,7 @@ struct SDL_Window;
 namespace tessel::sdl {
 
 enum class GlApi {
-    Auto,    // OpenGL 3.3 core, else OpenGL ES 3.0
+    Auto,  // OpenGL 3.3 core, else OpenGL ES 3.0
     Core33,
     Es30,
 };
@@ -32,6 +32,9 @@ struct WindowOptions {
     bool hidden = false;
     GlApi api = GlApi::Auto;
     int multisample = 4;  // 0 turns it off; falls back to none when the driver refuses
+    // A software rasteriser (Mesa's llvmpipe) gets no multisampling unless this is set: it
+    // would cost more than the rest of the frame.
+    bool multisampleOnSoftware = false;
 };
 
 // "540x960" -> {540, 960}; nullopt for anything that is not two positive sizes.
@@ -57,6 +60,9 @@ public:
     GlApi api() const { return api_; }
     int samples() const { return samples_; }
     const std::string& glVersion() const { return glVersion_; }
+    const std::string& glRenderer() const { return glRenderer_; }
+    // Mesa's llvmpipe and friends: every pixel costs CPU time.
+    bool softwareRenderer() const;
 
     void SetFullscreen(bool fullscreen);
     void SetTitle(const std::string& title);
@@ -73,6 +79,7 @@ private:
     GlApi api_ = GlApi::Core33;
     int samples_ = 0;
     std::string glVersion_;
+    std::string glRenderer_;
     EventTranslator translator_;
 };
 
