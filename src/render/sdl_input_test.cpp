@@ -88,6 +88,12 @@ TEST(SdlInput, FingersGetSmallPointerNumbersAndNormalisedPositionsBecomePixels) 
     ASSERT_EQ(out.size(), 5u) << "motion of a finger that never touched down is ignored";
     EXPECT_EQ(out[0].kind, Kind::PointerDown);
     EXPECT_EQ(out[0].pointer, 1);
+    // The first finger leads; the second is not primary, nor is a new one while it is down.
+    EXPECT_TRUE(out[0].primary);
+    EXPECT_FALSE(out[1].primary);
+    EXPECT_TRUE(out[2].primary);
+    EXPECT_TRUE(out[3].primary);
+    EXPECT_FALSE(out[4].primary) << "finger 2002 is still down";
     EXPECT_FLOAT_EQ(out[0].position.x, 135.0f);
     EXPECT_FLOAT_EQ(out[0].position.y, 240.0f);
     EXPECT_EQ(out[1].pointer, 2);
@@ -101,6 +107,14 @@ TEST(SdlInput, FingersGetSmallPointerNumbersAndNormalisedPositionsBecomePixels) 
     EXPECT_FLOAT_EQ(out[4].position.x, 540.0f);
     EXPECT_FLOAT_EQ(out[4].position.y, 960.0f);
     EXPECT_EQ(t.activeFingers(), 2);
+
+    // Once every finger has lifted, the next touch leads again.
+    const auto later = Translate(
+        t, {Finger(SDL_FINGERUP, 2002, 0.5f, 0.5f), Finger(SDL_FINGERUP, 3003, 0.5f, 0.5f),
+            Finger(SDL_FINGERDOWN, 5005, 0.5f, 0.5f)});
+    ASSERT_EQ(later.size(), 3u);
+    EXPECT_TRUE(later[2].primary);
+    EXPECT_EQ(later[2].pointer, 1);
 }
 
 TEST(SdlInput, AppWindowTextAndKeyEvents) {

@@ -122,6 +122,12 @@ void EventTranslator::Translate(const SDL_Event& e, const SurfaceMetrics& m,
             if (pointer < 0) return;
             ev.pointer = pointer;
             ev.position = FingerToDrawable(e.tfinger.x, e.tfinger.y, m);
+            // Only a touch on an empty screen leads, so the pointer never jumps between fingers.
+            if (isDown && fingers_.size() == 1) {
+                hasPrimaryFinger_ = true;
+                primaryFinger_ = e.tfinger.fingerId;
+            }
+            ev.primary = hasPrimaryFinger_ && primaryFinger_ == e.tfinger.fingerId;
             if (isDown) {
                 ev.kind = PlatformEvent::Kind::PointerDown;
             } else if (e.type == SDL_FINGERMOTION) {
@@ -129,6 +135,7 @@ void EventTranslator::Translate(const SDL_Event& e, const SurfaceMetrics& m,
             } else {
                 ev.kind = PlatformEvent::Kind::PointerUp;
                 fingers_.erase(e.tfinger.fingerId);
+                if (ev.primary) hasPrimaryFinger_ = false;
             }
             out.push_back(ev);
             return;

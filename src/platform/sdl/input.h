@@ -33,6 +33,9 @@ struct PlatformEvent {
     glm::vec2 position{0.0f};
     // 0 is the mouse; fingers get 1, 2, ... in the order they touch.
     int pointer = 0;
+    // The mouse, or the finger that touched first while no other was down: the one pointer a
+    // single-touch game follows.
+    bool primary = true;
     std::string text;  // TextInput: UTF-8
     Key key = Key::None;
     glm::ivec2 size{0};  // Resize: new drawable size
@@ -58,6 +61,8 @@ private:
 
     bool mouseDown_ = false;
     std::map<int64_t, int> fingers_;
+    int64_t primaryFinger_ = -1;
+    bool hasPrimaryFinger_ = false;
 };
 
 }  // namespace tessel::sdl
