@@ -14,7 +14,7 @@
 namespace tessel::render::testing {
 
 // Mesa keeps a few allocations until exit. Closing a window unloads the driver, after which the
-// leak checker can no longer tell that they are Mesa's (scripts/lsan.supp names its modules),
+// leak checker can no longer tell that they are Mesa's (the suppressions name its modules),
 // so tests keep the driver loaded for the life of the process.
 inline void PinGlDriver() {
     static const bool pinned = [] {
