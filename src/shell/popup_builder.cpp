@@ -1,0 +1,104 @@
+#include "shell/popup_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/world.h"
+#include "shell/ui_style.h"
+
+namespace tessel::popup_builder {
+
+using namespace engine;
+
+Text* AddText(World& world, GameObject* parent, std::string name, glm::vec2 anchor,
+              glm::vec2 position, glm::vec2 size, std::string text, float fontSize, glm::vec4 color,
+              Text::Font font) {
+    GameObject* go = ui::CreateElement(world, std::move(name), parent, anchor, position, size);
+    return ui_style::Label(go, std::move(text), fontSize, color, font);
+}
+
+Text* AddIcon(World& world, GameObject* parent, std::string name, glm::vec2 anchor,
+              glm::vec2 position, float size, unsigned icon, glm::vec4 color) {
+    return AddText(world, parent, std::move(name), anchor, position, {size * 1.2f, size * 1.2f},
+                   ui_style::Icon(icon), size, color, Text::Font::Icons);
+}
+
+Image* AddPanel(World& world, GameObject* parent, std::string name, glm::vec2 anchor,
+                glm::vec2 position, glm::vec2 size, glm::vec4 color, float radius) {
+    GameObject* go = ui::CreateElement(world, std::move(name), parent, anchor, position, size);
+    return ui_style::Panel(go, color, radius);
+}
+
+Button* IconButton(World& world, GameObject* parent, std::string name, glm::vec2 anchor,
+                   glm::vec2 position, glm::vec2 size, glm::vec4 color, unsigned icon,
+                   std::string label, float fontSize) {
+    Button* button = ui_style::MakeButton(world, parent, std::move(name), anchor, position, size,
+                                          color, "", fontSize);
+    GameObject* go = button->gameObject();
+    const float iconSize = std::min(size.y * 0.55f, fontSize * 1.1f);
+    float textShift = 0.0f;
+    if (icon != 0) {
+        const bool iconOnly = label.empty();
+        const glm::vec2 at =
+            iconOnly ? glm::vec2(0.0f) : glm::vec2(-size.x / 2.0f + size.y * 0.55f, 0.0f);
+        Text* glyph =
+            AddIcon(world, go, "Icon", {0.5f, 0.5f}, at, iconSize, icon, ui_style::kTextLight);
+        glyph->raycastTarget = false;
+        textShift = iconOnly ? 0.0f : size.y * 0.3f;
+    }
+    if (!label.empty()) {
+        Text* text = AddText(world, go, "Label", {0.5f, 0.5f}, {textShift, 0.0f},
+                             {size.x - 2.0f * std::abs(textShift) - 20.0f, size.y},
+                             std::move(label), fontSize, ui_style::kTextLight);
+        text->outlineColor = {0.0f, 0.0f, 0.0f, 0.25f};
+    }
+    return button;
+}
+
+Text* ButtonLabel(Button* button) {
+    if (!button) return nullptr;
+    GameObject* label = button->gameObject()->Find("Label");
+    return label ? label->GetComponent<Text>() : nullptr;
+}
+
+PopupParts MakePopup(World& world, GameObject* canvas, std::string name, glm::vec2 size,
+                     std::string title, glm::vec4 headerColor, bool closeButton) {
+    PopupParts parts;
+    GameObject* root = world.CreateObject(std::move(name), canvas);
+    root->AddComponent<RectTransform>()->Stretch();
+    auto* animation = root->AddComponent<AnimationPopup>();
+    animation->animationType = PopupAnimationType::scale;
+
+    GameObject* dim = world.CreateObject("Background", root);
+    dim->AddComponent<RectTransform>()->Stretch();
+    animation->background = ui_style::Panel(dim, ui_style::kDim, 0.0f);
+
+    GameObject* card = ui::CreateElement(world, "Content", root, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    Image* cardImage = ui_style::Panel(card, ui_style::kPanel, kCardRadius);
+    cardImage->shadow = 14.0f;
+    cardImage->outlineWidth = 6.0f;
+    cardImage->outlineColor = {1.0f, 1.0f, 1.0f, 0.9f};
+    animation->content = card->GetComponent<RectTransform>();
+
+    Image* ribbon = AddPanel(world, card, "Header", {0.5f, 1.0f}, {0.0f, 0.0f},
+                             {size.x * 0.78f, kHeaderHeight}, headerColor, kHeaderHeight * 0.35f);
+    ribbon->shadow = 8.0f;
+    parts.title =
+        AddText(world, ribbon->gameObject(), "Title", {0.5f, 0.5f}, {0.0f, 0.0f},
+                {size.x * 0.74f, kHeaderHeight}, std::move(title), 64.0f, ui_style::kTextLight);
+    parts.title->outlineColor = {0.0f, 0.0f, 0.0f, 0.3f};
+
+    if (closeButton) {
+        parts.close = IconButton(world, card, "ButtonClose", {1.0f, 1.0f}, {-30.0f, -30.0f},
+                                 {kCloseSize, kCloseSize}, ui_style::kButtonRed, 0xF00D, "", 56.0f);
+        parts.close->AddListener([animation] { animation->OnHide(); });
+    }
+
+    root->SetActive(false);
+    parts.root = root;
+    parts.content = card;
+    parts.animation = animation;
+    return parts;
+}
+
+}  // namespace tessel::popup_builder

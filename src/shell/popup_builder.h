@@ -1,0 +1,50 @@
+#pragma once
+// Builders for code-made popups and their parts, so every dialog of the game shares one look:
+// a dimmed backdrop, a rounded card with a coloured title ribbon, a round close button, and big
+// buttons with an icon beside their label.
+#include <glm/glm.hpp>
+
+#include <string>
+
+#include "engine/ui.h"
+#include "shell/animation_popup.h"
+
+namespace tessel::popup_builder {
+
+inline constexpr float kHeaderHeight = 140.0f;
+inline constexpr float kCloseSize = 110.0f;
+inline constexpr float kCardRadius = 48.0f;
+
+struct PopupParts {
+    engine::GameObject* root = nullptr;
+    engine::GameObject* content = nullptr;
+    AnimationPopup* animation = nullptr;
+    engine::Text* title = nullptr;
+    engine::Button* close = nullptr;  // null when asked for none
+};
+
+// An inactive popup named `name` (it should start with "Popup") filling `canvas`; the close
+// button, when asked for, requests the exit.
+PopupParts MakePopup(engine::World& world, engine::GameObject* canvas, std::string name,
+                     glm::vec2 size, std::string title, glm::vec4 headerColor,
+                     bool closeButton = true);
+
+engine::Text* AddText(engine::World& world, engine::GameObject* parent, std::string name,
+                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size, std::string text,
+                      float fontSize, glm::vec4 color,
+                      engine::Text::Font font = engine::Text::Font::Bold);
+// A Font Awesome glyph.
+engine::Text* AddIcon(engine::World& world, engine::GameObject* parent, std::string name,
+                      glm::vec2 anchor, glm::vec2 position, float size, unsigned icon,
+                      glm::vec4 color);
+engine::Image* AddPanel(engine::World& world, engine::GameObject* parent, std::string name,
+                        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color,
+                        float radius);
+// A rounded button with a glyph left of its label ("Label" child); icon 0 for none.
+engine::Button* IconButton(engine::World& world, engine::GameObject* parent, std::string name,
+                           glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color,
+                           unsigned icon, std::string label, float fontSize = 60.0f);
+// The label text of a button made by IconButton.
+engine::Text* ButtonLabel(engine::Button* button);
+
+}  // namespace tessel::popup_builder
