@@ -1,0 +1,136 @@
+#include "economy/economy_widgets.h"
+
+#include "economy/coin_image.h"
+#include "economy/economy_layout.h"
+#include "economy/heart_image.h"
+#include "economy/popup_more_coin.h"
+#include "economy/popup_refill_lives.h"
+#include "engine/render_components.h"
+#include "engine/world.h"
+#include "shell/popup_builder.h"
+#include "shell/ui_style.h"
+
+namespace tessel {
+
+namespace L = economy_layout;
+namespace P = popup_builder;
+using namespace engine;
+
+namespace {
+
+GameObject* CounterPanel(World& world, GameObject* parent, const char* name, glm::vec2 anchor,
+                         glm::vec2 position) {
+    GameObject* panel = ui::CreateElement(world, name, parent, anchor, position, L::kCounterSize);
+    Image* back = ui_style::Panel(panel, ui_style::kBarBack, L::kCounterSize.y / 2.0f);
+    back->outlineWidth = 4.0f;
+    back->outlineColor = {1.0f, 1.0f, 1.0f, 0.25f};
+    return panel;
+}
+
+Button* PlusButton(World& world, GameObject* panel) {
+    return P::IconButton(world, panel, "ButtonAdd", {1.0f, 0.5f},
+                         {-L::kPlusSize / 2.0f - 8.0f, 0.0f}, {L::kPlusSize, L::kPlusSize},
+                         ui_style::kButtonGreen, L::kPlusGlyph, "", 44.0f);
+}
+
+}  // namespace
+
+CoinImage* BuildCoinCounter(World& world, GameObject* parent, glm::vec2 anchor, glm::vec2 position,
+                            GameObject* popupMoreCoin) {
+    GameObject* panel = CounterPanel(world, parent, "CoinImage", anchor, position);
+    auto* counter = panel->AddComponent<CoinImage>();
+    P::AddIcon(world, panel, "Icon", {0.0f, 0.5f}, {L::kCounterSize.y / 2.0f, 0.0f},
+               L::kCounterIcon, L::kCoinGlyph, L::kCoinColor);
+    counter->textCoin = P::AddText(world, panel, "TextCoin", {0.5f, 0.5f}, {-6.0f, 0.0f},
+                                   L::kCounterText, "0", L::kCounterFont, ui_style::kTextLight);
+    if (popupMoreCoin) {
+        PlusButton(world, panel)->AddListener([popupMoreCoin] { popupMoreCoin->SetActive(true); });
+    }
+    return counter;
+}
+
+HeartImage* BuildHeartCounter(World& world, GameObject* parent, glm::vec2 anchor,
+                              glm::vec2 position, GameObject* popupRefillLives) {
+    GameObject* panel = CounterPanel(world, parent, "HeartImage", anchor, position);
+    auto* counter = panel->AddComponent<HeartImage>();
+    Text* heart = P::AddIcon(world, panel, "Icon", {0.0f, 0.5f}, {L::kCounterSize.y / 2.0f, 0.0f},
+                             L::kCounterIcon + 8, L::kHeartGlyph, L::kHeartColor);
+    counter->textHeartAmount =
+        P::AddText(world, heart->gameObject(), "TextHeartAmount", {0.5f, 0.5f}, {0.0f, 2.0f},
+                   {80.0f, 70.0f}, "5", 40.0f, ui_style::kTextLight);
+    counter->textTime = P::AddText(world, panel, "TextTime", {0.5f, 0.5f}, {4.0f, 0.0f},
+                                   {150.0f, 80.0f}, "Full", L::kTimeFont, ui_style::kTextLight);
+    GameObject* unlimit =
+        P::AddIcon(world, panel, "HeartUnlimit", {0.0f, 1.0f}, {L::kCounterSize.y * 0.8f, -14.0f},
+                   36.0f, L::kUnlimitGlyph, L::kCoinColor)
+            ->gameObject();
+    unlimit->SetActive(false);
+    counter->goHeartUnlimit = unlimit;
+    Button* plus = PlusButton(world, panel);
+    plus->AddListener([counter] { counter->OnAddTapped(); });
+    counter->goAddButton = plus->gameObject();
+    counter->goPopupFillHeart = popupRefillLives;
+    return counter;
+}
+
+PopupMoreCoin* BuildMoreCoinPopup(World& world, GameObject* canvas, std::function<void()> onShop) {
+    P::PopupParts parts = P::MakePopup(world, canvas, "PopupMoreCoin", L::kMoreCoinPopupSize,
+                                       "FREE COINS", ui_style::kButtonOrange);
+    auto* popup = parts.root->AddComponent<PopupMoreCoin>();
+    GameObject* card = parts.content;
+    P::AddIcon(world, card, "Coins", {0.5f, 0.5f}, {0.0f, 150.0f}, 190.0f, L::kCoinGlyph,
+               L::kCoinColor);
+    P::AddText(world, card, "TextReward", {0.5f, 0.5f}, {0.0f, 150.0f}, {300.0f, 120.0f},
+               "+" + std::to_string(PopupMoreCoin::kVideoCoins), 72.0f, ui_style::kTextDark);
+    P::AddText(world, card, "TextInfo", {0.5f, 0.5f}, {0.0f, -10.0f}, {700.0f, 80.0f},
+               "Watch a video for free coins", 44.0f, ui_style::kTextDark, Text::Font::Regular);
+    Button* ad =
+        P::IconButton(world, card, "ButtonAd", {0.5f, 0.5f}, {0.0f, -170.0f}, L::kPopupButton,
+                      ui_style::kButtonGreen, L::kVideoGlyph, "Watch", 64.0f);
+    ad->AddListener([popup] { popup->OnAdTapped(); });
+    if (onShop) {
+        Button* shop =
+            P::IconButton(world, card, "ButtonShop", {0.5f, 0.5f}, {0.0f, -320.0f},
+                          {420.0f, 110.0f}, ui_style::kButtonBlue, 0xF07A, "Shop", 50.0f);
+        shop->AddListener([popup, onShop] {
+            popup->OnShopTapped();
+            onShop();
+        });
+    }
+    if (parts.close) parts.close->AddListener([popup] { popup->OnShopHideTapped(); });
+
+    GameObject* fly = world.CreateObject("FxCoinFly", card);
+    fly->AddComponent<RectTransform>();
+    auto* effect = fly->AddComponent<ParticleEffect>();
+    effect->preset = "coin_fly";
+    effect->screenSpace = true;
+    fly->SetActive(false);
+    popup->goFxCoinFly = fly;
+    return popup;
+}
+
+PopupRefillLives* BuildRefillLivesPopup(World& world, GameObject* canvas,
+                                        GameObject* popupMoreCoin) {
+    P::PopupParts parts = P::MakePopup(world, canvas, "PopupRefillLives", L::kRefillPopupSize,
+                                       "MORE LIVES", ui_style::kButtonRed);
+    auto* popup = parts.root->AddComponent<PopupRefillLives>();
+    GameObject* card = parts.content;
+    P::AddIcon(world, card, "Heart", {0.5f, 0.5f}, {0.0f, 190.0f}, 180.0f, L::kHeartGlyph,
+               L::kHeartColor);
+    P::AddText(world, card, "TextNext", {0.5f, 0.5f}, {0.0f, 50.0f}, {700.0f, 70.0f},
+               "Next life in", 44.0f, ui_style::kTextDark, Text::Font::Regular);
+    popup->textTime = P::AddText(world, card, "TextTime", {0.5f, 0.5f}, {0.0f, -25.0f},
+                                 {500.0f, 90.0f}, "", 70.0f, ui_style::kTextDark);
+    Button* ad =
+        P::IconButton(world, card, "ButtonAd", {0.5f, 0.5f}, {0.0f, -165.0f}, L::kPopupButton,
+                      ui_style::kButtonGreen, L::kVideoGlyph, "+1 life", 60.0f);
+    ad->AddListener([popup] { popup->OnAdTapped(); });
+    Button* coin = P::IconButton(world, card, "ButtonCoin", {0.5f, 0.5f}, {0.0f, -330.0f},
+                                 L::kPopupButton, ui_style::kButtonOrange, L::kCoinGlyph,
+                                 std::to_string(PopupRefillLives::kCoinPrice), 60.0f);
+    coin->AddListener([popup] { popup->OnCoinTapped(); });
+    popup->goPopupCoin = popupMoreCoin;
+    return popup;
+}
+
+}  // namespace tessel

@@ -1,0 +1,186 @@
+#include "economy/heart_image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/user_data.h"
+#include "engine/operations.h"
+#include "engine/ui.h"
+#include "shell/game_time_span.h"
+#include "shell/utilities.h"
+
+namespace tessel {
+namespace {
+constexpr const char* kReduceRemainSeconds = "ReduceRemainSeconds";
+constexpr const char* kReduceRemainUnlimitSeconds = "ReduceRemainUnlimitSeconds";
+
+// An absent key already reads 0; writing it anyway would fill the store on every screen start.
+void ClearStored(StoredInt& value) {
+    if (value != 0) value = 0;
+}
+
+}  // namespace
+
+int32_t HeartImage::Now() {
+    return static_cast<int32_t>(static_cast<int64_t>(Utilities::GetTimestampSeconds()));
+}
+
+std::string HeartImage::FillText(int remain) {
+    if (remain == 0) return "Full";
+    return Game::FormatComposite("{0:00}:{1:00}", std::max(0, remain / 60),
+                                 std::max(0, remain % 60));
+}
+
+std::string HeartImage::UnlimitText(int remain) {
+    if (remain == 0) return "--:--";
+    return Game::FormatComposite("{0:00}m{1:00}s", remain / 60, remain % 60);
+}
+
+void HeartImage::Awake() {
+    instance = this;
+    engine::Operations::Register("HeartImage.OnAddTapped", this,
+                                 [this](const engine::OperationArgs&) {
+                                     OnAddTapped();
+                                     return std::string();
+                                 });
+}
+
+void HeartImage::Start() {
+    SetupHeartTimer();
+}
+
+void HeartImage::OnDestroy() {
+    engine::Operations::Unregister(this);
+    if (instance == this) instance = nullptr;
+}
+
+void HeartImage::SetupHeartTimer() {
+    const int now = Now();
+    const int expiry = UserData::heartTimeUnlimit;
+    if (now < expiry) {
+        if (goAddButton) goAddButton->SetActive(false);
+        if (goHeartUnlimit) goHeartUnlimit->SetActive(true);
+        UpdateTimeUnlimit(expiry, now);
+        return;
+    }
+    ClearStored(UserData::heartTimeUnlimit);
+    if (goHeartUnlimit) goHeartUnlimit->SetActive(false);
+    UpdateTimeReduce();
+    UpdateView();
+}
+
+void HeartImage::UpdateTimeUnlimit(int expiredTimeSec, int nowSec) {
+    remainUnlimitSeconds = expiredTimeSec - nowSec;
+    UpdateTextTimeUnlimit();
+    CancelInvoke();
+    InvokeRepeating(kReduceRemainUnlimitSeconds, 1.0f, 1.0f,
+                    [this] { ReduceRemainUnlimitSeconds(); });
+}
+
+void HeartImage::UpdateTimeReduce() {
+    const int now = Now();
+    const int start = UserData::heartTimeReduce;
+    const int elapsed = start == 0 ? 0 : now - start;
+    // The remainder keeps the sign of elapsed: a clock set back gives a full period.
+    remainFillSeconds = fullFillSeconds - std::max(0, elapsed % fullFillSeconds);
+    const int n = static_cast<int>(
+        std::trunc(static_cast<float>(elapsed) / static_cast<float>(fullFillSeconds)));
+    if (n > 0) {
+        UserData::heart = std::clamp(UserData::heart + n, 0, kMaxHeart);
+        UserData::heartTimeReduce = now - (fullFillSeconds - remainFillSeconds);
+    }
+    if (UserData::heart > kMaxHeart - 1) {
+        SetFullTime();
+        return;
+    }
+    UpdateTextTime();
+    CancelInvoke();
+    InvokeRepeating(kReduceRemainSeconds, 1.0f, 1.0f, [this] { ReduceRemainSeconds(); });
+}
+
+void HeartImage::ReduceRemainSeconds() {
+    if (remainFillSeconds <= 0) return;
+    --remainFillSeconds;
+    UpdateTextTime();
+    if (remainFillSeconds != 0) return;
+    UserData::heart += 1;
+    if (UserData::heart < kMaxHeart) {
+        UserData::heartTimeReduce = Now();
+        remainFillSeconds = fullFillSeconds;
+    } else {
+        SetFullTime();
+    }
+    UpdateView();
+}
+
+void HeartImage::ReduceRemainUnlimitSeconds() {
+    if (remainUnlimitSeconds <= 0) return;
+    --remainUnlimitSeconds;
+    UpdateTextTimeUnlimit();
+    if (remainUnlimitSeconds == 0) {
+        UserData::heartTimeUnlimit = 0;
+        SetupHeartTimer();
+    }
+}
+
+void HeartImage::SetFullTime() {
+    ClearStored(UserData::heartTimeReduce);
+    remainFillSeconds = 0;
+    if (textTime) textTime->text = "Full";
+    CancelInvoke();
+}
+
+void HeartImage::UpdateTextTime() {
+    if (textTime) textTime->text = FillText(remainFillSeconds);
+}
+
+void HeartImage::UpdateTextTimeUnlimit() {
+    if (textTime) textTime->text = UnlimitText(remainUnlimitSeconds);
+}
+
+void HeartImage::UpdateView() {
+    const int hearts = UserData::heart;
+    if (goAddButton) goAddButton->SetActive(hearts < kMaxHeart);
+    if (textHeartAmount) textHeartAmount->text = std::to_string(hearts);
+    if (hearts < kMaxHeart) {
+        UpdateTextTime();
+    } else {
+        if (textTime) textTime->text = "Full";
+        SetFullTime();
+    }
+}
+
+bool HeartImage::TakeHeart() {
+    if (UserData::heart <= 0 || UserData::heartTimeUnlimit > 0) return false;
+    UserData::heart -= 1;
+    // A refill already running keeps its start.
+    if (UserData::heartTimeReduce == 0) UserData::heartTimeReduce = Now();
+    return true;
+}
+
+bool HeartImage::ReduceHeart() {
+    if (!TakeHeart()) return false;
+    UpdateView();
+    return true;
+}
+
+void HeartImage::IncreaseLimitHeartSeconds(int rewardSeconds) {
+    if (rewardSeconds <= 0) return;
+    const int recorded = UserData::heartTimeUnlimit;
+    const int base = recorded != 0 ? recorded : Now();
+    UserData::heartTimeUnlimit = base + rewardSeconds;
+    UserData::heart = kMaxHeart;
+    UserData::heartTimeReduce = 0;
+}
+
+void HeartImage::IncreaseHeartUnlimitSeconds(int rewardSeconds) {
+    IncreaseLimitHeartSeconds(rewardSeconds);
+    remainFillSeconds = 0;
+    SetupHeartTimer();
+}
+
+void HeartImage::OnAddTapped() {
+    if (UserData::heart <= kMaxHeart - 1 && goPopupFillHeart) goPopupFillHeart->SetActive(true);
+}
+
+}  // namespace tessel
