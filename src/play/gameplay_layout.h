@@ -4,11 +4,13 @@
 
 namespace tessel::gameplay_layout {
 
-// Board camera: orthographic, looking down at the board from the tray side.
+// Board camera: orthographic, looking down at the board from the tray side. The look-at point
+// sits below the board's middle so the tray clears the booster bar and the board clears the
+// top bar on a 9:16 screen.
 inline constexpr glm::vec3 kCameraEuler{60.0f, 0.0f, 0.0f};
 inline constexpr float kCameraSize = 10.0f;
 inline constexpr float kCameraDistance = 40.0f;
-inline constexpr glm::vec3 kCameraLookAt{0.0f, 0.0f, 2.5f};
+inline constexpr glm::vec3 kCameraLookAt{0.0f, 0.0f, -1.2f};
 inline constexpr glm::vec4 kBackground{0.93f, 0.90f, 0.84f, 1.0f};
 
 // The drag surface at board height (its top face is y = 0).
@@ -27,21 +29,102 @@ inline constexpr float kTileFaceOffset = 0.126f;
 inline constexpr glm::vec2 kTileFaceSize{1.2f, 1.2f};
 inline constexpr glm::vec3 kStackColliderSize{2.0f, 0.26f, 2.0f};
 
+// Obstacles on slots.
+inline constexpr float kChainLockIconY = 0.35f;
+inline constexpr glm::vec2 kChainLockIconSize{1.2f, 1.2f};
+inline constexpr glm::vec3 kChainCostOffset{0.0f, 0.9f, 0.0f};
+inline constexpr float kChainCostSize = 0.9f;
+inline constexpr glm::vec4 kChainColor{0.42f, 0.38f, 0.46f, 1.0f};
+inline constexpr glm::vec4 kChainCostColor{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr glm::vec3 kGiftStepScale{0.92f, 0.85f, 0.92f};
+inline constexpr glm::vec4 kGiftIce{0.72f, 0.90f, 1.0f, 1.0f};
+inline constexpr glm::vec4 kGiftSafe{0.55f, 0.58f, 0.64f, 1.0f};
+inline constexpr glm::vec4 kGiftCrate{0.74f, 0.52f, 0.30f, 1.0f};
+inline constexpr glm::vec4 kGiftThorn{0.36f, 0.58f, 0.30f, 1.0f};
+
+// The hammer: it hangs over the struck stack, swings back and comes down as the strike lands.
+inline constexpr glm::vec3 kHammerHeadSize{1.3f, 0.7f, 0.7f};
+inline constexpr glm::vec3 kHammerHandleSize{0.22f, 1.8f, 0.22f};
+inline constexpr float kHammerHover = 1.4f;
+inline constexpr float kHammerRaise = 50.0f;  // degrees swung back before the blow
+inline constexpr glm::vec4 kHammerHead{0.55f, 0.57f, 0.62f, 1.0f};
+inline constexpr glm::vec4 kHammerHandle{0.62f, 0.40f, 0.22f, 1.0f};
+
+// The win-streak power-up, beside the tray; its three skins.
+inline constexpr glm::vec3 kWinStreakPosition{4.7f, 0.6f, -7.0f};
+inline constexpr glm::vec2 kWinStreakSize{1.4f, 1.4f};
+inline constexpr glm::vec3 kWinStreakVolume{1.4f, 1.2f, 1.4f};
+inline constexpr glm::vec4 kSkin1{0.86f, 0.55f, 0.30f, 1.0f};
+inline constexpr glm::vec4 kSkin2{0.80f, 0.84f, 0.90f, 1.0f};
+inline constexpr glm::vec4 kSkin3{1.0f, 0.80f, 0.20f, 1.0f};
+// The level's free boosters offered by the power-up.
+inline constexpr int kHammerWinAmount = 1;
+inline constexpr int kSwapWinAmount = 1;
+inline constexpr int kShuffleWinAmount = 1;
+
 // Canvas (layout units of a 1080 x 1920 reference screen).
 inline constexpr glm::vec2 kReference{1080.0f, 1920.0f};
-inline constexpr glm::vec2 kLevelTitlePos{0.0f, -90.0f};
+
+// Top bar: settings, lives, coins; then the level title, the goal bar and its count.
+inline constexpr glm::vec2 kSettingButtonPos{90.0f, -90.0f};
+inline constexpr glm::vec2 kSettingButtonSize{120.0f, 120.0f};
+inline constexpr glm::vec2 kHeartCounterPos{345.0f, -90.0f};
+inline constexpr glm::vec2 kCoinCounterPos{-190.0f, -90.0f};
+inline constexpr glm::vec2 kLevelTitlePos{0.0f, -190.0f};
 inline constexpr glm::vec2 kLevelTitleSize{600.0f, 80.0f};
-inline constexpr glm::vec2 kGoalBarPos{0.0f, -190.0f};
-inline constexpr glm::vec2 kGoalBarSize{260.0f, 34.0f};
-inline constexpr glm::vec2 kGoalMarkerSize{26.0f, 48.0f};
-inline constexpr glm::vec2 kGoalCountPos{0.0f, -245.0f};
+inline constexpr glm::vec2 kGoalBarPos{0.0f, -258.0f};
+inline constexpr glm::vec2 kGoalBarSize{260.0f, 30.0f};
+inline constexpr float kGoalBarScale = 1.8f;
+inline constexpr glm::vec2 kGoalMarkerSize{26.0f, 44.0f};
+inline constexpr glm::vec2 kGoalCountPos{0.0f, -312.0f};
 inline constexpr glm::vec2 kGoalCountSize{300.0f, 56.0f};
-inline constexpr glm::vec2 kPopupSize{860.0f, 900.0f};
+
+// The hint shown while the hammer or the swap is armed.
+inline constexpr glm::vec2 kHintPos{0.0f, -400.0f};
+inline constexpr glm::vec2 kHintSize{820.0f, 104.0f};
+
+// Booster bar above the banner.
+inline constexpr float kBoosterBarY = 275.0f;
+inline constexpr float kBoosterSpacing = 300.0f;
+inline constexpr glm::vec2 kBoosterSize{200.0f, 200.0f};
+inline constexpr float kBoosterIcon = 100.0f;
+inline constexpr float kBoosterBadge = 74.0f;
+inline constexpr glm::vec2 kPriceBadgeSize{170.0f, 62.0f};
+inline constexpr int kBoosterPrice = 50;
+inline constexpr unsigned kHammerGlyph = 0xF0E3;
+inline constexpr unsigned kSwapGlyph = 0xF0EC;
+inline constexpr unsigned kShuffleGlyph = 0xF074;
+
+// Level-start goal panel.
+inline constexpr glm::vec2 kStartPanelSize{760.0f, 440.0f};
+
+// Popups.
+inline constexpr glm::vec2 kWinPopupSize{880.0f, 1060.0f};
+inline constexpr glm::vec2 kLosePopupSize{880.0f, 1180.0f};
+inline constexpr glm::vec2 kSmallPopupSize{800.0f, 660.0f};
+inline constexpr glm::vec2 kSettingPopupSize{800.0f, 900.0f};
+inline constexpr glm::vec2 kStreakPopupSize{880.0f, 640.0f};
+inline constexpr glm::vec2 kWideButton{640.0f, 150.0f};
+inline constexpr glm::vec2 kNarrowButton{440.0f, 120.0f};
+inline constexpr glm::vec2 kSwitchSize{200.0f, 96.0f};
+inline constexpr glm::vec2 kStreakEntrySize{220.0f, 250.0f};
+
+// Colours.
 inline constexpr glm::vec4 kBarColor{0.29f, 0.25f, 0.33f, 1.0f};
 inline constexpr glm::vec4 kMarkerColor{1.0f, 0.78f, 0.18f, 1.0f};
 inline constexpr glm::vec4 kTextColor{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kTextOutline{0.2f, 0.16f, 0.24f, 1.0f};
 inline constexpr glm::vec4 kPopupColor{0.98f, 0.95f, 0.90f, 1.0f};
 inline constexpr glm::vec4 kPopupText{0.29f, 0.25f, 0.33f, 1.0f};
+inline constexpr glm::vec4 kBoosterFace{0.99f, 0.97f, 0.93f, 1.0f};
+inline constexpr glm::vec4 kBoosterGlyph{0.36f, 0.28f, 0.52f, 1.0f};
+inline constexpr glm::vec4 kBadgeColor{0.93f, 0.33f, 0.36f, 1.0f};
+inline constexpr glm::vec4 kStarColor{1.0f, 0.80f, 0.18f, 1.0f};
+inline constexpr glm::vec4 kSwitchOn{0.36f, 0.80f, 0.36f, 1.0f};
+inline constexpr glm::vec4 kSwitchOff{0.66f, 0.64f, 0.70f, 1.0f};
+inline constexpr glm::vec4 kHeaderWin{0.36f, 0.80f, 0.36f, 1.0f};
+inline constexpr glm::vec4 kHeaderLose{0.93f, 0.33f, 0.36f, 1.0f};
+inline constexpr glm::vec4 kHeaderInfo{0.25f, 0.56f, 0.96f, 1.0f};
+inline constexpr glm::vec4 kHeaderStreak{1.0f, 0.62f, 0.20f, 1.0f};
 
 }  // namespace tessel::gameplay_layout

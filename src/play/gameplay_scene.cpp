@@ -2,21 +2,29 @@
 
 #include <memory>
 
+#include "board/ad_slot_unlock.h"
 #include "board/bottom_cell.h"
 #include "board/camera_resize.h"
 #include "board/fx_spawner.h"
+#include "board/gift_hexa.h"
 #include "board/goal_process.h"
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
 #include "board/level_end_animation.h"
+#include "board/level_obstacles.h"
+#include "board/lock_cell.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "boosters/board_boosters.h"
+#include "boosters/win_streak_power.h"
 #include "engine/physics.h"
 #include "engine/pool.h"
 #include "engine/render_components.h"
+#include "engine/tweens.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "play/gameplay_layout.h"
+#include "play/gameplay_screen.h"
 #include "play/ui_manager.h"
 #include "supply/difficult_spawn_config.h"
 #include "supply/next_cell_spawner.h"
@@ -106,25 +114,88 @@ engine::World::TemplateBuilder Effect(const char* name, const char* preset, bool
     };
 }
 
-engine::Text* AddText(engine::World& world, const char* name, engine::GameObject* parent,
-                      glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, float fontSize,
-                      glm::vec4 color) {
-    engine::GameObject* go = engine::ui::CreateElement(world, name, parent, anchor, pos, size);
-    auto* text = go->AddComponent<engine::Text>();
-    text->fontSize = fontSize;
-    text->color = color;
-    text->outlineColor = L::kTextOutline;
-    return text;
+engine::MeshRenderer* Mesh(engine::World& world, engine::GameObject* parent, const char* name,
+                           const char* mesh, glm::vec4 color, glm::vec3 position, glm::vec3 scale) {
+    engine::GameObject* go = world.CreateObject(name, parent);
+    go->SetLocalPosition(position);
+    go->SetLocalScale(scale);
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->mesh = mesh;
+    renderer->material = PlainMaterial(name, color);
+    return renderer;
 }
 
-engine::GameObject* AddPanel(engine::World& world, const char* name, engine::GameObject* parent,
-                             glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
-                             float radius) {
-    engine::GameObject* go = engine::ui::CreateElement(world, name, parent, anchor, pos, size);
-    auto* image = go->AddComponent<engine::Image>();
-    image->color = color;
-    image->cornerRadius = radius;
-    return go;
+// The hammer hangs over the stack, swings back and comes down as the strike lands (1.2 s).
+engine::GameObject* BuildHammer(engine::World& world, engine::GameObject* parent) {
+    engine::GameObject* root = world.CreateObject("Hammer", parent);
+    engine::GameObject* pivot = world.CreateObject("Pivot", root);
+    pivot->SetLocalPosition({0.0f, L::kHammerHover, 0.0f});
+    Mesh(world, pivot, "Handle", "cylinder", L::kHammerHandle,
+         {0.0f, L::kHammerHandleSize.y / 2.0f, 0.0f}, L::kHammerHandleSize);
+    Mesh(world, pivot, "Head", "box", L::kHammerHead, {0.0f, L::kHammerHandleSize.y, 0.0f},
+         L::kHammerHeadSize);
+    pivot->SetLocalEulerAngles({0.0f, 0.0f, -20.0f});
+    engine::DOLocalRotate(pivot, {0.0f, 0.0f, -L::kHammerRaise}, 0.8f)
+        .SetEase(engine::Ease::OutCubic)
+        .SetUpdate(true);
+    engine::DOLocalRotate(pivot, {0.0f, 0.0f, 75.0f}, 0.3f)
+        .SetDelay(0.9f)
+        .SetEase(engine::Ease::InCubic)
+        .SetUpdate(true);
+    return root;
+}
+
+engine::GameObject* BuildLockCell(engine::World& world, engine::GameObject* parent) {
+    engine::GameObject* root = world.CreateObject("LockCell", parent);
+    auto* lock = root->AddComponent<LockCell>();
+    engine::GameObject* icon = world.CreateObject("Chain", root);
+    icon->SetLocalPosition({0.0f, L::kChainLockIconY, 0.0f});
+    auto* sprite = icon->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = "lock";
+    sprite->color = L::kChainColor;
+    sprite->size = L::kChainLockIconSize;
+    engine::GameObject* cost = world.CreateObject("TextCost", root);
+    cost->SetLocalPosition(L::kChainCostOffset);
+    auto* text = cost->AddComponent<engine::TextMesh>();
+    text->size = L::kChainCostSize;
+    text->color = L::kChainCostColor;
+    lock->textCost = text;
+    engine::GameObject* fx = world.CreateObject("BrokeFx", root);
+    auto* effect = fx->AddComponent<engine::ParticleEffect>();
+    effect->preset = "lock_break";
+    lock->brokeFx = effect;
+    return root;
+}
+
+engine::GameObject* BuildGiftHexa(engine::World& world, engine::GameObject* parent) {
+    engine::GameObject* root = world.CreateObject("GiftHexa", parent);
+    auto* gift = root->AddComponent<GiftHexa>();
+    engine::GameObject* fx = world.CreateObject("BrokeFx", root);
+    auto* effect = fx->AddComponent<engine::ParticleEffect>();
+    effect->preset = "lock_break";
+    gift->brokeFx = effect;
+    return root;
+}
+
+engine::GameObject* BuildGiftStep(engine::World& world, engine::GameObject* parent) {
+    return Mesh(world, parent, "Step", "hexa_tile", L::kGiftCrate, glm::vec3(0.0f),
+                L::kGiftStepScale)
+        ->gameObject();
+}
+
+engine::GameObject* BuildWinStreakPower(engine::World& world, engine::GameObject* parent) {
+    engine::GameObject* root = world.CreateObject("WinStreakPower", parent);
+    auto* volume = root->AddComponent<engine::Collider>();
+    volume->size = L::kWinStreakVolume;
+    auto* look = root->AddComponent<SkeletonAnimation>();
+    auto* sprite = root->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = "symbol_star";
+    sprite->size = L::kWinStreakSize;
+    look->renderer = sprite;
+    look->skinColors = {{"skin1", L::kSkin1}, {"skin2", L::kSkin2}, {"skin3", L::kSkin3}};
+    auto* power = root->AddComponent<WinStreakPower>();
+    power->skeletonAnimation = look;
+    return root;
 }
 
 }  // namespace
@@ -133,11 +204,17 @@ void RegisterGameplayTemplates(engine::World& world) {
     world.RegisterTemplate("Gameplay/BottomCell", BuildBottomCell);
     world.RegisterTemplate("Gameplay/HexaCellColumn", BuildHexaCellColumn);
     world.RegisterTemplate("Gameplay/HexaCell", BuildHexaCell);
+    world.RegisterTemplate("Gameplay/Hammer", BuildHammer);
+    world.RegisterTemplate("Gameplay/LockCell", BuildLockCell);
+    world.RegisterTemplate("Gameplay/GiftHexa", BuildGiftHexa);
+    world.RegisterTemplate("Gameplay/GiftStep", BuildGiftStep);
+    world.RegisterTemplate("Gameplay/WinStreakPower", BuildWinStreakPower);
     world.RegisterTemplate("Gameplay/FX/StarTrail", Effect("StarTrail", "star_trail", true));
     world.RegisterTemplate("Gameplay/FX/ClearBurst", Effect("ClearBurst", "clear_burst", false));
     world.RegisterTemplate("Gameplay/FX/HammerStrike",
                            Effect("HammerStrike", "hammer_strike", false));
     world.RegisterTemplate("Gameplay/FX/ClearSweep", Effect("ClearSweep", "clear_sweep", false));
+    world.RegisterTemplate("Gameplay/FX/GiftStep", Effect("GiftStepFx", "gift_step", false));
 }
 
 void BuildGameplayScene(engine::World& world) {
@@ -169,58 +246,20 @@ void BuildGameplayScene(engine::World& world) {
     engine::GameObject* poolObject = world.CreateObject("PoolObjects");
     auto* pool = poolObject->AddComponent<engine::ObjectPool>();
 
-    // Gameplay canvas: level title, goal bar, and the end-of-level popups.
-    engine::GameObject* canvas = engine::ui::CreateCanvas(world, "Canvas");
-    canvas->GetComponent<engine::Canvas>()->referenceResolution = L::kReference;
-    auto* ui = canvas->AddComponent<UIManager>();
-    const glm::vec2 top{0.5f, 1.0f};
-    ui->textLevelMain = AddText(world, "TextLevel", canvas, top, L::kLevelTitlePos,
-                                L::kLevelTitleSize, 56.0f, L::kTextColor);
-    engine::GameObject* bar = AddPanel(world, "GoalBar", canvas, top, L::kGoalBarPos,
-                                       L::kGoalBarSize, L::kBarColor, L::kGoalBarSize.y / 2.0f);
-    auto* goal = bar->AddComponent<GoalProcess>();
-    engine::GameObject* marker =
-        AddPanel(world, "Marker", bar, {0.5f, 0.5f}, {-GoalProcess::xBound, 0.0f},
-                 L::kGoalMarkerSize, L::kMarkerColor, 8.0f);
-    goal->rectTransformValue = marker->GetComponent<engine::RectTransform>();
-    goal->textCount = AddText(world, "TextCount", canvas, top, L::kGoalCountPos, L::kGoalCountSize,
-                              44.0f, L::kTextColor);
-
-    engine::GameObject* startPanel =
-        AddPanel(world, "StartGoalPanel", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 420.0f},
-                 L::kPopupColor, 40.0f);
-    ui->textLevelStartGoal = AddText(world, "TextLevel", startPanel, {0.5f, 0.5f}, {0.0f, 90.0f},
-                                     {600.0f, 80.0f}, 60.0f, L::kPopupText);
-    ui->textStartGoalHexa = AddText(world, "TextGoal", startPanel, {0.5f, 0.5f}, {0.0f, -60.0f},
-                                    {600.0f, 90.0f}, 72.0f, L::kPopupText);
-    ui->goStartGoalPanel = startPanel;
-    startPanel->SetActive(false);
-
-    engine::GameObject* popupWin = AddPanel(world, "PopupWin", canvas, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                            L::kPopupSize, L::kPopupColor, 48.0f);
-    ui->textLevelWin = AddText(world, "TextLevel", popupWin, {0.5f, 0.5f}, {0.0f, 300.0f},
-                               {700.0f, 90.0f}, 64.0f, L::kPopupText);
-    goal->textWinHexa = AddText(world, "TextGoal", popupWin, {0.5f, 0.5f}, {0.0f, 120.0f},
-                                {700.0f, 90.0f}, 72.0f, L::kPopupText);
-    popupWin->SetActive(false);
-
-    engine::GameObject* popupLose = AddPanel(world, "PopupLose", canvas, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                             L::kPopupSize, L::kPopupColor, 48.0f);
-    goal->textLoseHexa = AddText(world, "TextGoal", popupLose, {0.5f, 0.5f}, {0.0f, 120.0f},
-                                 {700.0f, 90.0f}, 72.0f, L::kPopupText);
-    ui->goPopupLose = popupLose;
-    popupLose->SetActive(false);
-
+    // The board's controllers come before the screen, so the level has started (or failed to)
+    // by the time the screen's own start runs.
     engine::GameObject* controllerObject = world.CreateObject("MapController");
     auto* controller = controllerObject->AddComponent<MapController>();
-    controller->goalProcess = goal;
-    controller->uiManager = ui;
     controller->m_camera = camera;
+    controller->hammerWinAmount = L::kHammerWinAmount;
+    controller->swapWinAmount = L::kSwapWinAmount;
+    controller->shuffleWinAmount = L::kShuffleWinAmount;
+    controllerObject->AddComponent<BoardBoosters>();
+    controllerObject->AddComponent<AdSlotUnlock>();
 
     engine::GameObject* fxObject = world.CreateObject("FXSpawner");
     auto* fx = fxObject->AddComponent<FXSpawner>();
     engine::GameObject* fxHolder = world.CreateObject("FX", fxObject);
-    fx->fxStarTrail = {"Gameplay/FX/StarTrail", canvas};
     fx->fxClearBurst = {"Gameplay/FX/ClearBurst", fxHolder};
     fx->fxHammer = {"Gameplay/FX/HammerStrike", fxHolder};
     fx->fxClearSweep = {"Gameplay/FX/ClearSweep", fxHolder};
@@ -228,6 +267,12 @@ void BuildGameplayScene(engine::World& world) {
     engine::GameObject* generatorObject = world.CreateObject("MapGenerator");
     auto* generator = generatorObject->AddComponent<MapGenerator>();
     generator->cellHolder = world.CreateObject("CellHolder", generatorObject);
+    auto* obstacles = generatorObject->AddComponent<LevelObstacles>();
+    obstacles->giftStepMaterials = {
+        {EnumStateOfBottomCell::Ice, PlainMaterial("gift_ice", L::kGiftIce)},
+        {EnumStateOfBottomCell::LockHighRise, PlainMaterial("gift_safe", L::kGiftSafe)},
+        {EnumStateOfBottomCell::Grass, PlainMaterial("gift_thorn", L::kGiftThorn)},
+    };
 
     engine::GameObject* spawnerObject = world.CreateObject("NextCellSpawner");
     spawnerObject->SetLocalPosition(L::kTrayPosition);
@@ -245,10 +290,21 @@ void BuildGameplayScene(engine::World& world) {
     spawner->matBottomCellLocked = slots.locked;
     spawner->tilePool = pool;
 
+    auto* streak =
+        world.CreateObject("WinStreakPowerSpawner")->AddComponent<WinStreakPowerSpawner>();
+    streak->position = L::kWinStreakPosition;
+
     auto* ending = world.CreateObject("LevelEndAnimation")->AddComponent<LevelEndAnimation>();
     ending->mapHolder = generatorObject;
-    ending->goPopupWin = popupWin;
     ending->goPoolObjects = poolObject;
+
+    // The screen: top bar, goal, boosters and every popup.
+    GameplayScreen screen = BuildGameplayScreen(world);
+    controller->goalProcess = screen.goal;
+    controller->uiManager = screen.ui;
+    controller->goPopupWinStreakBooster = screen.popupWinStreakBooster;
+    fx->fxStarTrail = {"Gameplay/FX/StarTrail", screen.canvas};
+    ending->goPopupWin = screen.popupWin;
 }
 
 void RegisterGameplayScene(engine::World& world) {

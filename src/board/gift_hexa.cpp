@@ -1,0 +1,69 @@
+#include "board/gift_hexa.h"
+
+#include "board/bottom_cell.h"
+#include "data/user_data.h"
+#include "economy/coin_image.h"
+#include "engine/render_components.h"
+#include "engine/world.h"
+#include "shell/sound_manager.h"
+
+namespace tessel {
+namespace {
+constexpr const char* kCheckVisualStep = "CheckVisualStep";
+}
+
+void GiftHexa::OnDestroy() {
+    if (parentCell && parentCell->giftHexa == this) parentCell->giftHexa = nullptr;
+}
+
+void GiftHexa::ReductStep() {
+    if (currentStep <= 0) return;
+    --currentStep;
+    // Steps lost close together are shown once, with the final count.
+    CancelInvoke();
+    Invoke(kCheckVisualStep, kVisualDelay, [this] { CheckVisualStep(); });
+}
+
+void GiftHexa::Release(engine::ParticleEffect* fx) {
+    fx->gameObject()->SetParent(nullptr, true);
+    fx->gameObject()->SetActive(true);
+    fx->Play();
+    world().Destroy(fx->gameObject(), kFxLifetime);
+}
+
+void GiftHexa::CheckVisualStep() {
+    for (std::size_t a = 0; a < listStepVisual.size(); ++a) {
+        const int index = static_cast<int>(a);
+        if (listStepVisual[a]) listStepVisual[a]->SetActive(index < currentStep);
+        if (index == currentStep && a < listStepFx.size() && listStepFx[a]) {
+            Release(listStepFx[a]);
+            listStepFx[a] = nullptr;
+        }
+    }
+    if (brokeFx) brokeFx->Stop();
+    if (currentStep > 0) {
+        if (brokeFx) brokeFx->Play();
+        SoundManager::Play(kSoundGiftHit);
+        return;
+    }
+    if (cellType == EnumStateOfBottomCell::LockHighRise) {
+        UserData::passKey += 1;
+        SoundManager::Play(kSoundGiftReward);
+    } else if (cellType == EnumStateOfBottomCell::Ice) {
+        UserData::coin += kIceCoins;
+        if (CoinImage::instance) CoinImage::instance->RefreshWithAnimation();
+        SoundManager::Play(kSoundGiftReward);
+    }
+    if (brokeFx) {
+        Release(brokeFx);
+        brokeFx = nullptr;
+    }
+    if (parentCell) {
+        parentCell->UpdateGiftLockView(false);
+        parentCell->giftHexa = nullptr;
+    }
+    SoundManager::Play(kSoundUnlock);
+    world().Destroy(gameObject());
+}
+
+}  // namespace tessel
