@@ -3,7 +3,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "render/gl_test_support.h"
 #include "render/particles.h"
+#include "render/renderer3d.h"
+#include "render/screenshot.h"
 
 namespace tessel::render {
 namespace {
@@ -130,6 +133,36 @@ TEST(Particles, SameSeedSameSparks) {
         differs |= a.particles()[i].velocity != c.particles()[i].velocity;
     }
     EXPECT_TRUE(differs);
+}
+
+}  // namespace
+}  // namespace tessel::render
+
+namespace tessel::render {
+namespace {
+
+TEST(ParticleDrawing, CanvasEffectsLightUpAroundTheirPixelAndNowhereElse) {
+    auto window = testing::OpenTestWindow(sdl::GlApi::Auto, 200, 200, 0);
+    ASSERT_TRUE(window);
+    ParticleRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.Init(&error)) << error;
+    ParticleSystem ps(4);
+    ps.Play(ParticleEffect::ClearBurst, {60.0f, 140.0f, 0.0f}, {1.0f, 0.8f, 0.2f, 1.0f}, 20.0f);
+    ps.Update(0.05f);
+    ClearFrame({200, 200}, {0.0f, 0.0f, 0.0f, 1.0f});
+    renderer.DrawOnCanvas(ps, {200, 200});
+    EXPECT_EQ(renderer.lastDrawCalls(), 1);
+    const Image img = ReadFramebuffer({200, 200});
+    auto lit = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += img.Pixel(x, 199 - y).r > 40;
+        }
+        return n;
+    };
+    EXPECT_GT(lit(40, 120, 80, 160), 200);
+    EXPECT_EQ(lit(150, 0, 200, 50), 0);
 }
 
 }  // namespace
