@@ -13,7 +13,7 @@ void Background(engine::World& world, engine::GameObject* canvas, glm::vec4 top,
     img->raycastTarget = false;
     GameObject* upper = world.CreateObject("Upper", back);
     auto* rt = upper->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0.45f};
+    rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
     auto* up = upper->AddComponent<Image>();

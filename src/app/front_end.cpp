@@ -1,0 +1,109 @@
+#include "app/front_end.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/game.h"
+#include "engine/world.h"
+#include "platform/frame_rate.h"
+#include "platform/low_memory.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/window.h"
+#include "platform/url_opener.h"
+#include "render/scene_renderer.h"
+#include "render/screenshot.h"
+
+namespace tessel {
+
+struct FrontEnd::Impl {
+    Game& game;
+    std::unique_ptr<sdl::Window> window;
+    render::SceneRenderer renderer;
+    sdl::Audio audio;
+    sdl::FramePacer pacer{60.0};
+    uint64_t frameRateRevision = 0;
+    bool paced = false;
+    std::vector<sdl::PlatformEvent> events;
+
+    explicit Impl(Game& g) : game(g) {}
+
+    void ApplyScreenSize() {
+        glm::ivec2 size = window->drawableSize();
+        game.world().screen().width = std::max(1, size.x);
+        game.world().screen().height = std::max(1, size.y);
+    }
+};
+
+std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& options, std::string* error) {
+    auto impl = std::make_unique<Impl>(game);
+    sdl::WindowOptions w;
+    w.width = options.width;
+    w.height = options.height;
+    w.fullscreen = options.fullscreen;
+    w.hidden = options.hidden;
+    impl->window = sdl::Window::Create(w, error);
+    if (!impl->window) return nullptr;
+    if (!impl->renderer.Init(error)) return nullptr;
+    if (options.sound && impl->audio.Open()) game.SetAudioOutput(&impl->audio);
+    if (!options.hidden) SetUrlOpenMode(UrlOpenMode::Launch);
+    impl->ApplyScreenSize();
+    return std::unique_ptr<FrontEnd>(new FrontEnd(std::move(impl)));
+}
+
+FrontEnd::FrontEnd(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+FrontEnd::~FrontEnd() {
+    if (impl_) impl_->game.SetAudioOutput(nullptr);
+}
+
+bool FrontEnd::PumpEvents() {
+    Impl& d = *impl_;
+    d.events.clear();
+    d.window->PollEvents(d.events);
+    engine::Input& input = d.game.world().input();
+    bool running = true;
+    for (const auto& e : d.events) {
+        using K = sdl::PlatformEvent::Kind;
+        switch (e.kind) {
+            case K::PointerDown:
+                if (e.primary) input.Push({engine::PointerEvent::Type::Down, e.position});
+                break;
+            case K::PointerMove:
+                if (e.primary) input.Push({engine::PointerEvent::Type::Move, e.position});
+                break;
+            case K::PointerUp:
+                if (e.primary) input.Push({engine::PointerEvent::Type::Up, e.position});
+                break;
+            case K::TextInput: input.PushText(e.text); break;
+            case K::Resize: d.ApplyScreenSize(); break;
+            case K::LowMemory: LowMemory::Raise(); break;
+            case K::Quit: running = false; break;
+            default: break;
+        }
+    }
+    d.ApplyScreenSize();
+    return running;
+}
+
+void FrontEnd::Render() {
+    Impl& d = *impl_;
+    d.renderer.Draw(d.game.world(), d.window->drawableSize());
+}
+
+bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
+    return render::SaveScreenshot(impl_->window->drawableSize(), path, error);
+}
+
+double FrontEnd::Pace() {
+    Impl& d = *impl_;
+    const FrameRateSettings& fr = FrameRateSettings::Current();
+    if (!d.paced || fr.revision != d.frameRateRevision) {
+        d.paced = true;
+        d.frameRateRevision = fr.revision;
+        d.pacer = sdl::FramePacer(fr.targetFrameRate > 0 ? fr.targetFrameRate : 60.0);
+    }
+    d.window->Swap();
+    return d.pacer.Wait();
+}
+
+}  // namespace tessel
