@@ -127,14 +127,17 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     } else {
         world_->AdoptRoot(std::move(owned));
     }
+    Moved();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
         // Mirrored (negative) parent scales divide like any other; a flat axis keeps its value.
+        glm::vec3 scale;
         for (int i = 0; i < 3; ++i) {
-            localScale_[i] = std::abs(parentScale[i]) > 1e-12f ? worldScale[i] / parentScale[i] : worldScale[i];
+            scale[i] = std::abs(parentScale[i]) > 1e-12f ? worldScale[i] / parentScale[i] : worldScale[i];
         }
+        SetLocalScale(scale);
     }
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive && !constructing_) PropagateActive(nowActive);
@@ -214,43 +217,74 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
 }
 
 glm::vec3 GameObject::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void GameObject::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+void GameObject::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
-glm::mat4 GameObject::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+void GameObject::MarkSubtreeMoved() {
+    worldDirty_ = true;
+    for (GameObject* c : childView_) {
+        if (!c->worldDirty_) c->MarkSubtreeMoved();
+    }
 }
 
-glm::mat4 GameObject::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+void GameObject::RefreshWorld() const {
+    // The same products, in the same order, as composing the chain from the root each time.
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    float stretch = std::max({std::abs(localScale_.x), std::abs(localScale_.y), std::abs(localScale_.z)});
+    if (parent_) {
+        if (parent_->worldDirty_) parent_->RefreshWorld();
+        worldMatrix_ = parent_->worldMatrix_ * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+        worldStretch_ = parent_->worldStretch_ * stretch;
+    } else {
+        worldMatrix_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        worldStretch_ = stretch;
+    }
+    worldDirty_ = false;
+    inverseDirty_ = true;
+}
+
+const glm::mat4& GameObject::WorldInverse() const {
+    if (worldDirty_) RefreshWorld();
+    if (inverseDirty_) {
+        worldInverse_ = glm::inverse(worldMatrix_);
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
+}
 
 glm::vec3 GameObject::position() const {
     if (!parent_) return localPosition_;
-    return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+    return glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
 void GameObject::SetPosition(const glm::vec3& world) {
-    localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+    SetLocalPosition(parent_ ? glm::vec3(parent_->WorldInverse() * glm::vec4(world, 1.0f)) : world);
 }
 
 glm::quat GameObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (worldDirty_) RefreshWorld();
+    return worldRotation_;
 }
 
 void GameObject::SetRotation(const glm::quat& world) {
-    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 glm::vec3 GameObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (worldDirty_) RefreshWorld();
+    return worldScale_;
 }
 
 glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 GameObject::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+    return glm::vec3(WorldInverse() * glm::vec4(world, 1.0f));
 }
 
 }  // namespace engine

@@ -118,22 +118,43 @@ public:
 
     // Transform. Rotations use the engine's Euler convention: degrees, applied Z, then X, then Y.
     const glm::vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Moved();
+    }
     const glm::quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = q; }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = q;
+        Moved();
+    }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
-    void SetLocalScale(float s) { localScale_ = glm::vec3(s); }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Moved();
+    }
+    void SetLocalScale(float s) { SetLocalScale(glm::vec3(s)); }
 
     glm::vec3 position() const;
     void SetPosition(const glm::vec3& world);
     glm::quat rotation() const;
     void SetRotation(const glm::quat& world);
     glm::vec3 lossyScale() const;
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    glm::mat4 localToWorldMatrix() const { return WorldMatrix(); }
+    glm::mat4 worldToLocalMatrix() const { return WorldInverse(); }
+    // The cached matrices themselves, valid until this object or an ancestor moves.
+    const glm::mat4& WorldMatrix() const {
+        if (worldDirty_) RefreshWorld();
+        return worldMatrix_;
+    }
+    const glm::mat4& WorldInverse() const;
+    // No length grows by more than this factor from local to world space (the product of the
+    // largest scale factor of each level).
+    float worldStretchBound() const {
+        if (worldDirty_) RefreshWorld();
+        return worldStretch_;
+    }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
@@ -184,6 +205,12 @@ private:
     void Attach(std::unique_ptr<Behaviour> component, bool updates);
     void PropagateActive(bool active);
     void CollectSubtree(std::vector<GameObject*>& out);
+    // The local placement changed: the cached world placement of this subtree is stale.
+    void Moved() {
+        if (!worldDirty_) MarkSubtreeMoved();
+    }
+    void MarkSubtreeMoved();
+    void RefreshWorld() const;
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
 
     World* world_;
@@ -195,6 +222,15 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // World placement, computed when first asked for after a change. A stale object's
+    // descendants are all stale too, so marking stops at the first stale one.
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable float worldStretch_ = 1.0f;
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
     bool activeSelf_ = true;
     bool constructing_ = false;
     bool pendingDestroy_ = false;

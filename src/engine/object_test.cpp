@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/random.h"
 #include "engine/test_support.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
@@ -455,6 +457,155 @@ TEST(Transform, ReparentingIntoAnInactiveParentDisables) {
     a->SetParent(off);
     a->SetParent(nullptr);
     EXPECT_EQ(journal.entries, (Entries{"a:Awake", "a:OnEnable", "a:OnDisable", "a:OnEnable"}));
+}
+
+TEST(Transform, MovingAnAncestorMovesTheCachedPlacementOfAGrandchild) {
+    World world;
+    GameObject* root = world.CreateObject("root");
+    GameObject* parent = world.CreateObject("parent", root);
+    GameObject* child = world.CreateObject("child", parent);
+    parent->SetLocalPosition({0, 1, 0});
+    child->SetLocalPosition({1, 0, 0});
+    ExpectVec(child->position(), {1, 1, 0});
+    ExpectVec(child->TransformPoint({0, 0, 1}), {1, 1, 1});
+
+    root->SetLocalPosition({5, 0, 0});
+    ExpectVec(child->position(), {6, 1, 0});
+    root->SetLocalEulerAngles({0, 90, 0});  // +x turns to -z
+    ExpectVec(child->position(), {5, 1, -1});
+    EXPECT_NEAR(std::abs(glm::dot(child->rotation(), root->rotation())), 1.0f, 1e-6f);
+    parent->SetLocalScale(3);
+    ExpectVec(child->position(), {5, 1, -3});
+    ExpectVec(child->lossyScale(), glm::vec3(3));
+    ExpectVec(child->InverseTransformPoint({5, 1, -3}), {0, 0, 0});
+    ExpectVec(glm::vec3(child->worldToLocalMatrix() * glm::vec4(5, 1, -6, 1)), {1, 0, 0});
+    // Writing through the world setters of the middle object reaches below it too.
+    parent->SetPosition({0, 0, 0});
+    ExpectVec(child->position(), {0, 0, -3});
+    parent->SetRotation(glm::quat(1, 0, 0, 0));
+    ExpectVec(child->position(), {3, 0, 0});
+}
+
+TEST(Transform, ReparentedObjectFollowsItsNewParentOnly) {
+    World world;
+    GameObject* a = world.CreateObject("a");
+    GameObject* b = world.CreateObject("b");
+    a->SetLocalPosition({10, 0, 0});
+    b->SetLocalPosition({0, 10, 0});
+    GameObject* stack = world.CreateObject("stack", a);
+    GameObject* tile = world.CreateObject("tile", stack);
+    tile->SetLocalPosition({0, 0, 1});
+    ExpectVec(tile->position(), {10, 0, 1});
+
+    stack->SetParent(b, false);
+    ExpectVec(tile->position(), {0, 10, 1});
+    a->SetLocalPosition({-10, 0, 0});
+    ExpectVec(tile->position(), {0, 10, 1});
+    b->SetLocalPosition({0, 20, 0});
+    ExpectVec(tile->position(), {0, 20, 1});
+
+    stack->SetParent(a, true);
+    ExpectVec(tile->position(), {0, 20, 1});
+    ExpectVec(stack->localPosition(), {10, 20, 0});
+    a->SetLocalPosition({0, 0, 0});
+    ExpectVec(tile->position(), {10, 20, 1});
+
+    stack->SetParent(nullptr, true);
+    a->SetLocalPosition({7, 7, 7});
+    ExpectVec(tile->position(), {10, 20, 1});
+}
+
+TEST(Transform, ScaleUnderAMirroredParentFollowsChangesOfTheMirror) {
+    World world;
+    GameObject* mirror = world.CreateObject("mirror");
+    GameObject* child = world.CreateObject("child", mirror);
+    GameObject* leaf = world.CreateObject("leaf", child);
+    child->SetLocalPosition({2, 0, 0});
+    child->SetLocalScale({1, 2, 1});
+    leaf->SetLocalPosition({1, 1, 0});
+    ExpectVec(leaf->lossyScale(), {1, 2, 1});
+    ExpectVec(leaf->position(), {3, 2, 0});
+
+    mirror->SetLocalScale({-1, 1, 1});
+    ExpectVec(leaf->lossyScale(), {-1, 2, 1});
+    ExpectVec(leaf->position(), {-3, 2, 0});
+    ExpectVec(leaf->TransformPoint({1, 0, 0}), {-4, 2, 0});
+    ExpectVec(leaf->InverseTransformPoint({-4, 2, 0}), {1, 0, 0});
+    EXPECT_LT(glm::determinant(leaf->localToWorldMatrix()), 0.0f);
+
+    // Keeping the world scale across a move out of the mirror flips the local sign back.
+    leaf->SetParent(nullptr, true);
+    ExpectVec(leaf->localScale(), {-1, 2, 1});
+    mirror->SetLocalScale({1, 1, 1});
+    ExpectVec(leaf->lossyScale(), {-1, 2, 1});
+    ExpectVec(leaf->position(), {-3, 2, 0});
+}
+
+// Composes the placement from the local values up the chain, as a reference for the cache.
+glm::mat4 ComposedMatrix(const GameObject* o) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), o->localPosition()) * glm::mat4_cast(o->localRotation()) *
+                      glm::scale(glm::mat4(1.0f), o->localScale());
+    return o->parent() ? ComposedMatrix(o->parent()) * local : local;
+}
+
+void ExpectMatrix(const glm::mat4& a, const glm::mat4& b) {
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], 1e-3f * (1 + std::abs(b[c][r])));
+    }
+}
+
+TEST(Transform, CachedPlacementAlwaysMatchesTheComposedOneAcrossRandomEdits) {
+    World world;
+    Random rng(7);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* parent = i > 0 && rng.Range(0, 3) > 0 ? objects[rng.Range(0, i)] : nullptr;
+        objects.push_back(world.CreateObject("o" + std::to_string(i), parent));
+    }
+    auto vec = [&](float lo, float hi) { return glm::vec3(rng.Range(lo, hi), rng.Range(lo, hi), rng.Range(lo, hi)); };
+    for (int step = 0; step < 400; ++step) {
+        GameObject* o = objects[rng.Range(0, 12)];
+        switch (rng.Range(0, 7)) {
+            case 0: o->SetLocalPosition(vec(-3, 3)); break;
+            case 1: o->SetLocalEulerAngles(vec(0, 360)); break;
+            case 2: {
+                glm::vec3 s = vec(0.5f, 1.5f);
+                if (rng.Range(0, 4) == 0) s.x = -s.x;
+                o->SetLocalScale(s);
+                break;
+            }
+            case 3: o->SetPosition(vec(-5, 5)); break;
+            case 4: o->SetRotation(EulerToQuat(vec(0, 360))); break;
+            case 5: {
+                GameObject* p = rng.Range(0, 4) == 0 ? nullptr : objects[rng.Range(0, 12)];
+                o->SetParent(p, rng.Range(0, 2) == 0);  // refused when it would make a cycle
+                break;
+            }
+            default: break;  // a step of reads only
+        }
+        // Read a few between edits so that the cache is warm when the next edit comes.
+        for (int k = 0; k < 3; ++k) {
+            GameObject* r = objects[rng.Range(0, 12)];
+            glm::mat4 m = ComposedMatrix(r);
+            ExpectMatrix(r->localToWorldMatrix(), m);
+            ExpectVec(r->position(), glm::vec3(m[3]), 1e-3f);
+            if (HasFailure()) return;
+        }
+    }
+    for (GameObject* o : objects) {
+        glm::mat4 m = ComposedMatrix(o);
+        ExpectMatrix(o->localToWorldMatrix(), m);
+        ExpectMatrix(o->worldToLocalMatrix(), glm::inverse(m));
+        glm::quat q = o->localRotation();
+        glm::vec3 s = o->localScale();
+        for (const GameObject* p = o->parent(); p; p = p->parent()) {
+            q = p->localRotation() * q;
+            s = p->localScale() * s;
+        }
+        EXPECT_NEAR(std::abs(glm::dot(o->rotation(), q)), 1.0f, 1e-4f);
+        ExpectVec(o->lossyScale(), s, 1e-4f);
+        ExpectVec(o->InverseTransformPoint(o->TransformPoint({1, 2, 3})), {1, 2, 3}, 1e-3f);
+    }
 }
 
 struct EulerCase {
