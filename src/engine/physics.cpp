@@ -1,6 +1,7 @@
 #include "engine/physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -29,6 +30,49 @@ bool Slab(const glm::vec3& o, const glm::vec3& d, const glm::vec3& n, float lo, 
     return tmin <= tmax;
 }
 
+// The three side normals of the flat-topped hexagon (corners on ±x), at 90, 30 and -30 degrees.
+const std::array<glm::vec3, 3>& HexagonNormals() {
+    static const std::array<glm::vec3, 3> normals = [] {
+        std::array<glm::vec3, 3> n{};
+        int i = 0;
+        for (float deg : {90.0f, 30.0f, -30.0f}) {
+            float a = glm::radians(deg);
+            n[i++] = glm::vec3(std::cos(a), 0, std::sin(a));
+        }
+        return n;
+    }();
+    return normals;
+}
+
+// A quick look at a sphere around the volume before the exact test. False only when the exact
+// test would find no hit nearer than `limit`. Degenerate placements (flat or huge scales,
+// non-finite values) always go on to the exact test, which decides them as it always has.
+bool MayHit(const Collider& c, const Ray& ray, double limit) {
+    const GameObject* go = c.gameObject();
+    glm::vec3 ls = go->lossyScale();
+    float stretch = go->worldStretchBound();
+    for (int i = 0; i < 3; ++i) {
+        float a = std::abs(ls[i]);
+        if (!(a >= 1e-6f && a <= 1e6f)) return true;
+    }
+    if (!(stretch <= 1e6f)) return true;
+    glm::vec3 center = glm::vec3(go->WorldMatrix() * glm::vec4(c.center, 1.0f));
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) return true;
+    double local = c.shape == Collider::Shape::Box
+                       ? glm::length(glm::dvec3(c.size) * 0.5)
+                       : std::hypot(static_cast<double>(c.size.x), static_cast<double>(c.size.y) * 0.5);
+    glm::dvec3 o(ray.origin), d(ray.direction);
+    glm::dvec3 v = glm::dvec3(center) - o;
+    // The exact test works in float through the inverse matrix; allow for its rounding.
+    double slack = 1e-5 * (glm::length(o) + glm::length(glm::dvec3(center)) + local * stretch) + 1e-6;
+    double radius = local * stretch + slack;
+    double along = glm::dot(v, d);
+    if (along < -radius) return false;          // wholly behind the origin
+    if (along - radius > limit) return false;   // nearest possible entry is past the limit
+    glm::dvec3 off = v - along * d;
+    return glm::dot(off, off) <= radius * radius;
+}
+
 std::vector<Camera*>& Cameras() {
     static std::vector<Camera*> cameras;
     return cameras;
@@ -55,7 +99,7 @@ void Collider::OnDestroy() {
 }
 
 float Collider::Intersect(const Ray& ray) const {
-    glm::mat4 toLocal = gameObject()->worldToLocalMatrix();
+    const glm::mat4& toLocal = gameObject()->WorldInverse();
     glm::vec3 o = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f)) - center;
     glm::vec3 d = glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f));
     float tmin = -std::numeric_limits<float>::infinity();
@@ -70,9 +114,7 @@ float Collider::Intersect(const Ray& ray) const {
         float r = size.x;
         float apothem = r * std::sqrt(3.0f) * 0.5f;
         if (!Slab(o, d, {0, 1, 0}, -size.y * 0.5f, size.y * 0.5f, tmin, tmax)) return -1;
-        for (float deg : {90.0f, 30.0f, -30.0f}) {
-            float a = glm::radians(deg);
-            glm::vec3 n(std::cos(a), 0, std::sin(a));
+        for (const glm::vec3& n : HexagonNormals()) {
             if (!Slab(o, d, n, -apothem, apothem, tmin, tmax)) return -1;
         }
     }
@@ -85,10 +127,15 @@ float Collider::Intersect(const Ray& ray) const {
 bool Physics::Raycast(World& world, const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit) {
     float best = std::numeric_limits<float>::infinity();
     Collider* bestCollider = nullptr;
+    // A non-finite ray reaches the exact test for every volume, as it always did.
+    bool sieve = std::isfinite(ray.origin.x) && std::isfinite(ray.origin.y) && std::isfinite(ray.origin.z) &&
+                 std::isfinite(ray.direction.x) && std::isfinite(ray.direction.y) &&
+                 std::isfinite(ray.direction.z) && !std::isnan(maxDistance);
     for (Collider* c : world.colliders()) {
-        if (!c->isActiveAndEnabled()) continue;
         int layer = c->gameObject()->layer;
         if (layer < 0 || layer > 31 || ((1u << layer) & static_cast<unsigned>(layerMask)) == 0) continue;
+        if (!c->isActiveAndEnabled()) continue;
+        if (sieve && !MayHit(*c, ray, std::min<double>(maxDistance, best))) continue;
         float t = c->Intersect(ray);
         if (t < 0 || t > maxDistance || t >= best) continue;
         best = t;

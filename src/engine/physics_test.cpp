@@ -5,7 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/random.h"
 #include "engine/test_support.h"
 #include "engine/world.h"
 
@@ -194,6 +196,90 @@ TEST_F(Raycasts, NearestIsMeasuredInWorldUnitsAcrossDifferentScales) {
     EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
     EXPECT_EQ(Cast(kForward, 8.5f), big);
 }
+
+// Whatever shortcut a cast takes, it must name the collider that the exact test of every
+// volume names: the nearest within range, the earliest registered on a tie.
+Collider* Nearest(World& world, const Ray& ray, float max, int mask, float* distance) {
+    Collider* best = nullptr;
+    float bestT = 0;
+    for (Collider* c : world.colliders()) {
+        int layer = c->gameObject()->layer;
+        if (!c->isActiveAndEnabled() || ((1u << layer) & static_cast<unsigned>(mask)) == 0) continue;
+        float t = c->Intersect(ray);
+        if (t < 0 || t > max || (best && t >= bestT)) continue;
+        best = c;
+        bestT = t;
+    }
+    *distance = bestT;
+    return best;
+}
+
+struct Scatter {
+    const char* what;
+    float minScale;  // 0 lets some volumes be flattened to nothing along an axis
+    bool mirrored;
+};
+
+class RaycastAgreement : public Raycasts, public ::testing::WithParamInterface<Scatter> {};
+
+TEST_P(RaycastAgreement, CastNamesTheNearestExactHitAmongScatteredVolumes) {
+    const Scatter& p = GetParam();
+    Random rng(11);
+    auto vec = [&](float lo, float hi) { return glm::vec3(rng.Range(lo, hi), rng.Range(lo, hi), rng.Range(lo, hi)); };
+    std::vector<GameObject*> groups;
+    for (int g = 0; g < 4; ++g) {
+        GameObject* group = world.CreateObject("group");
+        group->SetLocalPosition(vec(-4, 4));
+        group->SetLocalEulerAngles(vec(0, 360));
+        glm::vec3 s = vec(0.5f, 2.0f);
+        if (p.mirrored && g % 2 == 1) s.y = -s.y;
+        group->SetLocalScale(s);
+        groups.push_back(group);
+    }
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 60; ++i) {
+        GameObject* parent = groups[rng.Range(0, 4)];
+        Collider* c = i % 2 ? Hexagon("hex", vec(-3, 3), rng.Range(0.2f, 1.0f), rng.Range(0.1f, 0.5f))
+                            : Box("box", vec(-3, 3), vec(0.2f, 1.5f));
+        c->gameObject()->SetParent(parent, false);
+        c->gameObject()->SetLocalEulerAngles(vec(0, 360));
+        glm::vec3 s = vec(0.5f, 1.5f);
+        if (p.minScale == 0 && i % 15 == 0) s[i % 3] = 0;
+        c->gameObject()->SetLocalScale(s);
+        c->center = vec(-0.3f, 0.3f);
+        c->gameObject()->layer = i % 3;
+        if (i % 17 == 0) c->gameObject()->SetActive(false);
+        colliders.push_back(c);
+    }
+    int hits = 0;
+    for (int k = 0; k < 2000; ++k) {
+        Ray ray;
+        ray.origin = vec(-12, 12);
+        // Mostly aimed at a volume (so that there is something to hit and things to shadow).
+        glm::vec3 aim = k % 4 ? colliders[rng.Range(0, 60)]->gameObject()->position() + vec(-0.6f, 0.6f) : vec(-8, 8);
+        if (glm::length(aim - ray.origin) < 1e-3f) continue;
+        ray.direction = glm::normalize(aim - ray.origin);
+        float max = k % 5 ? 1000.0f : rng.Range(1.0f, 20.0f);
+        int mask = k % 3 ? ~0 : 1 | 4;
+        float expectedT = 0;
+        Collider* expected = Nearest(world, ray, max, mask, &expectedT);
+        RaycastHit hit;
+        bool got = Physics::Raycast(world, ray, max, mask, &hit);
+        ASSERT_EQ(got, expected != nullptr) << "ray " << k;
+        if (!got) continue;
+        ++hits;
+        ASSERT_EQ(hit.collider, expected) << "ray " << k;
+        ASSERT_EQ(hit.distance, expectedT) << "ray " << k;
+        // Moving things between casts must move their volumes too.
+        if (k % 50 == 0) groups[rng.Range(0, 4)]->SetLocalPosition(vec(-4, 4));
+    }
+    EXPECT_GT(hits, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scatters, RaycastAgreement,
+                         ::testing::Values(Scatter{"Plain", 0.5f, false}, Scatter{"Mirrored", 0.5f, true},
+                                           Scatter{"Flattened", 0.0f, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Camera.
 
