@@ -4,6 +4,7 @@
 
 #include "data/remote_config_controller.h"
 #include "data/user_data.h"
+#include "economy/heart_image.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -57,6 +58,8 @@ void HomeUI::OnPlayTapped() {
     // A life is spent only when a level is left or retried without a win, not here.
     if (UserData::heart > 0 || UserData::heartTimeUnlimit != 0) {
         world().LoadScene(SceneIndex::gameplay);
+    } else if (HeartImage* hearts = HeartImage::instance; hearts && hearts->goPopupFillHeart) {
+        hearts->goPopupFillHeart->SetActive(true);
     } else if (textNotice) {
         textNotice->text = "No lives left. A new life comes every 30 minutes.";
     }
