@@ -4,6 +4,7 @@
 
 #include "board/board_test_fixture.h"
 #include "board/camera_resize.h"
+#include "play/gameplay_layout.h"
 
 namespace tessel {
 namespace {
@@ -100,7 +101,8 @@ TEST(MapGeneratorTest, CameraWidensOnlyBeyondTwoColumns) {
         // The negative side decides as well: the largest absolute column counts.
         GameplayHarness h(LevelWith({{0, 0}, {0, -c.largestColumn}, {1, 1}}));
         const float fitted =
-            CameraResize::FittedSize(10.0f, h.world.screen().width, h.world.screen().height);
+            CameraResize::FittedSize(gameplay_layout::kCameraSize, h.world.screen().width,
+                                     h.world.screen().height);
         EXPECT_NEAR(h.mc()->m_camera->orthographicSize, fitted + c.growth, 1e-4f)
             << c.largestColumn;
         EXPECT_EQ(h.log.Count("maxX " + std::to_string(c.largestColumn)), c.logged ? 1 : 0)
@@ -109,20 +111,21 @@ TEST(MapGeneratorTest, CameraWidensOnlyBeyondTwoColumns) {
 }
 
 TEST(MapGeneratorTest, BoardMovesClearOfTheTray) {
-    // The tray stands at z = -7; slots at row r and even columns stand at z = 2r before the shift.
+    // The tray stands at z = -4; slots at row r and even columns stand at z = 2r before the shift.
     struct Case {
         int nearestRow;
         float expectedShift;
     };
     const Case cases[] = {
-        {-5, 5.54f},  // 3 units short of the tray line
-        {-4, 3.54f},  // 1 unit short
-        {-2, 0.0f},   // 3 units beyond: stays
-        {0, 0.0f},
+        {-4, 6.54f},  // 4 units short of the tray line
+        {-2, 2.54f},  // on the tray line
+        {-1, 0.54f},  // 2 units beyond
+        {0, 0.0f},    // 4 units beyond: stays
     };
     for (const Case& c : cases) {
         GameplayHarness h(LevelWith({{c.nearestRow, 0}, {c.nearestRow + 1, 0}, {c.nearestRow, 1}}));
         const float trayZ = h.spawner()->gameObject()->position().z;
+        ASSERT_NEAR(trayZ, -4.0f, 1e-5f) << "the table assumes the authored tray position";
         EXPECT_NEAR(h.generator()->gameObject()->position().z, c.expectedShift, 1e-4f)
             << c.nearestRow;
         const float nearestZ = h.Cell(c.nearestRow, 0)->gameObject()->position().z;
@@ -131,8 +134,8 @@ TEST(MapGeneratorTest, BoardMovesClearOfTheTray) {
 }
 
 TEST(MapGeneratorTest, BoardTwoUnitsBeyondTheTrayMovesByPointFiftyFour) {
-    // Nearest slot at z = -5 with the tray at -7.
-    MapDataLevelConfigSO level = LevelWith({{-3, 1}, {-2, 1}});
+    // Nearest slot at z = -2 with the tray at -4.
+    MapDataLevelConfigSO level = LevelWith({{-1, 0}, {0, 0}});
     GameplayHarness h(level);
     EXPECT_NEAR(h.generator()->gameObject()->position().z, 0.54f, 1e-4f);
 }

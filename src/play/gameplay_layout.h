@@ -4,21 +4,21 @@
 
 namespace tessel::gameplay_layout {
 
-// Board camera: orthographic, looking down at the board from the tray side. The look-at point
-// sits below the board's middle so the tray clears the booster bar and the board clears the
-// top bar on a 9:16 screen.
+// Board camera: orthographic, looking down at the board from the tray side. Sized and aimed
+// so that on a 9:16 screen the tray sits just above the booster bar and the tallest board of
+// the sixty (seven rows) ends under the goal count; wide boards grow the size further.
 inline constexpr glm::vec3 kCameraEuler{60.0f, 0.0f, 0.0f};
-inline constexpr float kCameraSize = 10.0f;
+inline constexpr float kCameraSize = 13.0f;
 inline constexpr float kCameraDistance = 40.0f;
-inline constexpr glm::vec3 kCameraLookAt{0.0f, 0.0f, -1.2f};
+inline constexpr glm::vec3 kCameraLookAt{0.0f, 0.0f, 3.6f};
 inline constexpr glm::vec4 kBackground{0.93f, 0.90f, 0.84f, 1.0f};
 
 // The drag surface at board height (its top face is y = 0).
 inline constexpr glm::vec3 kPlaneSize{80.0f, 0.1f, 80.0f};
 inline constexpr glm::vec4 kPlaneColor{0.86f, 0.80f, 0.70f, 1.0f};
 
-// Tray below the board.
-inline constexpr glm::vec3 kTrayPosition{0.0f, 0.0f, -7.0f};
+// Tray below the board: 4 in front of row 0, so no level's board has to be moved clear of it.
+inline constexpr glm::vec3 kTrayPosition{0.0f, 0.0f, -4.0f};
 
 // Slots and tiles.
 inline constexpr float kSlotRadius = 1.15f;  // corner radius of the pick hexagon
@@ -51,7 +51,7 @@ inline constexpr glm::vec4 kHammerHead{0.55f, 0.57f, 0.62f, 1.0f};
 inline constexpr glm::vec4 kHammerHandle{0.62f, 0.40f, 0.22f, 1.0f};
 
 // The win-streak power-up, beside the tray; its three skins.
-inline constexpr glm::vec3 kWinStreakPosition{4.7f, 0.6f, -7.0f};
+inline constexpr glm::vec3 kWinStreakPosition{4.7f, 0.6f, -4.0f};
 inline constexpr glm::vec2 kWinStreakSize{1.4f, 1.4f};
 inline constexpr glm::vec3 kWinStreakVolume{1.4f, 1.2f, 1.4f};
 inline constexpr glm::vec4 kSkin1{0.86f, 0.55f, 0.30f, 1.0f};
