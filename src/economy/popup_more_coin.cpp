@@ -6,6 +6,7 @@
 #include "economy/coin_image.h"
 #include "engine/operations.h"
 #include "engine/render_components.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "services/ad_bridge.h"
 #include "services/analytics_event.h"
@@ -56,6 +57,10 @@ void PopupMoreCoin::PayVideo() {
         // Off and on again restarts the effect.
         goFxCoinFly->SetActive(false);
         goFxCoinFly->SetActive(true);
+        if (auto* rect = goFxCoinFly->GetComponent<engine::RectTransform>()) {
+            const glm::vec2 at = rect->ScreenRect().center();
+            goFxCoinFly->SetPosition({at.x, at.y, 0.0f});
+        }
         std::vector<engine::ParticleEffect*> effects;
         goFxCoinFly->GetComponentsInChildren(effects);
         for (auto* e : effects) e->Play();

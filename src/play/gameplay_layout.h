@@ -13,6 +13,10 @@ inline constexpr float kCameraDistance = 40.0f;
 inline constexpr glm::vec3 kCameraLookAt{0.0f, 0.0f, 3.6f};
 inline constexpr glm::vec4 kBackground{0.93f, 0.90f, 0.84f, 1.0f};
 
+// Framing at level start: the tray's near edge and the head room for stacks above a slot.
+inline constexpr float kFramingTrayDepth = 1.0f;
+inline constexpr float kFramingStackHeight = 1.6f;
+
 // The drag surface at board height (its top face is y = 0).
 inline constexpr glm::vec3 kPlaneSize{80.0f, 0.1f, 80.0f};
 inline constexpr glm::vec4 kPlaneColor{0.86f, 0.80f, 0.70f, 1.0f};
@@ -28,6 +32,9 @@ inline constexpr glm::vec2 kLockIconSize{1.1f, 1.1f};
 inline constexpr float kTileFaceOffset = 0.126f;
 inline constexpr glm::vec2 kTileFaceSize{1.2f, 1.2f};
 inline constexpr glm::vec3 kStackColliderSize{2.0f, 0.26f, 2.0f};
+inline constexpr glm::vec3 kAdMarkOffset{0.0f, 0.6f, 0.0f};
+inline constexpr float kAdMarkSize = 0.7f;
+inline constexpr glm::vec4 kAdMarkColor{1.0f, 0.85f, 0.25f, 1.0f};
 
 // Obstacles on slots.
 inline constexpr float kChainLockIconY = 0.35f;
@@ -52,10 +59,12 @@ inline constexpr glm::vec4 kHammerHandle{0.62f, 0.40f, 0.22f, 1.0f};
 
 // The win-streak power-up, beside the tray; its three skins.
 inline constexpr glm::vec3 kWinStreakPosition{4.7f, 0.6f, -4.0f};
-inline constexpr glm::vec2 kWinStreakSize{1.4f, 1.4f};
+inline constexpr glm::vec2 kWinStreakSize{1.5f, 1.5f};
+inline constexpr glm::vec3 kWinStreakBaseSize{1.5f, 0.25f, 1.5f};
+inline constexpr glm::vec4 kWinStreakBase{0.36f, 0.28f, 0.52f, 1.0f};
 inline constexpr glm::vec3 kWinStreakVolume{1.4f, 1.2f, 1.4f};
-inline constexpr glm::vec4 kSkin1{0.86f, 0.55f, 0.30f, 1.0f};
-inline constexpr glm::vec4 kSkin2{0.80f, 0.84f, 0.90f, 1.0f};
+inline constexpr glm::vec4 kSkin1{0.90f, 0.52f, 0.24f, 1.0f};
+inline constexpr glm::vec4 kSkin2{0.72f, 0.80f, 0.95f, 1.0f};
 inline constexpr glm::vec4 kSkin3{1.0f, 0.80f, 0.20f, 1.0f};
 // The level's free boosters offered by the power-up.
 inline constexpr int kHammerWinAmount = 1;
@@ -70,24 +79,27 @@ inline constexpr glm::vec2 kSettingButtonPos{90.0f, -90.0f};
 inline constexpr glm::vec2 kSettingButtonSize{120.0f, 120.0f};
 inline constexpr glm::vec2 kHeartCounterPos{345.0f, -90.0f};
 inline constexpr glm::vec2 kCoinCounterPos{-190.0f, -90.0f};
-inline constexpr glm::vec2 kLevelTitlePos{0.0f, -190.0f};
-inline constexpr glm::vec2 kLevelTitleSize{600.0f, 80.0f};
-inline constexpr glm::vec2 kGoalBarPos{0.0f, -258.0f};
+inline constexpr glm::vec2 kLevelTitlePos{0.0f, -178.0f};
+inline constexpr glm::vec2 kLevelTitleSize{600.0f, 72.0f};
+inline constexpr float kLevelTitleFont = 56.0f;
+inline constexpr glm::vec2 kGoalBarPos{0.0f, -245.0f};
 inline constexpr glm::vec2 kGoalBarSize{260.0f, 30.0f};
 inline constexpr float kGoalBarScale = 1.8f;
 inline constexpr glm::vec2 kGoalMarkerSize{26.0f, 44.0f};
-inline constexpr glm::vec2 kGoalCountPos{0.0f, -312.0f};
-inline constexpr glm::vec2 kGoalCountSize{300.0f, 56.0f};
+// The count sits on the bar.
+inline constexpr glm::vec2 kGoalCountPos{0.0f, -245.0f};
+inline constexpr glm::vec2 kGoalCountSize{300.0f, 54.0f};
+inline constexpr float kGoalCountFont = 40.0f;
 
 // The hint shown while the hammer or the swap is armed.
-inline constexpr glm::vec2 kHintPos{0.0f, -400.0f};
+inline constexpr glm::vec2 kHintPos{0.0f, -340.0f};
 inline constexpr glm::vec2 kHintSize{820.0f, 104.0f};
 
 // Booster bar above the banner.
-inline constexpr float kBoosterBarY = 275.0f;
-inline constexpr float kBoosterSpacing = 300.0f;
-inline constexpr glm::vec2 kBoosterSize{200.0f, 200.0f};
-inline constexpr float kBoosterIcon = 100.0f;
+inline constexpr float kBoosterBarY = 255.0f;
+inline constexpr float kBoosterSpacing = 290.0f;
+inline constexpr glm::vec2 kBoosterSize{184.0f, 184.0f};
+inline constexpr float kBoosterIcon = 92.0f;
 inline constexpr float kBoosterBadge = 74.0f;
 inline constexpr glm::vec2 kPriceBadgeSize{170.0f, 62.0f};
 inline constexpr int kBoosterPrice = 50;

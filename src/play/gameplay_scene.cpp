@@ -23,6 +23,7 @@
 #include "engine/tweens.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "play/board_framing.h"
 #include "play/gameplay_layout.h"
 #include "play/gameplay_screen.h"
 #include "play/ui_manager.h"
@@ -67,6 +68,13 @@ engine::GameObject* BuildBottomCell(engine::World& world, engine::GameObject* pa
     auto* icon = lock->AddComponent<engine::SpriteRenderer>();
     icon->sprite = "lock";
     icon->size = L::kLockIconSize;
+    // A video opens the slot: say so on it.
+    engine::GameObject* mark = world.CreateObject("AdMark", lock);
+    mark->SetLocalPosition(L::kAdMarkOffset);
+    auto* text = mark->AddComponent<engine::TextMesh>();
+    text->text = "AD";
+    text->size = L::kAdMarkSize;
+    text->color = L::kAdMarkColor;
     lock->SetActive(false);
 
     cell->meshRenderer = plate;
@@ -187,6 +195,8 @@ engine::GameObject* BuildWinStreakPower(engine::World& world, engine::GameObject
     engine::GameObject* root = world.CreateObject("WinStreakPower", parent);
     auto* volume = root->AddComponent<engine::Collider>();
     volume->size = L::kWinStreakVolume;
+    Mesh(world, root, "Base", "cylinder", L::kWinStreakBase, {0.0f, -0.3f, 0.0f},
+         L::kWinStreakBaseSize);
     auto* look = root->AddComponent<SkeletonAnimation>();
     auto* sprite = root->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = "symbol_star";
@@ -294,6 +304,10 @@ void BuildGameplayScene(engine::World& world) {
         world.CreateObject("WinStreakPowerSpawner")->AddComponent<WinStreakPowerSpawner>();
     streak->position = L::kWinStreakPosition;
 
+    // After the board builder, so the board and the tray are in place when it frames them.
+    auto* framing = world.CreateObject("BoardFraming")->AddComponent<BoardFraming>();
+    framing->boardCamera = camera;
+
     auto* ending = world.CreateObject("LevelEndAnimation")->AddComponent<LevelEndAnimation>();
     ending->mapHolder = generatorObject;
     ending->goPoolObjects = poolObject;
@@ -305,6 +319,8 @@ void BuildGameplayScene(engine::World& world) {
     controller->goPopupWinStreakBooster = screen.popupWinStreakBooster;
     fx->fxStarTrail = {"Gameplay/FX/StarTrail", screen.canvas};
     ending->goPopupWin = screen.popupWin;
+    framing->topBarBottom = screen.topBarBottom;
+    framing->boosterBarTop = screen.boosterBar;
 }
 
 void RegisterGameplayScene(engine::World& world) {

@@ -67,7 +67,7 @@ GameObject* CoinEffect(World& world, GameObject* canvas, const char* name, glm::
 
 GoalProcess* BuildGoal(World& world, GameObject* canvas, UIManager* ui) {
     ui->textLevelMain = Title(world, canvas, "TextLevel", kTop, L::kLevelTitlePos,
-                              L::kLevelTitleSize, "LEVEL 1", 60.0f);
+                              L::kLevelTitleSize, "LEVEL 1", L::kLevelTitleFont);
     GameObject* bar = P::AddPanel(world, canvas, "GoalBar", kTop, L::kGoalBarPos, L::kGoalBarSize,
                                   L::kBarColor, L::kGoalBarSize.y / 2.0f)
                           ->gameObject();
@@ -77,8 +77,8 @@ GoalProcess* BuildGoal(World& world, GameObject* canvas, UIManager* ui) {
                                      L::kGoalMarkerSize, L::kMarkerColor, 8.0f)
                              ->gameObject();
     goal->rectTransformValue = marker->GetComponent<RectTransform>();
-    goal->textCount =
-        Title(world, canvas, "TextCount", kTop, L::kGoalCountPos, L::kGoalCountSize, "0/0", 46.0f);
+    goal->textCount = Title(world, canvas, "TextCount", kTop, L::kGoalCountPos, L::kGoalCountSize,
+                            "0/0", L::kGoalCountFont);
     PassThrough(bar);
     return goal;
 }
@@ -356,6 +356,7 @@ GameplayScreen BuildGameplayScreen(World& world) {
 
     // Goal and title.
     screen.goal = BuildGoal(world, canvas, ui);
+    screen.topBarBottom = screen.goal->gameObject()->GetComponent<RectTransform>();
 
     // Booster bar.
     BoosterButton* hammer = BuildBoosterButton(world, canvas, "BoosterHammer", -L::kBoosterSpacing,
@@ -364,6 +365,7 @@ GameplayScreen BuildGameplayScreen(World& world) {
                                              EnumBoosterType::swap, L::kSwapGlyph);
     BoosterButton* shuffle = BuildBoosterButton(world, canvas, "BoosterShuffle", L::kBoosterSpacing,
                                                 EnumBoosterType::shuffle, L::kShuffleGlyph);
+    screen.boosterBar = hammer->gameObject()->GetComponent<RectTransform>();
     hammer->actionStart.AddListener([ui] { ui->OnBoosterHammer(); });
     swap->actionStart.AddListener([ui] { ui->OnBoosterSwap(); });
     shuffle->actionStart.AddListener([ui] { ui->OnBoosterShuffle(); });

@@ -4,6 +4,7 @@
 // popup of the screen.
 namespace engine {
 class GameObject;
+class RectTransform;
 class World;
 }  // namespace engine
 
@@ -18,6 +19,9 @@ struct GameplayScreen {
     GoalProcess* goal = nullptr;
     engine::GameObject* popupWin = nullptr;
     engine::GameObject* popupWinStreakBooster = nullptr;
+    // The lowest part of the top bar and the booster bar, between which the board is framed.
+    engine::RectTransform* topBarBottom = nullptr;
+    engine::RectTransform* boosterBar = nullptr;
 };
 
 GameplayScreen BuildGameplayScreen(engine::World& world);

@@ -165,6 +165,11 @@ void UIManager::OnWin() {
 void UIManager::ShowCoinFx(engine::GameObject*& fx, const char* destroyCall) {
     if (!fx) return;
     fx->SetActive(true);
+    // Canvas effects play at a screen point: where the element is laid out.
+    if (auto* rect = fx->GetComponent<engine::RectTransform>()) {
+        const glm::vec2 at = rect->ScreenRect().center();
+        fx->SetPosition({at.x, at.y, 0.0f});
+    }
     std::vector<engine::ParticleEffect*> effects;
     fx->GetComponentsInChildren(effects);
     for (auto* e : effects) e->Play();
