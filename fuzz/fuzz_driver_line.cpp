@@ -1,12 +1,13 @@
 // The JSON-lines driver: whatever a script sends, every line gets one answer that is a JSON
 // object with a boolean "ok" (and a text "error" when it is false), and nothing crashes.
 //
-// One input is up to 4 KiB and up to 8 lines, handled in order on a game booted to the home
-// scene. The game is a static that is rebuilt before each input by default: building one costs
-// less than the state it gathers (a fresh game ran about 200 inputs a second, a long-lived one
-// 70 to 120), and a crash file then replays on its own. TESSEL_FUZZ_DRIVER_RESET=N keeps one
-// game for N inputs instead, to reach states that build up across inputs (a crash found that
-// way may need the inputs before it to come back).
+// One input is up to 4 KiB and up to 8 lines, handled in order on one game booted to the home
+// scene that lives across inputs and is rebuilt every 1000 of them, so the store, the event list
+// and the log do not grow without end. A kept game ran about 160 inputs a second and reached more
+// states than a fresh game per input (about 95 a second; building one costs about 4 ms). A crash
+// file replays on a fresh game; if it needs the inputs before it, run the grown corpus again,
+// or fuzz with TESSEL_FUZZ_DRIVER_RESET=1 (a fresh game per input) so every crash file stands
+// alone. TESSEL_FUZZ_DRIVER_RESET=N keeps a game for N inputs.
 // To keep each input fast, commands that run the clock are bounded before they reach the
 // driver: "advance" runs at most 1 s, "settle" at most 2 s (its default of 300 s is replaced),
 // and "drop" does not settle. Every other line goes through byte for byte.
@@ -73,7 +74,7 @@ long ResetEvery() {
     static const long every = [] {
         const char* text = std::getenv("TESSEL_FUZZ_DRIVER_RESET");
         long n = text ? std::strtol(text, nullptr, 10) : 0;
-        return n > 0 ? n : 1L;
+        return n > 0 ? n : 1000L;
     }();
     return every;
 }
