@@ -160,9 +160,12 @@ protected:
         }
         FAIL() << "no free pair of slots";
     }
-    // Level 1 asks for 30 tiles: three runs of ten win it; the win popup follows.
+    // Runs of ten until the goal is reached; the win popup follows.
     void WinLevel() {
-        for (int color : {0, 1, 2}) ClearTen(color);
+        const int target = State()["goal"]["target"].get<int>();
+        for (int run = 0; run * 10 < target && !State()["flags"]["isGameEnd"].get<bool>(); ++run) {
+            ClearTen(run % 8);
+        }
         Json state = State();
         ASSERT_TRUE(state["flags"]["isGameEnd"].get<bool>());
         ASSERT_TRUE(HasPopup(state, "PopupWin")) << state["popups"].dump();
@@ -209,6 +212,7 @@ TEST_F(LevelFlowTest, WinCollectedPaysFiveCoinsAndGoesHome) {
     SetInt("keyCoin", 12);
     SetInt("keyWinStreakAmout", 1);
     StartLevel(1);
+    const int target = State()["goal"]["target"].get<int>();
     WinLevel();
     Json won = Events();
     Json win = Find(won, "level_win");
@@ -224,7 +228,7 @@ TEST_F(LevelFlowTest, WinCollectedPaysFiveCoinsAndGoesHome) {
     EXPECT_EQ(GetInt("keyScore", 0), 10);
     EXPECT_EQ(GetInt("keySummerPassKey", 0), 1);
     EXPECT_EQ(GetInt("keySpinTicket", 0), 1);
-    EXPECT_EQ(GetInt("keyRewardedUpgradeHexaCount", 0), 30);
+    EXPECT_EQ(GetInt("keyRewardedUpgradeHexaCount", 0), target);
     EXPECT_EQ(GetInt("keyLevel", 1), 2);
     EXPECT_EQ(GetInt("keyWinStreakAmout", 0), 2);
     EXPECT_EQ(GetInt("collectCoin_keyDataQuestCount", 0), 5);

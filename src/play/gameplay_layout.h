@@ -107,8 +107,121 @@ inline constexpr unsigned kHammerGlyph = 0xF0E3;
 inline constexpr unsigned kSwapGlyph = 0xF0EC;
 inline constexpr unsigned kShuffleGlyph = 0xF074;
 
-// Level-start goal panel.
+// Inside a booster button.
+inline constexpr glm::vec2 kBoosterIconPos{0.0f, 8.0f};
+inline constexpr float kBoosterOutline = 6.0f;
+inline constexpr glm::vec2 kBadgeOffset{-14.0f, -14.0f};
+inline constexpr float kBadgeFont = 44.0f;
+inline constexpr glm::vec2 kPriceCoinPos{34.0f, 0.0f};
+inline constexpr float kPriceCoinIcon = 40.0f;
+inline constexpr glm::vec2 kPriceTextPos{18.0f, 0.0f};
+inline constexpr glm::vec2 kPriceTextSize{110.0f, 60.0f};
+inline constexpr float kPriceFont = 42.0f;
+
+// Inside the booster hint.
+inline constexpr glm::vec2 kHintTextPos{-50.0f, 0.0f};
+inline constexpr glm::vec2 kHintTextSize{680.0f, 90.0f};
+inline constexpr float kHintFont = 44.0f;
+inline constexpr glm::vec2 kHintCancelPos{-56.0f, 0.0f};
+inline constexpr float kHintCancelSize = 88.0f;
+
+// Level-start goal panel (positions from its centre).
+inline constexpr glm::vec2 kStartPanelPos{0.0f, 120.0f};
 inline constexpr glm::vec2 kStartPanelSize{760.0f, 440.0f};
+inline constexpr float kStartPanelRadius = 48.0f;
+inline constexpr glm::vec2 kStartTitlePos{0.0f, 120.0f};
+inline constexpr glm::vec2 kStartTitleSize{640.0f, 90.0f};
+inline constexpr float kStartTitleFont = 68.0f;
+inline constexpr glm::vec2 kStartLabelPos{0.0f, 20.0f};
+inline constexpr glm::vec2 kStartLabelSize{640.0f, 70.0f};
+inline constexpr float kStartLabelFont = 44.0f;
+inline constexpr glm::vec2 kStartTilesPos{-110.0f, -100.0f};
+inline constexpr float kStartTilesIcon = 84.0f;
+inline constexpr glm::vec2 kStartGoalPos{50.0f, -100.0f};
+inline constexpr glm::vec2 kStartGoalSize{300.0f, 100.0f};
+inline constexpr float kStartGoalFont = 80.0f;
+
+// Popup text and buttons shared by every card.
+inline constexpr glm::vec2 kInfoSize{760.0f, 80.0f};
+inline constexpr float kInfoFont = 50.0f;
+inline constexpr float kWideButtonFont = 62.0f;
+inline constexpr float kNarrowButtonFont = 54.0f;
+
+// Win popup (positions from the card's centre).
+inline constexpr float kWinStarSpacing = 170.0f;
+inline constexpr float kWinStarY = 260.0f;
+inline constexpr float kWinStarTopY = 300.0f;
+inline constexpr float kWinStarSize = 120.0f;
+inline constexpr float kWinStarTopSize = 150.0f;
+inline constexpr glm::vec2 kWinTextPos{0.0f, 130.0f};
+inline constexpr glm::vec2 kWinTextSize{760.0f, 100.0f};
+inline constexpr float kWinTextFont = 72.0f;
+inline constexpr glm::vec2 kWinGoalIconPos{-90.0f, 20.0f};
+inline constexpr glm::vec2 kWinGoalPos{40.0f, 20.0f};
+inline constexpr glm::vec2 kWinRewardIconPos{-90.0f, -90.0f};
+inline constexpr glm::vec2 kWinRewardPos{40.0f, -90.0f};
+inline constexpr float kWinRowIcon = 64.0f;
+inline constexpr glm::vec2 kWinRowSize{260.0f, 90.0f};
+inline constexpr float kWinRowFont = 64.0f;
+inline constexpr glm::vec2 kWinX2Pos{0.0f, -250.0f};
+inline constexpr glm::vec2 kWinCollectPos{0.0f, -410.0f};
+// Where the coins fly from (canvas centre offsets): the two reward buttons.
+inline constexpr glm::vec2 kFXCoinPos{0.0f, -410.0f};
+inline constexpr glm::vec2 kFXCoinX2Pos{0.0f, -250.0f};
+
+// Lose popup.
+inline constexpr glm::vec2 kLoseIconPos{0.0f, 340.0f};
+inline constexpr float kLoseIcon = 140.0f;
+inline constexpr glm::vec2 kLoseInfoPos{0.0f, 220.0f};
+inline constexpr glm::vec2 kLoseGoalLabelPos{-70.0f, 130.0f};
+inline constexpr glm::vec2 kLoseGoalLabelSize{300.0f, 80.0f};
+inline constexpr glm::vec2 kLoseGoalPos{90.0f, 130.0f};
+inline constexpr glm::vec2 kLoseGoalSize{260.0f, 80.0f};
+inline constexpr float kLoseGoalFont = 60.0f;
+inline constexpr glm::vec2 kLoseReviveAdPos{0.0f, -10.0f};
+inline constexpr glm::vec2 kLoseReviveCoinPos{0.0f, -180.0f};
+inline constexpr glm::vec2 kLoseTryAgainPos{0.0f, -350.0f};
+inline constexpr glm::vec2 kLoseLeavePos{0.0f, -490.0f};
+
+// Coins-not-enough popup.
+inline constexpr glm::vec2 kNoCoinIconPos{0.0f, 130.0f};
+inline constexpr float kNoCoinIcon = 150.0f;
+inline constexpr glm::vec2 kNoCoinInfoPos{0.0f, -10.0f};
+inline constexpr float kNoCoinInfoFont = 56.0f;
+inline constexpr glm::vec2 kNoCoinButtonPos{0.0f, -170.0f};
+
+// Leave-level question.
+inline constexpr glm::vec2 kSureIconPos{0.0f, 140.0f};
+inline constexpr float kSureIcon = 120.0f;
+inline constexpr glm::vec2 kSureInfoPos{0.0f, 10.0f};
+inline constexpr glm::vec2 kSureInfoSize{720.0f, 130.0f};
+inline constexpr float kSureInfoFont = 46.0f;
+inline constexpr glm::vec2 kSureLeavePos{-160.0f, -190.0f};
+inline constexpr glm::vec2 kSureStayPos{160.0f, -190.0f};
+inline constexpr glm::vec2 kSureButtonSize{290.0f, 130.0f};
+
+// Settings popup: one row per switch, then the home button.
+inline constexpr glm::vec2 kSettingRowSize{680.0f, 120.0f};
+inline constexpr float kSettingSoundY = 210.0f;
+inline constexpr float kSettingMusicY = 70.0f;
+inline constexpr float kSettingVibrationY = -70.0f;
+inline constexpr glm::vec2 kSettingIconPos{50.0f, 0.0f};
+inline constexpr float kSettingIcon = 64.0f;
+inline constexpr glm::vec2 kSettingLabelPos{260.0f, 0.0f};
+inline constexpr glm::vec2 kSettingLabelSize{300.0f, 90.0f};
+inline constexpr float kSettingLabelFont = 52.0f;
+inline constexpr float kSwitchKnob = 74.0f;
+inline constexpr glm::vec2 kSettingHomePos{0.0f, -260.0f};
+
+// Win-streak free-booster popup.
+inline constexpr glm::vec2 kStreakInfoPos{0.0f, 150.0f};
+inline constexpr float kStreakEntrySpacing = 250.0f;
+inline constexpr float kStreakEntryY = -60.0f;
+inline constexpr glm::vec2 kStreakEntryIconPos{0.0f, 30.0f};
+inline constexpr float kStreakEntryIcon = 96.0f;
+inline constexpr glm::vec2 kStreakFreePos{0.0f, 45.0f};
+inline constexpr glm::vec2 kStreakFreeSize{200.0f, 60.0f};
+inline constexpr float kStreakFreeFont = 44.0f;
 
 // Popups.
 inline constexpr glm::vec2 kWinPopupSize{880.0f, 1060.0f};

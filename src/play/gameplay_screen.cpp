@@ -91,22 +91,23 @@ BoosterButton* BuildBoosterButton(World& world, GameObject* canvas, const char* 
                                           L::kBoosterSize, L::kBoosterFace, "");
     GameObject* go = button->gameObject();
     if (auto* face = go->GetComponent<Image>()) {
-        face->outlineWidth = 6.0f;
+        face->outlineWidth = L::kBoosterOutline;
         face->outlineColor = L::kBoosterGlyph;
     }
-    P::AddIcon(world, go, "Icon", kCenter, {0.0f, 8.0f}, L::kBoosterIcon, glyph, L::kBoosterGlyph)
+    P::AddIcon(world, go, "Icon", kCenter, L::kBoosterIconPos, L::kBoosterIcon, glyph,
+               L::kBoosterGlyph)
         ->raycastTarget = false;
     auto* booster = go->AddComponent<BoosterButton>();
     booster->enumBoosterType = type;
     booster->coinPrice = L::kBoosterPrice;
 
     Image* count =
-        P::AddPanel(world, go, "CountBadge", {1.0f, 1.0f}, {-14.0f, -14.0f},
+        P::AddPanel(world, go, "CountBadge", {1.0f, 1.0f}, L::kBadgeOffset,
                     {L::kBoosterBadge, L::kBoosterBadge}, L::kBadgeColor, L::kBoosterBadge / 2.0f);
     count->raycastTarget = false;
     booster->textAmount =
         P::AddText(world, count->gameObject(), "TextAmount", kCenter, {0.0f, 0.0f},
-                   {L::kBoosterBadge, L::kBoosterBadge}, "0", 44.0f, L::kTextColor);
+                   {L::kBoosterBadge, L::kBoosterBadge}, "0", L::kBadgeFont, L::kTextColor);
 
     Image* price =
         P::AddPanel(world, go, "PriceBadge", {0.5f, 0.0f}, {0.0f, 0.0f}, L::kPriceBadgeSize,
@@ -114,10 +115,10 @@ BoosterButton* BuildBoosterButton(World& world, GameObject* canvas, const char* 
     price->raycastTarget = false;
     GameObject* row = ui::CreateElement(world, "PriceRow", price->gameObject(), kCenter,
                                         {0.0f, 0.0f}, L::kPriceBadgeSize);
-    P::AddIcon(world, row, "Coin", {0.0f, 0.5f}, {34.0f, 0.0f}, 40.0f, E::kCoinGlyph,
+    P::AddIcon(world, row, "Coin", {0.0f, 0.5f}, L::kPriceCoinPos, L::kPriceCoinIcon, E::kCoinGlyph,
                E::kCoinColor);
-    booster->textPrice = P::AddText(world, row, "TextPrice", kCenter, {18.0f, 0.0f},
-                                    {110.0f, 60.0f}, "50", 42.0f, L::kTextColor);
+    booster->textPrice = P::AddText(world, row, "TextPrice", kCenter, L::kPriceTextPos,
+                                    L::kPriceTextSize, "50", L::kPriceFont, L::kTextColor);
     PassThrough(count->gameObject());
     PassThrough(price->gameObject());
     return booster;
@@ -127,11 +128,12 @@ GameObject* BuildBoosterHint(World& world, GameObject* canvas, UIManager* ui) {
     GameObject* hint = P::AddPanel(world, canvas, "BoosterHint", kTop, L::kHintPos, L::kHintSize,
                                    ui_style::kBarBack, L::kHintSize.y / 2.0f)
                            ->gameObject();
-    ui->textBoosterHint = P::AddText(world, hint, "TextHint", kCenter, {-50.0f, 0.0f},
-                                     {680.0f, 90.0f}, "", 44.0f, L::kTextColor);
+    ui->textBoosterHint = P::AddText(world, hint, "TextHint", kCenter, L::kHintTextPos,
+                                     L::kHintTextSize, "", L::kHintFont, L::kTextColor);
     PassThrough(hint);
-    Button* cancel = P::IconButton(world, hint, "ButtonCancel", {1.0f, 0.5f}, {-56.0f, 0.0f},
-                                   {88.0f, 88.0f}, ui_style::kButtonRed, 0xF00D, "", 44.0f);
+    Button* cancel = P::IconButton(world, hint, "ButtonCancel", {1.0f, 0.5f}, L::kHintCancelPos,
+                                   {L::kHintCancelSize, L::kHintCancelSize}, ui_style::kButtonRed,
+                                   0xF00D, "", L::kHintFont);
     cancel->AddListener([ui] { ui->OnBoosterHintCancelTapped(); });
     hint->SetActive(false);
     return hint;
@@ -140,16 +142,17 @@ GameObject* BuildBoosterHint(World& world, GameObject* canvas, UIManager* ui) {
 // ---- popups -----------------------------------------------------------------------------------
 
 GameObject* BuildStartGoalPanel(World& world, GameObject* canvas, UIManager* ui) {
-    GameObject* panel = P::AddPanel(world, canvas, "StartGoalPanel", kCenter, {0.0f, 120.0f},
-                                    L::kStartPanelSize, L::kPopupColor, 48.0f)
+    GameObject* panel = P::AddPanel(world, canvas, "StartGoalPanel", kCenter, L::kStartPanelPos,
+                                    L::kStartPanelSize, L::kPopupColor, L::kStartPanelRadius)
                             ->gameObject();
-    ui->textLevelStartGoal = Body(world, panel, "TextLevel", {0.0f, 120.0f}, {640.0f, 90.0f},
-                                  "LEVEL 1", 68.0f, Text::Font::Bold);
-    Body(world, panel, "TextGoalLabel", {0.0f, 20.0f}, {640.0f, 70.0f}, "Clear tiles to win",
-         44.0f);
-    P::AddIcon(world, panel, "Tiles", kCenter, {-110.0f, -100.0f}, 84.0f, 0xF1B3, L::kBoosterGlyph);
-    ui->textStartGoalHexa = Body(world, panel, "TextGoal", {50.0f, -100.0f}, {300.0f, 100.0f}, "0",
-                                 80.0f, Text::Font::Bold);
+    ui->textLevelStartGoal = Body(world, panel, "TextLevel", L::kStartTitlePos, L::kStartTitleSize,
+                                  "LEVEL 1", L::kStartTitleFont, Text::Font::Bold);
+    Body(world, panel, "TextGoalLabel", L::kStartLabelPos, L::kStartLabelSize, "Clear tiles to win",
+         L::kStartLabelFont);
+    P::AddIcon(world, panel, "Tiles", kCenter, L::kStartTilesPos, L::kStartTilesIcon, 0xF1B3,
+               L::kBoosterGlyph);
+    ui->textStartGoalHexa = Body(world, panel, "TextGoal", L::kStartGoalPos, L::kStartGoalSize, "0",
+                                 L::kStartGoalFont, Text::Font::Bold);
     PassThrough(panel);
     panel->SetActive(false);
     return panel;
@@ -161,26 +164,29 @@ GameObject* BuildWinPopup(World& world, GameObject* canvas, UIManager* ui, GoalP
     ui->textLevelWin = p.title;
     GameObject* card = p.content;
     for (int i = 0; i < 3; ++i) {
-        const float x = static_cast<float>(i - 1) * 170.0f;
-        const float y = i == 1 ? 300.0f : 260.0f;
+        const float x = static_cast<float>(i - 1) * L::kWinStarSpacing;
+        const float y = i == 1 ? L::kWinStarTopY : L::kWinStarY;
         P::AddIcon(world, card, "Star" + std::to_string(i), kCenter, {x, y},
-                   i == 1 ? 150.0f : 120.0f, 0xF005, L::kStarColor);
+                   i == 1 ? L::kWinStarTopSize : L::kWinStarSize, 0xF005, L::kStarColor);
     }
-    Body(world, card, "TextWell", {0.0f, 130.0f}, {760.0f, 100.0f}, "Level complete!", 72.0f,
-         Text::Font::Bold);
-    P::AddIcon(world, card, "Tiles", kCenter, {-90.0f, 20.0f}, 64.0f, 0xF1B3, L::kBoosterGlyph);
-    goal->textWinHexa = Body(world, card, "TextGoal", {40.0f, 20.0f}, {260.0f, 90.0f}, "0", 64.0f,
-                             Text::Font::Bold);
-    P::AddIcon(world, card, "Coin", kCenter, {-90.0f, -90.0f}, 64.0f, E::kCoinGlyph, E::kCoinColor);
-    Body(world, card, "TextReward", {40.0f, -90.0f}, {260.0f, 90.0f},
-         "+" + std::to_string(UIManager::kWinCoins), 64.0f, Text::Font::Bold);
+    Body(world, card, "TextWell", L::kWinTextPos, L::kWinTextSize, "Level complete!",
+         L::kWinTextFont, Text::Font::Bold);
+    P::AddIcon(world, card, "Tiles", kCenter, L::kWinGoalIconPos, L::kWinRowIcon, 0xF1B3,
+               L::kBoosterGlyph);
+    goal->textWinHexa = Body(world, card, "TextGoal", L::kWinGoalPos, L::kWinRowSize, "0",
+                             L::kWinRowFont, Text::Font::Bold);
+    P::AddIcon(world, card, "Coin", kCenter, L::kWinRewardIconPos, L::kWinRowIcon, E::kCoinGlyph,
+               E::kCoinColor);
+    Body(world, card, "TextReward", L::kWinRewardPos, L::kWinRowSize,
+         "+" + std::to_string(UIManager::kWinCoins), L::kWinRowFont, Text::Font::Bold);
 
-    Button* x2 = P::IconButton(world, card, "ButtonX2", kCenter, {0.0f, -250.0f}, L::kWideButton,
-                               ui_style::kButtonGreen, E::kVideoGlyph,
-                               "Claim " + std::to_string(UIManager::kWinCoinsVideo), 62.0f);
+    Button* x2 = P::IconButton(
+        world, card, "ButtonX2", kCenter, L::kWinX2Pos, L::kWideButton, ui_style::kButtonGreen,
+        E::kVideoGlyph, "Claim " + std::to_string(UIManager::kWinCoinsVideo), L::kWideButtonFont);
     x2->AddListener([ui] { ui->OnWinX2Tapped(); });
-    Button* collect = P::IconButton(world, card, "ButtonCollect", kCenter, {0.0f, -410.0f},
-                                    L::kNarrowButton, ui_style::kButtonBlue, 0, "Collect", 56.0f);
+    Button* collect =
+        P::IconButton(world, card, "ButtonCollect", kCenter, L::kWinCollectPos, L::kNarrowButton,
+                      ui_style::kButtonBlue, 0, "Collect", L::kNarrowButtonFont);
     collect->AddListener([ui] { ui->OnWinHomeTapped(); });
     return p.root;
 }
@@ -189,26 +195,30 @@ GameObject* BuildLosePopup(World& world, GameObject* canvas, UIManager* ui, Goal
     P::PopupParts p = P::MakePopup(world, canvas, "PopupLose", L::kLosePopupSize, "OUT OF SPACE",
                                    L::kHeaderLose, false);
     GameObject* card = p.content;
-    P::AddIcon(world, card, "Sad", kCenter, {0.0f, 340.0f}, 140.0f, 0xF119, L::kHeaderLose);
-    Body(world, card, "TextInfo", {0.0f, 220.0f}, {760.0f, 80.0f}, "No free slot is left!", 50.0f);
-    Body(world, card, "TextGoalLabel", {-70.0f, 130.0f}, {300.0f, 80.0f}, "Goal", 50.0f);
-    goal->textLoseHexa = Body(world, card, "TextGoal", {90.0f, 130.0f}, {260.0f, 80.0f}, "0", 60.0f,
-                              Text::Font::Bold);
+    P::AddIcon(world, card, "Sad", kCenter, L::kLoseIconPos, L::kLoseIcon, 0xF119, L::kHeaderLose);
+    Body(world, card, "TextInfo", L::kLoseInfoPos, L::kInfoSize, "No free slot is left!",
+         L::kInfoFont);
+    Body(world, card, "TextGoalLabel", L::kLoseGoalLabelPos, L::kLoseGoalLabelSize, "Goal",
+         L::kInfoFont);
+    goal->textLoseHexa = Body(world, card, "TextGoal", L::kLoseGoalPos, L::kLoseGoalSize, "0",
+                              L::kLoseGoalFont, Text::Font::Bold);
 
     Button* ad =
-        P::IconButton(world, card, "ButtonReviveAd", kCenter, {0.0f, -10.0f}, L::kWideButton,
-                      ui_style::kButtonGreen, E::kVideoGlyph, "Revive", 62.0f);
+        P::IconButton(world, card, "ButtonReviveAd", kCenter, L::kLoseReviveAdPos, L::kWideButton,
+                      ui_style::kButtonGreen, E::kVideoGlyph, "Revive", L::kWideButtonFont);
     ad->AddListener([ui] { ui->OnLoseReviveTapped(); });
-    Button* coins = P::IconButton(world, card, "ButtonReviveCoin", kCenter, {0.0f, -180.0f},
-                                  L::kWideButton, ui_style::kButtonOrange, E::kCoinGlyph,
-                                  "Revive  " + std::to_string(UIManager::kRevivePrice), 62.0f);
+    Button* coins =
+        P::IconButton(world, card, "ButtonReviveCoin", kCenter, L::kLoseReviveCoinPos,
+                      L::kWideButton, ui_style::kButtonOrange, E::kCoinGlyph,
+                      "Revive  " + std::to_string(UIManager::kRevivePrice), L::kWideButtonFont);
     coins->AddListener([ui] { ui->OnReviveCoinTapped(); });
     Button* again =
-        P::IconButton(world, card, "ButtonTryAgain", kCenter, {0.0f, -350.0f}, L::kWideButton,
-                      ui_style::kButtonBlue, 0xF01E, "Try again", 62.0f);
+        P::IconButton(world, card, "ButtonTryAgain", kCenter, L::kLoseTryAgainPos, L::kWideButton,
+                      ui_style::kButtonBlue, 0xF01E, "Try again", L::kWideButtonFont);
     again->AddListener([ui] { ui->PopupLoseTryAgainTapped(); });
-    Button* leave = P::IconButton(world, card, "ButtonLostIt", kCenter, {0.0f, -490.0f},
-                                  L::kNarrowButton, ui_style::kButtonRed, 0xF015, "Give up", 52.0f);
+    Button* leave =
+        P::IconButton(world, card, "ButtonLostIt", kCenter, L::kLoseLeavePos, L::kNarrowButton,
+                      ui_style::kButtonRed, 0xF015, "Give up", L::kNarrowButtonFont);
     leave->AddListener([ui] { ui->OnLoseLostItTapped(); });
     return p.root;
 }
@@ -217,12 +227,13 @@ GameObject* BuildCoinNotEnoughPopup(World& world, GameObject* canvas, GameObject
     P::PopupParts p = P::MakePopup(world, canvas, "PopupCoinNotEnough", L::kSmallPopupSize, "OOPS!",
                                    L::kHeaderStreak);
     GameObject* card = p.content;
-    P::AddIcon(world, card, "Coin", kCenter, {0.0f, 130.0f}, 150.0f, E::kCoinGlyph, E::kCoinColor);
-    Body(world, card, "TextInfo", {0.0f, -10.0f}, {700.0f, 80.0f}, "Not enough coins", 56.0f,
-         Text::Font::Bold);
+    P::AddIcon(world, card, "Coin", kCenter, L::kNoCoinIconPos, L::kNoCoinIcon, E::kCoinGlyph,
+               E::kCoinColor);
+    Body(world, card, "TextInfo", L::kNoCoinInfoPos, L::kInfoSize, "Not enough coins",
+         L::kNoCoinInfoFont, Text::Font::Bold);
     Button* more =
-        P::IconButton(world, card, "ButtonMoreCoin", kCenter, {0.0f, -170.0f}, L::kWideButton,
-                      ui_style::kButtonGreen, E::kPlusGlyph, "Get coins", 60.0f);
+        P::IconButton(world, card, "ButtonMoreCoin", kCenter, L::kNoCoinButtonPos, L::kWideButton,
+                      ui_style::kButtonGreen, E::kPlusGlyph, "Get coins", L::kWideButtonFont);
     AnimationPopup* self = p.animation;
     more->AddListener([self, moreCoin] {
         self->OnHide();
@@ -235,15 +246,17 @@ GameObject* BuildYouSurePopup(World& world, GameObject* canvas, UIManager* ui) {
     P::PopupParts p = P::MakePopup(world, canvas, "PopupYouSure", L::kSmallPopupSize,
                                    "LEAVE LEVEL?", L::kHeaderLose);
     GameObject* card = p.content;
-    P::AddIcon(world, card, "Heart", kCenter, {0.0f, 140.0f}, 120.0f, E::kHeartGlyph,
+    P::AddIcon(world, card, "Heart", kCenter, L::kSureIconPos, L::kSureIcon, E::kHeartGlyph,
                E::kHeartColor);
-    Body(world, card, "TextInfo", {0.0f, 10.0f}, {720.0f, 130.0f},
-         "You will lose a life\nand your win streak.", 46.0f);
-    Button* leave = P::IconButton(world, card, "ButtonLeave", kCenter, {-160.0f, -190.0f},
-                                  {290.0f, 130.0f}, ui_style::kButtonRed, 0, "Leave", 56.0f);
+    Body(world, card, "TextInfo", L::kSureInfoPos, L::kSureInfoSize,
+         "You will lose a life\nand your win streak.", L::kSureInfoFont);
+    Button* leave =
+        P::IconButton(world, card, "ButtonLeave", kCenter, L::kSureLeavePos, L::kSureButtonSize,
+                      ui_style::kButtonRed, 0, "Leave", L::kNarrowButtonFont);
     leave->AddListener([ui] { ui->OnSettingSureHomeTapped(); });
-    Button* stay = P::IconButton(world, card, "ButtonStay", kCenter, {160.0f, -190.0f},
-                                 {290.0f, 130.0f}, ui_style::kButtonGreen, 0, "Stay", 56.0f);
+    Button* stay =
+        P::IconButton(world, card, "ButtonStay", kCenter, L::kSureStayPos, L::kSureButtonSize,
+                      ui_style::kButtonGreen, 0, "Stay", L::kNarrowButtonFont);
     AnimationPopup* self = p.animation;
     stay->AddListener([self] { self->OnHide(); });
     return p.root;
@@ -251,14 +264,15 @@ GameObject* BuildYouSurePopup(World& world, GameObject* canvas, UIManager* ui) {
 
 Image* SettingRow(World& world, GameObject* card, const char* name, float y, unsigned glyph,
                   const char* label, std::function<void()> onTap) {
-    GameObject* row = ui::CreateElement(world, name, card, kCenter, {0.0f, y}, {680.0f, 120.0f});
-    P::AddIcon(world, row, "Icon", {0.0f, 0.5f}, {50.0f, 0.0f}, 64.0f, glyph, L::kBoosterGlyph);
-    P::AddText(world, row, "Label", {0.0f, 0.5f}, {260.0f, 0.0f}, {300.0f, 90.0f}, label, 52.0f,
-               L::kPopupText);
+    GameObject* row = ui::CreateElement(world, name, card, kCenter, {0.0f, y}, L::kSettingRowSize);
+    P::AddIcon(world, row, "Icon", {0.0f, 0.5f}, L::kSettingIconPos, L::kSettingIcon, glyph,
+               L::kBoosterGlyph);
+    P::AddText(world, row, "Label", {0.0f, 0.5f}, L::kSettingLabelPos, L::kSettingLabelSize, label,
+               L::kSettingLabelFont, L::kPopupText);
     Button* toggle =
         ui_style::MakeButton(world, row, "ButtonSwitch", {1.0f, 0.5f},
                              {-L::kSwitchSize.x / 2.0f, 0.0f}, L::kSwitchSize, L::kSwitchOn, "");
-    P::AddIcon(world, toggle->gameObject(), "Knob", kCenter, {0.0f, 0.0f}, 74.0f, 0xF205,
+    P::AddIcon(world, toggle->gameObject(), "Knob", kCenter, {0.0f, 0.0f}, L::kSwitchKnob, 0xF205,
                L::kTextColor)
         ->raycastTarget = false;
     toggle->AddListener(std::move(onTap));
@@ -270,14 +284,15 @@ GameObject* BuildSettingPopup(World& world, GameObject* canvas, UIManager* ui) {
                                    L::kHeaderInfo);
     auto* settings = p.root->AddComponent<PopupSettingController>();
     GameObject* card = p.content;
-    settings->imgButtonSound = SettingRow(world, card, "RowSound", 210.0f, 0xF028, "Sound",
-                                          [settings] { settings->OnSoundTapped(); });
-    settings->imgButtonMusic = SettingRow(world, card, "RowMusic", 70.0f, 0xF001, "Music",
-                                          [settings] { settings->OnMusicTapped(); });
-    settings->imgButtonVib = SettingRow(world, card, "RowVibration", -70.0f, 0xF10B, "Vibration",
-                                        [settings] { settings->OnVibTapped(); });
-    Button* home = P::IconButton(world, card, "ButtonHome", kCenter, {0.0f, -260.0f},
-                                 L::kWideButton, ui_style::kButtonOrange, 0xF015, "Home", 60.0f);
+    settings->imgButtonSound = SettingRow(world, card, "RowSound", L::kSettingSoundY, 0xF028,
+                                          "Sound", [settings] { settings->OnSoundTapped(); });
+    settings->imgButtonMusic = SettingRow(world, card, "RowMusic", L::kSettingMusicY, 0xF001,
+                                          "Music", [settings] { settings->OnMusicTapped(); });
+    settings->imgButtonVib = SettingRow(world, card, "RowVibration", L::kSettingVibrationY, 0xF10B,
+                                        "Vibration", [settings] { settings->OnVibTapped(); });
+    Button* home =
+        P::IconButton(world, card, "ButtonHome", kCenter, L::kSettingHomePos, L::kWideButton,
+                      ui_style::kButtonOrange, 0xF015, "Home", L::kWideButtonFont);
     AnimationPopup* self = p.animation;
     home->AddListener([self, ui] {
         self->OnHide();
@@ -288,21 +303,14 @@ GameObject* BuildSettingPopup(World& world, GameObject* canvas, UIManager* ui) {
 
 GameObject* BuildWinStreakBoosterPopup(World& world, GameObject* canvas, BoosterButton* hammer,
                                        BoosterButton* swap, BoosterButton* shuffle) {
-    GameObject* root = world.CreateObject("PopupWinStreakBooster", canvas);
-    root->AddComponent<RectTransform>()->Stretch();
+    P::PopupParts p = P::MakePopup(world, canvas, "PopupWinStreakBooster", L::kStreakPopupSize,
+                                   "WIN STREAK", L::kHeaderStreak, true, false);
+    GameObject* root = p.root;
     root->AddComponent<CanvasGroup>();
     auto* popup = root->AddComponent<PopupWinStreakBooster>();
-    GameObject* dim = world.CreateObject("Background", root);
-    dim->AddComponent<RectTransform>()->Stretch();
-    ui_style::Panel(dim, ui_style::kDim, 0.0f);
-    GameObject* card = P::AddPanel(world, root, "Content", kCenter, {0.0f, 0.0f},
-                                   L::kStreakPopupSize, ui_style::kPanel, P::kCardRadius)
-                           ->gameObject();
-    Image* ribbon = P::AddPanel(world, card, "Header", kTop, {0.0f, 0.0f},
-                                {L::kStreakPopupSize.x * 0.78f, 140.0f}, L::kHeaderStreak, 49.0f);
-    P::AddText(world, ribbon->gameObject(), "Title", kCenter, {0.0f, 0.0f}, {640.0f, 140.0f},
-               "WIN STREAK", 64.0f, L::kTextColor);
-    Body(world, card, "TextInfo", {0.0f, 150.0f}, {760.0f, 80.0f}, "Pick a free booster!", 50.0f);
+    GameObject* card = p.content;
+    Body(world, card, "TextInfo", L::kStreakInfoPos, L::kInfoSize, "Pick a free booster!",
+         L::kInfoFont);
 
     struct Entry {
         const char* name;
@@ -315,27 +323,25 @@ GameObject* BuildWinStreakBoosterPopup(World& world, GameObject* canvas, Booster
         {"EntryShuffle", L::kShuffleGlyph, &PopupWinStreakBooster::OnShuffleTapped}};
     for (int i = 0; i < 3; ++i) {
         const Entry& e = entries[i];
-        Button* b = ui_style::MakeButton(world, card, e.name, kCenter,
-                                         {static_cast<float>(i - 1) * 250.0f, -60.0f},
-                                         L::kStreakEntrySize, L::kBoosterFace, "");
+        Button* b = ui_style::MakeButton(
+            world, card, e.name, kCenter,
+            {static_cast<float>(i - 1) * L::kStreakEntrySpacing, L::kStreakEntryY},
+            L::kStreakEntrySize, L::kBoosterFace, "");
         if (auto* face = b->gameObject()->GetComponent<Image>()) {
-            face->outlineWidth = 6.0f;
+            face->outlineWidth = L::kBoosterOutline;
             face->outlineColor = L::kHeaderStreak;
         }
-        P::AddIcon(world, b->gameObject(), "Icon", kCenter, {0.0f, 30.0f}, 96.0f, e.glyph,
-                   L::kBoosterGlyph)
+        P::AddIcon(world, b->gameObject(), "Icon", kCenter, L::kStreakEntryIconPos,
+                   L::kStreakEntryIcon, e.glyph, L::kBoosterGlyph)
             ->raycastTarget = false;
-        P::AddText(world, b->gameObject(), "Label", {0.5f, 0.0f}, {0.0f, 45.0f}, {200.0f, 60.0f},
-                   "FREE", 44.0f, ui_style::kButtonGreen)
+        P::AddText(world, b->gameObject(), "Label", {0.5f, 0.0f}, L::kStreakFreePos,
+                   L::kStreakFreeSize, "FREE", L::kStreakFreeFont, ui_style::kButtonGreen)
             ->raycastTarget = false;
         auto tap = e.tap;
         b->AddListener([popup, tap] { (popup->*tap)(); });
         popup->goListBoosters.push_back(b->gameObject());
     }
-    Button* close =
-        P::IconButton(world, card, "ButtonClose", {1.0f, 1.0f}, {-30.0f, -30.0f},
-                      {P::kCloseSize, P::kCloseSize}, ui_style::kButtonRed, 0xF00D, "", 56.0f);
-    close->AddListener([popup] { popup->OnHideTapped(); });
+    p.close->AddListener([popup] { popup->OnHideTapped(); });
     popup->boosterHammer = hammer;
     popup->boosterSwap = swap;
     popup->boosterShuffle = shuffle;
@@ -376,8 +382,8 @@ GameplayScreen BuildGameplayScreen(World& world) {
     // Popups, above everything else; the first ones lie under the later ones.
     screen.popupWin = BuildWinPopup(world, canvas, ui, screen.goal);
     ui->goPopupLose = BuildLosePopup(world, canvas, ui, screen.goal);
-    ui->goFXCoin = CoinEffect(world, canvas, "FXCoin", {0.0f, -400.0f});
-    ui->goFXCoinX2 = CoinEffect(world, canvas, "FXCoinX2", {0.0f, -250.0f});
+    ui->goFXCoin = CoinEffect(world, canvas, "FXCoin", L::kFXCoinPos);
+    ui->goFXCoinX2 = CoinEffect(world, canvas, "FXCoinX2", L::kFXCoinX2Pos);
     GameObject* setting = BuildSettingPopup(world, canvas, ui);
     screen.popupWinStreakBooster = BuildWinStreakBoosterPopup(world, canvas, hammer, swap, shuffle);
     PopupRefillLives* refill = nullptr;

@@ -62,36 +62,42 @@ Text* ButtonLabel(Button* button) {
 }
 
 PopupParts MakePopup(World& world, GameObject* canvas, std::string name, glm::vec2 size,
-                     std::string title, glm::vec4 headerColor, bool closeButton) {
+                     std::string title, glm::vec4 headerColor, bool closeButton, bool animated) {
     PopupParts parts;
     GameObject* root = world.CreateObject(std::move(name), canvas);
     root->AddComponent<RectTransform>()->Stretch();
-    auto* animation = root->AddComponent<AnimationPopup>();
-    animation->animationType = PopupAnimationType::scale;
+    AnimationPopup* animation = nullptr;
+    if (animated) {
+        animation = root->AddComponent<AnimationPopup>();
+        animation->animationType = PopupAnimationType::scale;
+    }
 
     GameObject* dim = world.CreateObject("Background", root);
     dim->AddComponent<RectTransform>()->Stretch();
-    animation->background = ui_style::Panel(dim, ui_style::kDim, 0.0f);
+    Image* dimImage = ui_style::Panel(dim, ui_style::kDim, 0.0f);
 
     GameObject* card = ui::CreateElement(world, "Content", root, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
     Image* cardImage = ui_style::Panel(card, ui_style::kPanel, kCardRadius);
     cardImage->shadow = 14.0f;
     cardImage->outlineWidth = 6.0f;
     cardImage->outlineColor = {1.0f, 1.0f, 1.0f, 0.9f};
-    animation->content = card->GetComponent<RectTransform>();
+    if (animation) {
+        animation->background = dimImage;
+        animation->content = card->GetComponent<RectTransform>();
+    }
 
     Image* ribbon = AddPanel(world, card, "Header", {0.5f, 1.0f}, {0.0f, 0.0f},
                              {size.x * 0.78f, kHeaderHeight}, headerColor, kHeaderHeight * 0.35f);
     ribbon->shadow = 8.0f;
-    parts.title =
-        AddText(world, ribbon->gameObject(), "Title", {0.5f, 0.5f}, {0.0f, 0.0f},
-                {size.x * 0.74f, kHeaderHeight}, std::move(title), 64.0f, ui_style::kTextLight);
+    parts.title = AddText(world, ribbon->gameObject(), "Title", {0.5f, 0.5f}, {0.0f, 0.0f},
+                          {size.x * 0.74f, kHeaderHeight}, std::move(title), kTitleFont,
+                          ui_style::kTextLight);
     parts.title->outlineColor = {0.0f, 0.0f, 0.0f, 0.3f};
 
     if (closeButton) {
         parts.close = IconButton(world, card, "ButtonClose", {1.0f, 1.0f}, {-30.0f, -30.0f},
                                  {kCloseSize, kCloseSize}, ui_style::kButtonRed, 0xF00D, "", 56.0f);
-        parts.close->AddListener([animation] { animation->OnHide(); });
+        if (animation) parts.close->AddListener([animation] { animation->OnHide(); });
     }
 
     root->SetActive(false);

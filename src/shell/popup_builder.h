@@ -14,6 +14,7 @@ namespace tessel::popup_builder {
 inline constexpr float kHeaderHeight = 140.0f;
 inline constexpr float kCloseSize = 110.0f;
 inline constexpr float kCardRadius = 48.0f;
+inline constexpr float kTitleFont = 64.0f;
 
 struct PopupParts {
     engine::GameObject* root = nullptr;
@@ -24,10 +25,11 @@ struct PopupParts {
 };
 
 // An inactive popup named `name` (it should start with "Popup") filling `canvas`; the close
-// button, when asked for, requests the exit.
+// button, when asked for, requests the exit. Without `animated` the popup has no AnimationPopup
+// (it runs its own showing and hiding) and the close button is left for the caller to bind.
 PopupParts MakePopup(engine::World& world, engine::GameObject* canvas, std::string name,
                      glm::vec2 size, std::string title, glm::vec4 headerColor,
-                     bool closeButton = true);
+                     bool closeButton = true, bool animated = true);
 
 engine::Text* AddText(engine::World& world, engine::GameObject* parent, std::string name,
                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size, std::string text,
