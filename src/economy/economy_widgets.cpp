@@ -41,7 +41,7 @@ CoinImage* BuildCoinCounter(World& world, GameObject* parent, glm::vec2 anchor, 
     auto* counter = panel->AddComponent<CoinImage>();
     P::AddIcon(world, panel, "Icon", {0.0f, 0.5f}, {L::kCounterSize.y / 2.0f, 0.0f},
                L::kCounterIcon, L::kCoinGlyph, L::kCoinColor);
-    counter->textCoin = P::AddText(world, panel, "TextCoin", {0.5f, 0.5f}, {-6.0f, 0.0f},
+    counter->textCoin = P::AddText(world, panel, "TextCoin", {0.5f, 0.5f}, L::kCoinTextPos,
                                    L::kCounterText, "0", L::kCounterFont, ui_style::kTextLight);
     if (popupMoreCoin) {
         PlusButton(world, panel)->AddListener([popupMoreCoin] { popupMoreCoin->SetActive(true); });
@@ -56,13 +56,13 @@ HeartImage* BuildHeartCounter(World& world, GameObject* parent, glm::vec2 anchor
     Text* heart = P::AddIcon(world, panel, "Icon", {0.0f, 0.5f}, {L::kCounterSize.y / 2.0f, 0.0f},
                              L::kCounterIcon + 8, L::kHeartGlyph, L::kHeartColor);
     counter->textHeartAmount =
-        P::AddText(world, heart->gameObject(), "TextHeartAmount", {0.5f, 0.5f}, {0.0f, 2.0f},
-                   {80.0f, 70.0f}, "5", 40.0f, ui_style::kTextLight);
-    counter->textTime = P::AddText(world, panel, "TextTime", {0.5f, 0.5f}, {4.0f, 0.0f},
-                                   {150.0f, 80.0f}, "Full", L::kTimeFont, ui_style::kTextLight);
+        P::AddText(world, heart->gameObject(), "TextHeartAmount", {0.5f, 0.5f}, L::kHeartCountPos,
+                   L::kHeartCountSize, "5", L::kHeartCountFont, ui_style::kTextLight);
+    counter->textTime = P::AddText(world, panel, "TextTime", {0.5f, 0.5f}, L::kTimePos,
+                                   L::kTimeSize, "Full", L::kTimeFont, ui_style::kTextLight);
     GameObject* unlimit =
         P::AddIcon(world, panel, "HeartUnlimit", {0.0f, 1.0f}, {L::kCounterSize.y * 0.8f, -14.0f},
-                   36.0f, L::kUnlimitGlyph, L::kCoinColor)
+                   L::kUnlimitIcon, L::kUnlimitGlyph, L::kCoinColor)
             ->gameObject();
     unlimit->SetActive(false);
     counter->goHeartUnlimit = unlimit;
@@ -78,20 +78,22 @@ PopupMoreCoin* BuildMoreCoinPopup(World& world, GameObject* canvas, std::functio
                                        "FREE COINS", ui_style::kButtonOrange);
     auto* popup = parts.root->AddComponent<PopupMoreCoin>();
     GameObject* card = parts.content;
-    P::AddIcon(world, card, "Coins", {0.5f, 0.5f}, {0.0f, 150.0f}, 190.0f, L::kCoinGlyph,
-               L::kCoinColor);
-    P::AddText(world, card, "TextReward", {0.5f, 0.5f}, {0.0f, 150.0f}, {300.0f, 120.0f},
-               "+" + std::to_string(PopupMoreCoin::kVideoCoins), 72.0f, ui_style::kTextDark);
-    P::AddText(world, card, "TextInfo", {0.5f, 0.5f}, {0.0f, -10.0f}, {700.0f, 80.0f},
-               "Watch a video for free coins", 44.0f, ui_style::kTextDark, Text::Font::Regular);
+    P::AddIcon(world, card, "Coins", {0.5f, 0.5f}, L::kMoreCoinIconPos, L::kMoreCoinIcon,
+               L::kCoinGlyph, L::kCoinColor);
+    P::AddText(world, card, "TextReward", {0.5f, 0.5f}, L::kMoreCoinIconPos, L::kMoreCoinRewardSize,
+               "+" + std::to_string(PopupMoreCoin::kVideoCoins), L::kMoreCoinRewardFont,
+               ui_style::kTextDark);
+    P::AddText(world, card, "TextInfo", {0.5f, 0.5f}, L::kMoreCoinInfoPos, L::kInfoSize,
+               "Watch a video for free coins", L::kPopupInfoFont, ui_style::kTextDark,
+               Text::Font::Regular);
     Button* ad =
-        P::IconButton(world, card, "ButtonAd", {0.5f, 0.5f}, {0.0f, -170.0f}, L::kPopupButton,
-                      ui_style::kButtonGreen, L::kVideoGlyph, "Watch", 64.0f);
+        P::IconButton(world, card, "ButtonAd", {0.5f, 0.5f}, L::kMoreCoinAdPos, L::kPopupButton,
+                      ui_style::kButtonGreen, L::kVideoGlyph, "Watch", L::kPopupButtonFont);
     ad->AddListener([popup] { popup->OnAdTapped(); });
     if (onShop) {
-        Button* shop =
-            P::IconButton(world, card, "ButtonShop", {0.5f, 0.5f}, {0.0f, -320.0f},
-                          {420.0f, 110.0f}, ui_style::kButtonBlue, 0xF07A, "Shop", 50.0f);
+        Button* shop = P::IconButton(world, card, "ButtonShop", {0.5f, 0.5f}, L::kMoreCoinShopPos,
+                                     L::kMoreCoinShopSize, ui_style::kButtonBlue, 0xF07A, "Shop",
+                                     L::kMoreCoinShopFont);
         shop->AddListener([popup, onShop] {
             popup->OnShopTapped();
             onShop();
@@ -115,19 +117,19 @@ PopupRefillLives* BuildRefillLivesPopup(World& world, GameObject* canvas,
                                        "MORE LIVES", ui_style::kButtonRed);
     auto* popup = parts.root->AddComponent<PopupRefillLives>();
     GameObject* card = parts.content;
-    P::AddIcon(world, card, "Heart", {0.5f, 0.5f}, {0.0f, 190.0f}, 180.0f, L::kHeartGlyph,
-               L::kHeartColor);
-    P::AddText(world, card, "TextNext", {0.5f, 0.5f}, {0.0f, 50.0f}, {700.0f, 70.0f},
-               "Next life in", 44.0f, ui_style::kTextDark, Text::Font::Regular);
-    popup->textTime = P::AddText(world, card, "TextTime", {0.5f, 0.5f}, {0.0f, -25.0f},
-                                 {500.0f, 90.0f}, "", 70.0f, ui_style::kTextDark);
+    P::AddIcon(world, card, "Heart", {0.5f, 0.5f}, L::kRefillHeartPos, L::kRefillHeart,
+               L::kHeartGlyph, L::kHeartColor);
+    P::AddText(world, card, "TextNext", {0.5f, 0.5f}, L::kRefillNextPos, L::kInfoSize,
+               "Next life in", L::kPopupInfoFont, ui_style::kTextDark, Text::Font::Regular);
+    popup->textTime = P::AddText(world, card, "TextTime", {0.5f, 0.5f}, L::kRefillTimePos,
+                                 L::kRefillTimeSize, "", L::kRefillTimeFont, ui_style::kTextDark);
     Button* ad =
-        P::IconButton(world, card, "ButtonAd", {0.5f, 0.5f}, {0.0f, -165.0f}, L::kPopupButton,
-                      ui_style::kButtonGreen, L::kVideoGlyph, "+1 life", 60.0f);
+        P::IconButton(world, card, "ButtonAd", {0.5f, 0.5f}, L::kRefillAdPos, L::kPopupButton,
+                      ui_style::kButtonGreen, L::kVideoGlyph, "+1 life", L::kPopupButtonFont);
     ad->AddListener([popup] { popup->OnAdTapped(); });
-    Button* coin = P::IconButton(world, card, "ButtonCoin", {0.5f, 0.5f}, {0.0f, -330.0f},
+    Button* coin = P::IconButton(world, card, "ButtonCoin", {0.5f, 0.5f}, L::kRefillCoinPos,
                                  L::kPopupButton, ui_style::kButtonOrange, L::kCoinGlyph,
-                                 std::to_string(PopupRefillLives::kCoinPrice), 60.0f);
+                                 std::to_string(PopupRefillLives::kCoinPrice), L::kPopupButtonFont);
     coin->AddListener([popup] { popup->OnCoinTapped(); });
     popup->goPopupCoin = popupMoreCoin;
     return popup;
