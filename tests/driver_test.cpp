@@ -113,5 +113,35 @@ TEST_F(DriverTest, PressClicksAVisibleButtonByPath) {
     EXPECT_EQ(events[0]["params"]["level_name"], "1");
 }
 
+TEST_F(DriverTest, ScreenshotsNeedARendererThatSeesEveryFrame) {
+    Json answer = Send(R"({"cmd":"screenshot","path":"/tmp/never.png"})");
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_NE(answer["error"].get<std::string>().find("--render"), std::string::npos);
+
+    std::vector<std::string> saved;
+    int frames = 0;
+    std::string failure;
+    driver_.SetRenderer(
+        [&](const std::string& path) {
+            saved.push_back(path);
+            return failure;
+        },
+        [&] { ++frames; });
+    Send(R"({"cmd":"advance","seconds":1})");
+    EXPECT_EQ(frames, 60);
+    EXPECT_TRUE(Send(R"({"cmd":"screenshot","path":"/tmp/home.png"})")["ok"].get<bool>());
+    EXPECT_FALSE(Send(R"({"cmd":"screenshot","path":""})")["ok"].get<bool>());
+    failure = "disk full";
+    answer = Send(R"({"cmd":"screenshot","path":"/tmp/again.png"})");
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_EQ(answer["error"], "disk full");
+    EXPECT_EQ(saved, (std::vector<std::string>{"/tmp/home.png", "/tmp/again.png"}));
+    // A settle draws its frames too.
+    frames = 0;
+    Send(R"({"cmd":"scene","index":0})");
+    Send(R"({"cmd":"settle"})");
+    EXPECT_GT(frames, 60);
+}
+
 }  // namespace
 }  // namespace tessel

@@ -9,6 +9,9 @@
 #include "shell/scene_index.h"
 #include "sim.h"       // tools/
 #include "validate.h"  // tools/
+#ifdef TESSEL_WITH_WINDOW
+#include "app/front_end.h"
+#endif
 
 namespace tessel {
 
@@ -46,8 +49,32 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
         return 2;
     }
     Game game(options);
+#ifdef TESSEL_WITH_WINDOW
+    std::unique_ptr<FrontEnd> front;
+    if (drive.render) {
+        FrontEndOptions fe;
+        fe.width = options.width;
+        fe.height = options.height;
+        fe.hidden = true;
+        fe.sound = false;  // scripted runs are silent; the recorder still hears every sound
+        std::string error;
+        front = FrontEnd::Create(game, fe, &error);
+        if (!front) {
+            std::cerr << "tessel: cannot open a window for --render: " << error << "\n";
+            return 1;
+        }
+    }
+#else
+    if (drive.render) {
+        std::cerr << "tessel: this build has no window, so drive --render is not available\n";
+        return 2;
+    }
+#endif
     game.Boot(SceneIndex::home);
     Driver driver(game);
+#ifdef TESSEL_WITH_WINDOW
+    if (front) AttachRenderer(driver, *front);
+#endif
     return driver.Run(std::cin, std::cout);
 }
 

@@ -9,8 +9,13 @@ namespace tessel {
 
 Driver::Impl::Impl(Game& g) : game(g), world(g.world()) {}
 
+void Driver::Impl::Step() {
+    game.Step(kDriverFrame);
+    if (afterFrame) afterFrame();
+}
+
 void Driver::Impl::Frames(int n) {
-    for (int i = 0; i < n; ++i) game.Step(kDriverFrame);
+    for (int i = 0; i < n; ++i) Step();
 }
 
 bool Driver::Impl::Settle(int maxFrames) {
@@ -27,7 +32,7 @@ bool Driver::Impl::Settle(int maxFrames) {
     };
     for (int i = 0; i < maxFrames; ++i) {
         if (!busy()) return true;
-        game.Step(kDriverFrame);
+        Step();
     }
     return !busy();
 }
@@ -88,6 +93,12 @@ Driver::Driver(Game& game) : impl_(std::make_unique<Impl>(game)) {
 }
 
 Driver::~Driver() = default;
+
+void Driver::SetRenderer(std::function<std::string(const std::string& path)> screenshot,
+                         std::function<void()> afterFrame) {
+    impl_->screenshot = std::move(screenshot);
+    impl_->afterFrame = std::move(afterFrame);
+}
 
 std::string Driver::Handle(std::string_view line) {
     using Json = nlohmann::json;

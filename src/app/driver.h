@@ -2,6 +2,7 @@
 // The JSON-lines driver: one command object per line in, one answer object per line out. It
 // reaches the game only the way a player or a screen binding would: pointer presses and drags
 // through the camera, button presses by path, bound operations by name.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -22,6 +23,12 @@ public:
     std::string Handle(std::string_view line);
     // Reads lines until end of input; returns the process exit code.
     int Run(std::istream& in, std::ostream& out);
+
+    // With a window: `afterFrame` runs after every frame the driver steps (it draws and
+    // presents), and the "screenshot" command calls `screenshot`, which saves what the player
+    // sees and returns an error text (empty when saved). Without them "screenshot" is an error.
+    void SetRenderer(std::function<std::string(const std::string& path)> screenshot,
+                     std::function<void()> afterFrame);
 
     struct Impl;
 

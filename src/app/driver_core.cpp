@@ -198,6 +198,16 @@ void RegisterCoreCommands(Driver::Impl& d) {
         return Json::object();
     });
 
+    // Saves what the player sees now as a PNG; only when frames are rendered (drive --render).
+    d.Add("screenshot", [&d](const Json& cmd) {
+        std::string path = Driver::Impl::String(cmd, "path");
+        if (path.empty()) throw DriverError("path must not be empty");
+        if (!d.screenshot) throw DriverError("screenshots need rendering (tessel drive --render)");
+        std::string error = d.screenshot(path);
+        if (!error.empty()) throw DriverError(error);
+        return Json{{"path", path}, {"frame", d.world.time().frameCount}};
+    });
+
     d.Add("quit", [&d](const Json&) {
         d.game.Flush();
         return Json::object();

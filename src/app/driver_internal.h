@@ -34,7 +34,13 @@ struct Driver::Impl {
     double clockSetAt = 0;
     bool clockSet = false;
 
+    // Set by a front end that draws what the driver plays (Driver::SetRenderer).
+    std::function<std::string(const std::string&)> screenshot;
+    std::function<void()> afterFrame;
+
     void Add(std::string name, Command command) { commands[std::move(name)] = std::move(command); }
+    // One frame of the virtual clock, drawn when a front end is attached.
+    void Step();
     void Frames(int n);
     void Advance(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
     // Runs frames until nothing timed is waiting and the board is at rest; false if it hit the bound.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/driver.h"
 #include "app/game.h"
 #include "engine/world.h"
 #include "platform/frame_rate.h"
@@ -94,6 +95,8 @@ bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
     return render::SaveScreenshot(impl_->window->drawableSize(), path, error);
 }
 
+void FrontEnd::Present() { impl_->window->Swap(); }
+
 double FrontEnd::Pace() {
     Impl& d = *impl_;
     const FrameRateSettings& fr = FrameRateSettings::Current();
@@ -104,6 +107,24 @@ double FrontEnd::Pace() {
     }
     d.window->Swap();
     return d.pacer.Wait();
+}
+
+void AttachRenderer(Driver& driver, FrontEnd& front) {
+    FrontEnd* f = &front;
+    driver.SetRenderer(
+        [f](const std::string& path) {
+            // Drawn again from the same state, so the picture is the frame the player has.
+            f->Render();
+            std::string error;
+            if (!f->Screenshot(path, &error)) return error.empty() ? "screenshot failed" : error;
+            f->Present();
+            return std::string();
+        },
+        [f] {
+            f->PumpEvents();
+            f->Render();
+            f->Present();
+        });
 }
 
 }  // namespace tessel

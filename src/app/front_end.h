@@ -7,6 +7,7 @@
 namespace tessel {
 
 class Game;
+class Driver;
 
 struct FrontEndOptions {
     int width = 540;
@@ -26,11 +27,14 @@ public:
 
     // Handles window events; false once the player closes the window.
     bool PumpEvents();
-    // Draws the world as it is now and presents it.
+    // Draws the world as it is now into the back buffer.
     void Render();
-    // Saves exactly what was drawn last as a PNG.
+    // Saves what Render drew as a PNG; call it before the frame is presented.
     bool Screenshot(const std::string& path, std::string* error);
-    // Waits for the next frame of a 60 fps cap; returns the seconds since the last call.
+    // Shows the drawn frame without waiting.
+    void Present();
+    // Shows the drawn frame and waits for the next one of a 60 fps cap; returns the seconds
+    // since the last call.
     double Pace();
 
     struct Impl;
@@ -39,5 +43,8 @@ private:
     explicit FrontEnd(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// Lets the driver draw every frame it steps, and save screenshots of exactly that picture.
+void AttachRenderer(Driver& driver, FrontEnd& front);
 
 }  // namespace tessel
