@@ -11,15 +11,15 @@ inline constexpr glm::vec3 kCameraEuler{60.0f, 0.0f, 0.0f};
 inline constexpr float kCameraSize = 13.0f;
 inline constexpr float kCameraDistance = 40.0f;
 inline constexpr glm::vec3 kCameraLookAt{0.0f, 0.0f, 3.6f};
-inline constexpr glm::vec4 kBackground{0.93f, 0.90f, 0.84f, 1.0f};
+inline constexpr glm::vec4 kBackground{0.50f, 0.62f, 0.96f, 1.0f};
 
 // Framing at level start: the tray's near edge and the head room for stacks above a slot.
 inline constexpr float kFramingTrayDepth = 1.0f;
 inline constexpr float kFramingStackHeight = 1.6f;
 
-// The drag surface at board height (its top face is y = 0).
+// The drag surface at board height (its top face is y = 0); see-through, over the sky.
 inline constexpr glm::vec3 kPlaneSize{80.0f, 0.1f, 80.0f};
-inline constexpr glm::vec4 kPlaneColor{0.86f, 0.80f, 0.70f, 1.0f};
+inline constexpr glm::vec4 kPlaneColor{0.86f, 0.80f, 0.70f, 0.0f};
 
 // Tray below the board: 4 in front of row 0, so no level's board has to be moved clear of it.
 inline constexpr glm::vec3 kTrayPosition{0.0f, 0.0f, -4.0f};

@@ -342,9 +342,12 @@ void ParticleRenderer::Draw(const ParticleSystem& system, const CameraView& came
     DrawQuads(system, camera.right, camera.up, viewProj, true);
 }
 
-void ParticleRenderer::DrawOnCanvas(const ParticleSystem& system, glm::ivec2 viewport) {
-    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(std::max(1, viewport.x)), 0.0f,
-                                        static_cast<float>(std::max(1, viewport.y)), -1.0f, 1.0f);
+void ParticleRenderer::DrawOnCanvas(const ParticleSystem& system, glm::ivec2 viewport,
+                                    float pixelsPerUnit) {
+    const float k = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+    const glm::mat4 pixels =
+        glm::ortho(0.0f, static_cast<float>(std::max(1, viewport.x)) / k, 0.0f,
+                   static_cast<float>(std::max(1, viewport.y)) / k, -1.0f, 1.0f);
     DrawQuads(system, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, pixels, false);
 }
 

@@ -95,8 +95,11 @@ public:
     void Release();
     // Depth-tested against the board but writes no depth; call after the opaque 3D pass.
     void Draw(const ParticleSystem& system, const CameraView& camera, const glm::mat4& viewProj);
-    // Particles whose positions are canvas pixels (origin bottom-left), over everything.
-    void DrawOnCanvas(const ParticleSystem& system, glm::ivec2 viewport);
+    // Particles on the canvas (origin bottom-left), over everything. Their positions and sizes
+    // are in units of `pixelsPerUnit` canvas pixels, so effects made for the board keep their
+    // proportions there.
+    void DrawOnCanvas(const ParticleSystem& system, glm::ivec2 viewport,
+                      float pixelsPerUnit = 1.0f);
 
     int lastDrawCalls() const { return drawCalls_; }
 

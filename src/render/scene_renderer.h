@@ -1,14 +1,21 @@
 #pragma once
 // Draws what the world holds: the main camera's 3D scene (meshes, sprites, 3D texts, particle
 // effects) and every UI canvas. Canvases with a negative sorting order are backdrops drawn
-// behind the 3D pass; the others are drawn over it. It decides nothing about the game.
+// behind the 3D pass; the others are drawn over it. It decides nothing about the game: the
+// dressing it adds (the sky gradient, the board's well, the tray's shelf, contact shadows, the
+// tint of an effect) is derived from what the scene already shows.
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "render/library.h"
+#include "render/material.h"
 #include "render/particles.h"
 #include "render/renderer3d.h"
 #include "render/text.h"
@@ -18,31 +25,98 @@ namespace engine {
 class World;
 class GameObject;
 class ParticleEffect;
+class MeshRenderer;
+class SpriteRenderer;
+class TextMesh;
+class Canvas;
 }  // namespace engine
 
 namespace tessel::render {
+
+// The look of the dressing, in one place.
+struct SceneLook {
+    // The camera's background colour fills the top; the bottom is this much darker.
+    float skyDarkening = 0.45f;
+    // Board well: drawn behind every "slot_plate" mesh, `wellPadding` world units around them.
+    glm::vec4 wellColor{0.10f, 0.12f, 0.34f, 0.42f};
+    glm::vec4 wellBorder{1.0f, 1.0f, 1.0f, 0.30f};
+    float wellPadding = 0.55f;
+    float wellRadius = 34.0f;  // pixels on a 960-high screen
+    // The tray's shelf, around the object of this name, spanning its three stack places.
+    std::string trayObject = "NextCellSpawner";
+    glm::vec2 shelfHalfSize{4.35f, 1.45f};  // world units along x and z
+    glm::vec4 shelfColor{1.0f, 1.0f, 1.0f, 0.16f};
+    // Contact shadows under stacks of "hexa_tile" meshes.
+    glm::vec4 shadowColor{0.04f, 0.03f, 0.16f, 0.42f};
+    float shadowSize = 2.9f;
+    float tileGloss = 0.35f;  // tiles whose material names no glossiness
+    // Effects on the canvas are sized as if the canvas were a board seen at this many pixels
+    // per world unit on a 960-high screen.
+    float canvasEffectPixelsPerUnit = 40.0f;
+};
 
 class SceneRenderer {
 public:
     struct Stats {
         int meshes = 0;
         int sprites = 0;
+        int shadows = 0;
+        int texts3d = 0;
+        int effects = 0;
+        int particles = 0;
         int uiElements = 0;
         int drawCalls3d = 0;
         int drawCallsUi = 0;
     };
+    // One 3D draw as handed to Renderer3D: what the frame benchmark replays without the world.
+    struct MeshDraw {
+        const Mesh* mesh = nullptr;
+        glm::mat4 model{1.0f};
+        Material material;
+        Decal decal;
+    };
+
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(std::string* error);
     // Draws one frame into the current framebuffer of `drawable` pixels.
     void Draw(engine::World& world, glm::ivec2 drawable);
     const Stats& stats() const { return stats_; }
+    SceneLook& look() { return look_; }
+
+    // While set, every frame's meshes (not sprites or shadows) are appended here as drawn.
+    void SetCapture(std::vector<MeshDraw>* out) { capture_ = out; }
+    Renderer3D& renderer3d() { return renderer_; }
+    // The camera of the last frame (none when the world has no main camera).
+    const CameraView* lastCamera() const { return haveCamera_ ? &view_ : nullptr; }
 
 private:
-    void DrawCanvases(engine::World& world, glm::ivec2 drawable, bool backdrops);
+    struct Walk;
+    struct EffectState {
+        double playStartTime = -1;
+        glm::vec3 last{0.0f};
+        glm::vec4 color{1.0f};
+        bool seen = false;
+    };
+
+    void Collect(engine::World& world);
+    void DrawSky(glm::vec4 background, glm::ivec2 drawable);
+    void DrawDressing(glm::ivec2 drawable);
     void Draw3D(engine::World& world, glm::ivec2 drawable);
+    void DrawShadows();
+    void UpdateEffects(engine::World& world, glm::ivec2 drawable, float dt);
+    void DrawTexts(glm::ivec2 drawable);
+    void DrawCanvases(engine::World& world, glm::ivec2 drawable, bool backdrops);
+    void DrawTree(engine::GameObject* o);
     void DrawElement(engine::GameObject* object);
     const Sprite* FindSprite(const std::string& name) const;
+    glm::vec4 TintNear(const glm::vec3& at) const;
+    bool MakeIcons(std::string* error);
 
+    SceneLook look_;
     Renderer3D renderer_;
     ParticleRenderer particleRenderer_;
     TextSystem text_;
@@ -50,10 +124,18 @@ private:
     MeshLibrary meshes_;
     SpriteLibrary sprites_;
     ParticleSystem particles_{0x5eed};
-    std::map<const engine::ParticleEffect*, double> played_;
+    ParticleSystem canvasParticles_{0xc0ffee};
+    std::unordered_map<const engine::ParticleEffect*, EffectState> effects_;
+    std::unique_ptr<Walk> walk_;
+    const Mesh* tileMesh_ = nullptr;
+    const Mesh* slotMesh_ = nullptr;
+    const Sprite* shadow_ = nullptr;
     double lastTime_ = -1;
+    CameraView view_;
     glm::mat4 viewProj_{1.0f};
     bool haveCamera_ = false;
+    float canvasUnit_ = 40.0f;
+    std::vector<MeshDraw>* capture_ = nullptr;
     Stats stats_;
 };
 

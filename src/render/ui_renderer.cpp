@@ -98,6 +98,7 @@ void UiRenderer::Begin(glm::ivec2 viewport) {
     vertices_.clear();
     clips_.clear();
     alphas_.clear();
+    turns_.clear();
     texture_ = white_.id();
     textureUsed_ = false;
     stats_ = {};
@@ -186,6 +187,14 @@ void UiRenderer::PopAlpha() {
     if (!alphas_.empty()) alphas_.pop_back();
 }
 
+void UiRenderer::PushRotation(float radians, glm::vec2 pivot) {
+    turns_.push_back({pivot, std::cos(radians), std::sin(radians)});
+}
+
+void UiRenderer::PopRotation() {
+    if (!turns_.empty()) turns_.pop_back();
+}
+
 void UiRenderer::Quad(const Texture& texture, const QuadSpec& q) {
     if (q.rect.w <= 0.0f || q.rect.h <= 0.0f) return;
     const float groupAlpha = alphas_.empty() ? 1.0f : alphas_.back();
@@ -222,14 +231,22 @@ void UiRenderer::Quad(const Texture& texture, const QuadSpec& q) {
     const float u1 = q.uv.x + q.uv.z;
     const float vTop = q.uv.y;
     const float vBottom = q.uv.y + q.uv.w;
-    const glm::vec2 corners[4] = {{q.rect.x, q.rect.y},
-                                  {q.rect.right(), q.rect.y},
-                                  {q.rect.right(), q.rect.top()},
-                                  {q.rect.x, q.rect.top()}};
+    glm::vec2 corners[4] = {{q.rect.x, q.rect.y},
+                            {q.rect.right(), q.rect.y},
+                            {q.rect.right(), q.rect.top()},
+                            {q.rect.x, q.rect.top()}};
+    const glm::vec2 unturned[4] = {corners[0], corners[1], corners[2], corners[3]};
+    for (auto t = turns_.rbegin(); t != turns_.rend(); ++t) {
+        for (glm::vec2& c : corners) {
+            const glm::vec2 d = c - t->pivot;
+            c = t->pivot + glm::vec2(d.x * t->cos - d.y * t->sin, d.x * t->sin + d.y * t->cos);
+        }
+    }
     const glm::vec2 uvs[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     for (int i = 0; i < 4; ++i) {
-        vertices_.push_back({corners[i], uvs[i], i < 2 ? bottom : top, corners[i] - center, shape,
-                             borderBytes, extra});
+        // Shapes are measured in the quad's own frame, so they turn with it.
+        vertices_.push_back({corners[i], uvs[i], i < 2 ? bottom : top, unturned[i] - center,
+                             shape, borderBytes, extra});
     }
     ++stats_.quads;
 }

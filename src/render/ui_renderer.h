@@ -124,6 +124,10 @@ public:
     // Group alpha (fades of whole popups); nested values multiply.
     void PushAlpha(float alpha);
     void PopAlpha();
+    // Turns what follows by `radians` (counter-clockwise, y up) about `pivot`; nested turns
+    // apply inner first. Clipping still tests the unturned rectangles.
+    void PushRotation(float radians, glm::vec2 pivot);
+    void PopRotation();
 
     const Stats& stats() const { return stats_; }
     TextSystem* text() const { return text_; }
@@ -176,6 +180,12 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Rect> clips_;
     std::vector<float> alphas_;
+    struct Turn {
+        glm::vec2 pivot;
+        float cos;
+        float sin;
+    };
+    std::vector<Turn> turns_;
     Stats stats_;
 };
 
