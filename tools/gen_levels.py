@@ -168,9 +168,9 @@ def connected(cells):
 
 # --- The levels ------------------------------------------------------------------------------
 # One row per level: outline, RV slots (0..2), obstacles ("L" chain lock, "G" gift paying a pass
-# key, "C" gift paying coins), and an optional goal override (type, target). Goal targets and the
-# difficulty bands follow from the level number unless overridden; every fifth level is a peak
-# and the level after it a breather.
+# key, "C" gift paying coins), and an optional goal override (type, target). Goal targets follow
+# from the level number unless overridden, every fifth level a longer peak and the level after it
+# a shorter breather; the bands follow from the level's knob (LEVEL_KNOBS below).
 
 LEVELS = [
     # 1-10: learning the sort on small boards, easy records, few colours
@@ -269,80 +269,55 @@ def goal_target(level):
     return round5(target)
 
 
-def colour_plan(level):
-    """MaxTypes per band (the first band gets one more colour in the game, at most 0..4)."""
-    if level <= 5:
-        return [3, 3]
-    if level <= 10:
-        return [3, 4]
-    if level <= 20:
-        return [3, 4, 4]
-    if level <= 30:
-        return [3, 4, 5]
-    if level <= 40:
-        return [4, 4, 5]
-    if level <= 50:
-        return [4, 5, 5, 6]
-    return [4, 5, 6, 6]
+# --- Bands ------------------------------------------------------------------------------------
+# Every level runs through the same four bands, each harder than the one before: easy records with
+# few colours, medium, hard, and a last hard band with every colour and the top-run recolouring
+# (MaxTypesInStack 4). A level's knob (LEVEL_KNOBS, 0 to 2) decides how soon, counted in tiles
+# spawned as a share of the goal target, the harder bands take over: at 0 the medium band starts
+# after 1.5 targets' worth of tiles (a won level hardly gets there), at 1 the last band is in force
+# after 0.3 of a target. Beyond 1 the bands stay so and the goal grows instead, up to twice its
+# length at 2: a big board holds out for long, so only a longer level tests it.
+
+BAND_LADDER = [
+    # (MaxTypesInStack, MaxTypes, difficulty, start at knob 0, start at knob 1)
+    (1, 3, EASY, 0.0, 0.0),
+    (2, 4, MEDIUM, 1.5, 0.1),
+    (3, 5, HARD, 3.0, 0.2),
+    (4, 7, HARD, 4.5, 0.3),
+]
+
+# Calibrated with the strategic bot of `tessel sim` so that the win rate falls smoothly from the
+# first level to the last (docs/balance.md has the command, the table and the plot).
+LEVEL_KNOBS = [
+    0.554, 0.387, 0.61, 0.66, 0.709, 0.57, 0.677, 0.689, 0.787, 0.806,
+    0.702, 0.726, 0.764, 0.774, 0.828, 0.765, 0.75, 0.751, 0.887, 0.817,
+    0.952, 0.801, 0.906, 0.864, 0.811, 0.844, 0.786, 0.988, 0.907, 0.916,
+    0.781, 0.781, 0.918, 0.826, 0.883, 0.824, 0.856, 0.966, 0.799, 0.879,
+    0.878, 0.908, 0.945, 0.84, 1.123, 0.97, 1.366, 0.822, 0.803, 0.915,
+    0.811, 0.885, 0.844, 1.571, 1.013, 0.806, 0.882, 0.853, 0.898, 1.174,
+]
 
 
-def stack_colour_plan(level, bands):
-    """MaxTypesInStack per band; 4 turns on the top-run recolouring, kept for a few late peaks."""
-    if level <= 3:
-        plan = [1, 1]
-    elif level <= 10:
-        plan = [1, 2]
-    elif level <= 25:
-        plan = [1, 2, 2]
-    elif level <= 40:
-        plan = [2, 2, 3]
-    else:
-        plan = [2, 2, 3, 3]
-    plan = (plan + [plan[-1]] * bands)[:bands]
-    if level >= 45 and is_peak(level):
-        plan[-1] = 4
-    return plan
-
-
-def difficulty_plan(level, bands):
-    if level <= 8:
-        plan = [EASY, EASY]
-    elif level <= 20:
-        plan = [EASY, EASY, MEDIUM]
-    elif level <= 30:
-        plan = [EASY, MEDIUM, MEDIUM]
-    elif level <= 45:
-        plan = [EASY, MEDIUM, HARD]
-    else:
-        plan = [MEDIUM, MEDIUM, HARD, HARD]
-    plan = (plan + [plan[-1]] * bands)[:bands]
-    if is_peak(level) and level >= 10:
-        plan = [min(HARD, d + 1) if i > 0 else d for i, d in enumerate(plan)]
-    if is_breather(level):
-        plan = [max(EASY, d - 1) for d in plan]
-    return plan
-
-
-# Where in the level (as a share of the goal target in tiles spawned) each band ends.
-BAND_ENDS = {2: [1.3, 3.0], 3: [0.8, 1.6, 3.0], 4: [0.6, 1.2, 1.9, 3.0]}
+def goal_stretch(level):
+    return 1.0 + max(0.0, LEVEL_KNOBS[level - 1] - 1.0)
 
 
 def bands(level, target):
-    types = colour_plan(level)
-    count = len(types)
-    in_stack = stack_colour_plan(level, count)
-    diffs = difficulty_plan(level, count)
+    knob = min(1.0, LEVEL_KNOBS[level - 1])
+    starts = [a + (b - a) * knob for (_, _, _, a, b) in BAND_LADDER]
     out = []
     previous = 0
-    for i in range(count):
-        hex_count = max(round5(target * BAND_ENDS[count][i]), 40 if i == 0 else previous + 30)
+    for i, (in_stack, types, difficulty, _, _) in enumerate(BAND_LADDER):
+        end = starts[i + 1] if i + 1 < len(BAND_LADDER) else starts[i] + 1.5
+        # The first band lasts at least 20 tiles; each later one at least 10 more than the last.
+        hex_count = max(round5(target * end), 20 if i == 0 else previous + 10)
         previous = hex_count
         out.append({
             "HexCount": hex_count,
-            "MaxTypesInStack": in_stack[i],
-            "MaxTypes": types[i],
+            "MaxTypesInStack": in_stack,
+            "MaxTypes": types,
             "HalfHexProbability": 0,
-            "Difficulty": diffs[i],
+            "Difficulty": difficulty,
         })
     return out
 
@@ -395,8 +370,12 @@ def level_record(level):
     outline, rv_count, obstacle_kinds = LEVELS[level - 1]
     cells = normalise(OUTLINES[outline]())
     goal_type, target = GOAL_OVERRIDES.get(level, (ANY_COLOR, goal_target(level)))
+    target = round5(target * goal_stretch(level))
     rv, obstacles = place_locks(cells, rv_count, obstacle_kinds)
-    difficulty = max(d["Difficulty"] for d in bands(level, target))
+    # The level's overall difficulty (not read by the game): the band in force when a goal's
+    # worth of tiles has been spawned.
+    thresholds = bands(level, target)
+    difficulty = next((b for b in thresholds if b["HexCount"] > target), thresholds[-1])["Difficulty"]
 
     record = {
         "LevelMode": 0,
@@ -408,7 +387,7 @@ def level_record(level):
         "Goals": [{"Type": goal_type, "Target": target}],
         "CellsForTutorial": [],
         "Difficulty": difficulty,
-        "Thresholds": bands(level, target),
+        "Thresholds": thresholds,
         "LevelData": {
             "Cells": [{
                 "Row": r,
@@ -439,8 +418,9 @@ def level_record(level):
 
 
 # --- Difficulty records ----------------------------------------------------------------------
-# Easy: short stacks of few colours that mostly match the board. Hard: taller stacks, more
-# colours, fewer matches. A colour-count value of -1 means the band's MaxTypesInStack.
+# Easy: short stacks of few colours that mostly match the board. Medium: taller stacks, more
+# colours. Hard: short stacks of several colours that seldom match, so that stacks stay mixed and
+# hold their slots. A colour-count value of -1 means the band's MaxTypesInStack.
 
 DIFFICULTY = {
     "listDifficultConfigs": [
@@ -475,17 +455,15 @@ DIFFICULTY = {
         },
         {
             "difficultyType": HARD,
-            "percentMatchHexaColorOnMap": 45,
-            "percentNowMatchHexaColorOnMapInNeed": 40,
+            "percentMatchHexaColorOnMap": 20,
+            "percentNowMatchHexaColorOnMapInNeed": 10,
             "percentSameColorTypeInColumn": [
-                {"percent": 20, "value": 1},
-                {"percent": 40, "value": 2},
-                {"percent": 40, "value": -1},
+                {"percent": 20, "value": 2},
+                {"percent": 80, "value": -1},
             ],
             "percentAmountHexaInColumn": [
-                {"percent": 25, "valueMin": 4, "valueMax": 5},
-                {"percent": 45, "valueMin": 5, "valueMax": 7},
-                {"percent": 30, "valueMin": 6, "valueMax": 8},
+                {"percent": 50, "valueMin": 2, "valueMax": 3},
+                {"percent": 50, "valueMin": 3, "valueMax": 5},
             ],
         },
     ]
