@@ -15,6 +15,7 @@
 #include "board/lock_cell.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "board/star_flight.h"
 #include "boosters/board_boosters.h"
 #include "boosters/win_streak_power.h"
 #include "engine/physics.h"
@@ -219,7 +220,11 @@ void RegisterGameplayTemplates(engine::World& world) {
     world.RegisterTemplate("Gameplay/GiftHexa", BuildGiftHexa);
     world.RegisterTemplate("Gameplay/GiftStep", BuildGiftStep);
     world.RegisterTemplate("Gameplay/WinStreakPower", BuildWinStreakPower);
-    world.RegisterTemplate("Gameplay/FX/StarTrail", Effect("StarTrail", "star_trail", true));
+    world.RegisterTemplate("Gameplay/FX/StarTrail", [](engine::World& w, engine::GameObject* parent) {
+        engine::GameObject* star = Effect("StarTrail", "star_trail", true)(w, parent);
+        star->AddComponent<StarFlight>();
+        return star;
+    });
     world.RegisterTemplate("Gameplay/FX/ClearBurst", Effect("ClearBurst", "clear_burst", false));
     world.RegisterTemplate("Gameplay/FX/HammerStrike",
                            Effect("HammerStrike", "hammer_strike", false));

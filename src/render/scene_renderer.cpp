@@ -133,7 +133,7 @@ constexpr float kPlateRadius = 1.08f;  // the slot plate's corner radius
 // An effect is started only this soon after the game played it, so an old effect whose
 // object comes back into view does not burst again.
 constexpr double kEffectStartWindow = 0.75;
-const glm::vec4 kGold{1.0f, 0.84f, 0.32f, 1.0f};
+const glm::vec4 kGold{1.0f, 0.74f, 0.12f, 1.0f};
 
 }  // namespace
 
