@@ -9,14 +9,12 @@ namespace engine {
 
 World& Behaviour::world() const { return gameObject_->world(); }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
-}
-
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!gameObject_ || gameObject_->constructing_ || !awoken_) return;
+    if (!gameObject_) return;
+    gameObject_->world().ActivityChanged();
+    if (gameObject_->constructing_ || !awoken_) return;
     if (enabled && gameObject_->activeInHierarchy()) {
         gameObject_->world().Enable(this);
     } else if (!enabled) {
@@ -42,11 +40,12 @@ bool Behaviour::IsInvoking(std::string_view name) const {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_) {
-        if (!o->activeSelf_) return false;
-    }
-    return true;
+void GameObject::RefreshActive() {
+    bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    world_->ActivityChanged();
+    for (GameObject* c : childView_) c->RefreshActive();
 }
 
 void GameObject::Attach(std::unique_ptr<Behaviour> component, bool updates) {
@@ -60,6 +59,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActive();
     bool now = activeInHierarchy();
     if (was != now && !constructing_) PropagateActive(now);
 }
@@ -104,6 +104,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
     children_.erase(it);
     childView_.erase(std::find(childView_.begin(), childView_.end(), child));
     owned->parent_ = nullptr;
+    owned->RefreshActive();
     return owned;
 }
 
@@ -127,6 +128,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     } else {
         world_->AdoptRoot(std::move(owned));
     }
+    RefreshActive();
     Moved();
     if (worldPositionStays) {
         SetPosition(worldPos);

@@ -110,7 +110,7 @@ public:
 
     // Activity.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool destroyed() const { return pendingDestroy_; }
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
@@ -210,6 +210,8 @@ private:
         if (!worldDirty_) MarkSubtreeMoved();
     }
     void MarkSubtreeMoved();
+    // Recomputes activeInHierarchy_ here and below, as far as it changes.
+    void RefreshActive();
     void RefreshWorld() const;
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
 
@@ -232,11 +234,16 @@ private:
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // this and every ancestor active; kept on each change
     bool constructing_ = false;
     bool pendingDestroy_ = false;
     bool tearingDown_ = false;  // its OnDisable/OnDestroy hooks are running now
     bool dontDestroyOnLoad_ = false;
 };
+
+inline bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 // Euler angles in degrees (x, y, z) to a rotation and back, in the engine's convention.
 glm::quat EulerToQuat(const glm::vec3& degrees);

@@ -239,6 +239,43 @@ TEST_F(Lifecycle, UpdatesKeepCreationOrderAcrossDestructionsAndLaterAdditions) {
     EXPECT_EQ(Take(), (Entries{"a:Update", "e:Update", "a2:Update"}));
 }
 
+TEST_F(Lifecycle, StartWaitsWhileSwitchedOffAndKeepsItsFirstPlaceInTheOrder) {
+    GameObject* a = world.CreateObject("a");
+    a->AddComponent<Still>(&journal, "a");
+    a->SetActive(false);  // enabled once, so it holds its place
+    Frames(world, 3);
+    GameObject* c = world.CreateObject("c");
+    c->AddComponent<Still>(&journal, "c");
+    Probe* late = Add(world.CreateObject("late"), "late");
+    late->SetEnabled(false);
+    a->SetActive(true);
+    Take();
+    world.Step(kFrame);
+    EXPECT_EQ(Take(), (Entries{"a:Start", "c:Start"}));
+    world.Step(kFrame);
+    EXPECT_TRUE(Take().empty());
+    late->SetEnabled(true);
+    Take();
+    world.Step(kFrame);
+    EXPECT_EQ(Take(), (Entries{"late:Start", "late:Update"}));
+}
+
+TEST_F(Lifecycle, StartThatSwitchesOnAWaitingOneStartsItInTheSamePass) {
+    GameObject* a = world.CreateObject("a");
+    a->AddComponent<Still>(&journal, "a");
+    GameObject* holder = world.CreateObject("holder");
+    a->SetParent(holder);
+    holder->SetActive(false);
+    Probe* b = Add(world.CreateObject("b"), "b");
+    b->onStart = [&](Probe&) { holder->SetActive(true); };
+    Take();
+    world.Step(kFrame);
+    // Switching on enables a again, which queues it behind b.
+    EXPECT_EQ(Take(), (Entries{"b:Start", "a:Start", "b:Update"}));
+    world.Step(kFrame);
+    EXPECT_EQ(Take(), (Entries{"b:Update"}));
+}
+
 TEST_F(Lifecycle, DestroyedBeforeItsStartNeverStarts) {
     GameObject* a = world.CreateObject("a");
     a->AddComponent<Still>(&journal, "s");
@@ -674,6 +711,31 @@ TEST(Hierarchy, FindPathSiblingsAndComponents) {
     EXPECT_TRUE(world.FindObjectsOfType<Marker>().empty());
     EXPECT_EQ(world.FindObjectsOfType<Marker>(true).size(), 1u);
     EXPECT_EQ(world.FindObjectOfType<Marker>(true), marker);
+}
+
+TEST(Hierarchy, ActiveInHierarchyFollowsEveryAncestorAcrossRandomSwitchesAndMoves) {
+    World world;
+    Random rng(5);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 16; ++i) {
+        GameObject* parent = i > 0 && rng.Range(0, 4) > 0 ? objects[rng.Range(0, i)] : nullptr;
+        objects.push_back(world.CreateObject("o" + std::to_string(i), parent));
+    }
+    auto walked = [](const GameObject* o) {
+        for (; o; o = o->parent()) {
+            if (!o->activeSelf()) return false;
+        }
+        return true;
+    };
+    for (int step = 0; step < 500; ++step) {
+        GameObject* o = objects[rng.Range(0, 16)];
+        if (rng.Range(0, 3) == 0) {
+            o->SetParent(rng.Range(0, 4) == 0 ? nullptr : objects[rng.Range(0, 16)], rng.Range(0, 2) == 0);
+        } else {
+            o->SetActive(rng.Range(0, 2) == 0);
+        }
+        for (GameObject* x : objects) ASSERT_EQ(x->activeInHierarchy(), walked(x)) << "step " << step;
+    }
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ void World::Enable(Behaviour* b) {
     if (!b->started_) {
         pendingStart_.push_back(b);
         b->startQueued_ = true;
+        ActivityChanged();
     }
     b->OnEnable();
 }
@@ -275,7 +276,10 @@ void World::UnregisterCollider(Collider* c) {
 void World::RunStarts() {
     // Start runs in the order components were enabled, including ones a Start enables; inactive
     // ones wait. By index, since a Start may enable or destroy others (destroyed ones are
-    // blanked, never removed, while this runs).
+    // blanked, never removed, while this runs). What waits here was not ready at the last pass;
+    // only an enable or a switch in the hierarchy since then can have made it ready.
+    if (pendingStart_.empty() || startsCheckedAt_ == activityEpoch_) return;
+    startsCheckedAt_ = activityEpoch_;
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Behaviour* b = pendingStart_[i];
         if (!b || b->started_ || b->destroyed_ || !b->isActiveAndEnabled()) continue;

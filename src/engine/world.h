@@ -2,6 +2,7 @@
 // The world: every scene object, the clocks and the services of one run of the game. The frame
 // loop calls Step once per frame; a real-time loop and a virtual clock driven by tests or the
 // driver go through the same Step.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,6 +132,8 @@ private:
     void DestroyNow(GameObject* object);
     bool IsRoot(const GameObject* object) const;
     void CompactBehaviours();
+    // Something was enabled, disabled, switched on or off, or moved in the hierarchy.
+    void ActivityChanged() { ++activityEpoch_; }
     void ProcessInput();
     void RunStarts();
     void UnloadScene();
@@ -151,6 +154,8 @@ private:
     std::vector<Behaviour*> updaters_;
     bool updatersHoled_ = false;
     std::vector<Behaviour*> pendingStart_;
+    uint64_t activityEpoch_ = 0;
+    uint64_t startsCheckedAt_ = ~uint64_t{0};  // the epoch of the last pass over pendingStart_
     std::vector<Behaviour*> deferred_;
     std::vector<GameObject*> constructed_;
     std::vector<std::vector<Behaviour*>*> closing_;  // lists of Constructions being closed
