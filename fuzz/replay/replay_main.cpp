@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,9 +20,11 @@ void Run(const std::string& input) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 }
 
-std::size_t Variations(const std::string& seed) {
+// About `budget` runs for one seed: the whole corpus stays around a couple of thousand inputs, so
+// a sanitizer build gets through it in seconds.
+std::size_t Variations(const std::string& seed, std::size_t budget) {
     std::size_t runs = 0;
-    std::size_t step = seed.size() / 24 + 1;
+    std::size_t step = seed.size() / std::max<std::size_t>(1, budget / 4) + 1;
     for (std::size_t n = 0; n < seed.size(); n += step, ++runs) Run(seed.substr(0, n));
     for (std::size_t i = 0; i < seed.size(); i += step) {
         std::string flipped = seed;
@@ -53,12 +56,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no seeds in %s\n", argv[1]);
         return 2;
     }
+    const std::size_t budget = std::max<std::size_t>(8, 2000 / files.size());
     std::size_t runs = 0;
     for (const auto& f : files) {
         std::ifstream in(f, std::ios::binary);
         std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         Run(seed);
-        runs += 1 + Variations(seed);
+        runs += 1 + Variations(seed, budget);
     }
     std::printf("%zu seeds, %zu executions: no failure\n", files.size(), runs);
     return 0;
