@@ -28,6 +28,7 @@
 #include "shell/boot.h"
 #include "shell/game_service_controller.h"
 #include "shell/scene_index.h"
+#include "supply/difficult_spawn_config.h"
 #include "supply/next_cell_spawner.h"
 
 namespace tessel::sim {
@@ -142,15 +143,18 @@ void SimWorld::Frame() {
     ++steps_;
 }
 
-bool SimWorld::Start(int level, uint64_t seed, std::string* error,
-                     const MapDataLevelConfigSO* preset) {
+bool SimWorld::Start(int level, uint64_t seed, std::string* error, const Preset& preset) {
     engine::World& w = world();
     UserData::level = level;
     GameServiceController::level = level;
     engine::Random::Global().Seed(seed);
     w.LoadSceneNow(SceneIndex::gameplay);
     // The level starts in the scene's first frame.
-    if (preset && MapGenerator::instance) MapGenerator::instance->presetLevelConfig = *preset;
+    if (preset.level && MapGenerator::instance)
+        MapGenerator::instance->presetLevelConfig = *preset.level;
+    if (preset.difficulty && Tray() && Tray()->difficultSpawnConfig) {
+        Tray()->difficultSpawnConfig->listDifficultConfigs = *preset.difficulty;
+    }
     startTime_ = w.time().time;
     for (int i = 0; i < kStartFrames; ++i) {
         Frame();
@@ -477,9 +481,7 @@ GameResult PlayGame(const GameSpec& spec) {
         return r;
     }
     SimWorld game({spec.assets, spec.skipIdle});
-    if (!game.Start(spec.level, spec.seed, &r.error,
-                    spec.presetLevel ? &*spec.presetLevel : nullptr))
-        return r;
+    if (!game.Start(spec.level, spec.seed, &r.error, spec.preset)) return r;
     r.target = game.goalTarget();
     r.slots = static_cast<int>(game.shape().slots.size());
     if (spec.checkInvariants) {
@@ -492,12 +494,15 @@ GameResult PlayGame(const GameSpec& spec) {
     BotView view;
     view.board = &board;
     r.outcome = Outcome::Stuck;
+    r.minFreeSlots = static_cast<int>(game.shape().slots.size());
     while (!game.ended()) {
         if (r.drops >= spec.maxDrops) {
             r.outcome = Outcome::DropLimit;
             break;
         }
         game.Snapshot(board);
+        r.minFreeSlots = std::min(r.minFreeSlots, board.FreeSlots());
+        r.maxTiles = std::max(r.maxTiles, board.TilesOnBoard());
         view.tray = game.TrayModel();
         const Drop d = bot->Choose(view, choices);
         if (d.tray < 0) {
@@ -540,9 +545,18 @@ GameResult PlayGame(const GameSpec& spec) {
         }
     }
     if (game.ended()) r.outcome = game.won() ? Outcome::Won : Outcome::BoardFull;
-    if (spec.checkInvariants && game.ended() && !game.won() && r.outcome == Outcome::BoardFull) {
-        game.Snapshot(board);
-        if (board.FreeSlots() > 0) violation("the level was lost with a free slot on the board");
+    if (spec.checkInvariants && game.ended() && !game.won()) {
+        // `board` still holds the last rest before the losing drop. A slot locked then may have
+        // opened while that drop played out: a gift can break in the very frame of the loss
+        // check, after it looked. Only slots that were open all along count.
+        BoardModel end;
+        game.Snapshot(end);
+        for (int i = 0; i < end.slotCount(); ++i) {
+            if (end.IsFree(i) && !board.locked[i]) {
+                violation(fmt::format("the level was lost with slot ({},{}) free",
+                                      game.shape().slots[i].row, game.shape().slots[i].col));
+            }
+        }
     }
     r.cleared = game.goalCurrent();
     r.time = game.levelTime();

@@ -13,6 +13,7 @@
 #include "board/level_data.h"
 #include "board_model.h"
 #include "bots.h"
+#include "supply/difficulty_data.h"
 
 namespace engine {
 class World;
@@ -48,11 +49,15 @@ public:
     SimWorld(const SimWorld&) = delete;
     SimWorld& operator=(const SimWorld&) = delete;
 
+    // What a game may play instead of the authored content (tests, experiments).
+    struct Preset {
+        std::optional<MapDataLevelConfigSO> level;
+        std::optional<std::vector<DifficultSpawnPercentConfig>> difficulty;
+    };
+
     // Loads the gameplay scene for `level` with the game's random source seeded by `seed`, and
     // runs it until the tray is full and the board rests. False with `error` set otherwise.
-    // `preset`, when given, is played instead of the level's asset.
-    bool Start(int level, uint64_t seed, std::string* error,
-               const MapDataLevelConfigSO* preset = nullptr);
+    bool Start(int level, uint64_t seed, std::string* error, const Preset& preset = {});
 
     // Press on tray stack `tray` at its pick volume's screen point, drag over board slot `slot`
     // (index in the board's slot order), release. True when the stack was set down there.
@@ -126,9 +131,11 @@ struct GameResult {
     int cleared = 0;  // the goal count at the end
     int target = 0;
     int slots = 0;
-    double time = 0;  // game seconds from level start to its end
-    int tilesOnBoard = 0;
+    double time = 0;       // game seconds from level start to its end
+    int tilesOnBoard = 0;  // at the end (a win clears the board first)
     int freeSlots = 0;
+    int minFreeSlots = 0;  // fewest free slots the board rested with during the game
+    int maxTiles = 0;      // most tiles the board rested with
     uint64_t steps = 0;
     uint64_t frames = 0;
     int modelChecked = 0;  // drops whose outcome the board model predicted
@@ -146,7 +153,7 @@ struct GameSpec {
     int maxDrops = 3000;
     std::filesystem::path assets;
     bool skipIdle = true;
-    std::optional<MapDataLevelConfigSO> presetLevel;  // instead of the level's asset
+    SimWorld::Preset preset;  // instead of the level's asset or the authored records
 };
 
 // The game seed of game `game` of `level` in a run seeded with `runSeed`.

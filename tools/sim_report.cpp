@@ -69,6 +69,8 @@ std::string ResultToJson(const GameResult& r) {
            {"time", r.time},
            {"tilesOnBoard", r.tilesOnBoard},
            {"freeSlots", r.freeSlots},
+           {"minFreeSlots", r.minFreeSlots},
+           {"maxTiles", r.maxTiles},
            {"steps", r.steps},
            {"frames", r.frames},
            {"modelChecked", r.modelChecked},
@@ -95,6 +97,8 @@ bool ResultFromJson(const std::string& line, GameResult& r) {
         r.time = j.at("time").get<double>();
         r.tilesOnBoard = j.at("tilesOnBoard").get<int>();
         r.freeSlots = j.at("freeSlots").get<int>();
+        r.minFreeSlots = j.at("minFreeSlots").get<int>();
+        r.maxTiles = j.at("maxTiles").get<int>();
         r.steps = j.at("steps").get<uint64_t>();
         r.frames = j.at("frames").get<uint64_t>();
         r.modelChecked = j.at("modelChecked").get<int>();
@@ -289,9 +293,9 @@ std::string PlotSvg(const SimOptions& options, const SimReport& report) {
                 fmt::format("level {}: {:.1f}% of {} games", l.level, 100 * l.winRate(), l.games)));
     }
     s += fmt::format(
-        "<text x=\"{}\" y=\"{}\" fill=\"#555555\">Bars: 95% interval of each rate. Dashed: 95%; "
-        "shaded: 35-50%.</text>\n",
-        left, H - bottom + 36);
+        "<text x=\"{}\" y=\"40\" text-anchor=\"end\" font-size=\"11\" fill=\"#555555\">bars: 95% "
+        "interval of each rate; dashed: 95%; shaded: 35-50%</text>\n",
+        W - right);
     s += "</svg>\n";
     return s;
 }

@@ -114,8 +114,8 @@ TEST(SimGameTest, RestRulesHoldOverWholeGames) {
     EXPECT_GT(agreed * 10, checked * 9);
 }
 
-// A board of its own, since the authored levels are re-tuned from time to time: four rows of
-// five slots, up to seven colours from the hard record, a goal of 150 tiles.
+// A board and records of its own, since the authored content is re-tuned from time to time: four
+// rows of five slots, up to seven colours, a goal of 150 tiles.
 MapDataLevelConfigSO TestLevel() {
     MapDataLevelConfigSO level;
     level.Goals = {{EnumMapTypeOfGoal::AnyColor, 150}};
@@ -132,6 +132,21 @@ MapDataLevelConfigSO TestLevel() {
     return level;
 }
 
+std::vector<DifficultSpawnPercentConfig> TestRecords() {
+    std::vector<DifficultSpawnPercentConfig> records;
+    for (auto type : {EnumConfigDiffTypeOfMap::Easy, EnumConfigDiffTypeOfMap::Medium,
+                      EnumConfigDiffTypeOfMap::Hard}) {
+        DifficultSpawnPercentConfig r;
+        r.difficultyType = type;
+        r.percentMatchHexaColorOnMap = 45;
+        r.percentNowMatchHexaColorOnMapInNeed = 40;
+        r.percentSameColorTypeInColumn = {{20, 1}, {40, 2}, {40, -1}};
+        r.percentAmountHexaInColumn = {{25, 4, 5}, {45, 5, 7}, {30, 6, 8}};
+        records.push_back(r);
+    }
+    return records;
+}
+
 TEST(SimGameTest, GreedyBeatsRandom) {
     constexpr int kGames = 8;
     int greedy = 0, random = 0;
@@ -139,7 +154,8 @@ TEST(SimGameTest, GreedyBeatsRandom) {
         GameSpec spec;
         spec.game = g;
         spec.seed = GameSeed(2024, 1, g);
-        spec.presetLevel = TestLevel();
+        spec.preset.level = TestLevel();
+        spec.preset.difficulty = TestRecords();
         spec.bot = "greedy";
         GameResult a = PlayGame(spec);
         ASSERT_EQ(a.error, "");
