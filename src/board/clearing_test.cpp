@@ -30,6 +30,10 @@ protected:
         h = std::make_unique<GameplayHarness>(std::move(level));
     }
     BottomCell* At(int col, int row) { return h->Cell(row, col); }
+    // What the win turns: the holder above the board builder.
+    engine::GameObject* BoardHolder() {
+        return h->world.FindObject("LevelEndAnimation")->GetComponent<LevelEndAnimation>()->mapHolder;
+    }
     void Put(int col, int row, Colors colors) {
         ASSERT_NE(PlaceStack(At(col, row), colors), nullptr);
     }
@@ -253,7 +257,7 @@ TEST_F(ClearingTest, ReachingTheGoalWinsAndTheBoardClearsAndTurns) {
     EXPECT_FALSE(At(1, 0)->isHighlighted());
     EXPECT_NEAR(h->goal()->rectTransformValue->anchoredPosition.x, 118.0f, 1e-3f);
     // The holder shrinks and turns; the win popup follows.
-    engine::GameObject* holder = h->generator()->gameObject();
+    engine::GameObject* holder = BoardHolder();
     EXPECT_NEAR(holder->localScale().x, 0.75f, 1e-4f);
     const glm::quat expected = engine::EulerToQuat({0.0f, 90.0f, 0.0f});
     EXPECT_NEAR(std::abs(glm::dot(holder->localRotation(), expected)), 1.0f, 1e-4f);
@@ -269,7 +273,7 @@ TEST_F(ClearingTest, WinPopupShowsTwoSecondsAfterTheWin) {
     ASSERT_TRUE(h->ui()->isGameEnd);
     const double won = h->SoundTimes(kSoundWin)[0];
     engine::GameObject* popup = h->world.FindObject("PopupWin");
-    engine::GameObject* holder = h->generator()->gameObject();
+    engine::GameObject* holder = BoardHolder();
     h->Advance(1.5);
     EXPECT_FALSE(popup->activeSelf());
     EXPECT_NEAR(holder->localScale().x, 1.0f - 0.25f * 0.5f, 0.02f);  // half way, linear

@@ -1,5 +1,10 @@
 #include "board/level_end_animation.h"
 
+#include <limits>
+
+#include <glm/common.hpp>
+
+#include "board/bottom_cell.h"
 #include "board/map_controller.h"
 #include "engine/operations.h"
 #include "engine/tweens.h"
@@ -23,11 +28,13 @@ void LevelEndAnimation::OnDestroy() {
 }
 
 void LevelEndAnimation::OnLevelWin() {
+    if (fxConfetti) fxConfetti->Play();
     Invoke("TurnBoard", kDelay, [this] {
         if (!mapHolder) {
             if (goPopupWin) goPopupWin->SetActive(true);
             return;
         }
+        CentrePivot();
         engine::DOScale(mapHolder, kScale, kDuration)
             .SetEase(engine::Ease::Linear)
             .OnComplete([this] {
@@ -43,6 +50,28 @@ void LevelEndAnimation::OnLevelWin() {
     if (ui) {
         if (ui->isUsingHammer) ui->CancelHammer();
         if (ui->isUsingSwap) ui->CancelSwap();
+    }
+}
+
+void LevelEndAnimation::CentrePivot() {
+    // The slots stand in rows ahead of the holder's origin, so turning the holder as it is
+    // would swing the board off the screen. Move the holder to the board's middle and its
+    // children back by as much: nothing moves on screen, and the turn spins in place.
+    MapController* board = MapController::instance;
+    if (!board || board->bottomCells.empty() || mapHolder->children().empty()) return;
+    glm::vec3 low(std::numeric_limits<float>::max());
+    glm::vec3 high(std::numeric_limits<float>::lowest());
+    for (const BottomCell* cell : board->bottomCells) {
+        const glm::vec3 p = cell->gameObject()->position();
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    glm::vec3 centre = (low + high) * 0.5f;
+    centre.y = mapHolder->position().y;
+    const glm::vec3 offset = mapHolder->InverseTransformPoint(centre);
+    mapHolder->SetPosition(centre);
+    for (engine::GameObject* child : mapHolder->children()) {
+        child->SetLocalPosition(child->localPosition() - offset);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The board's send-off when a level is won: the holder shrinks and turns, then the win popup.
+// The board's send-off when a level is won: confetti, the holder shrinks and turns, then the
+// win popup.
 #include "engine/events.h"
 #include "engine/object.h"
+#include "engine/render_components.h"
 
 namespace tessel {
 
@@ -10,6 +12,7 @@ public:
     engine::GameObject* mapHolder = nullptr;
     engine::GameObject* goPopupWin = nullptr;
     engine::GameObject* goPoolObjects = nullptr;
+    engine::ParticleEffect* fxConfetti = nullptr;  // optional, thrown at once
 
     static constexpr float kDelay = 1.0f;
     static constexpr float kDuration = 1.0f;
@@ -22,6 +25,8 @@ public:
     void DestroyPools();
 
 private:
+    void CentrePivot();
+
     engine::EventBus::Token levelWinToken_ = 0;
 };
 

@@ -59,7 +59,7 @@ public:
 };
 
 // A particle effect of a named preset ("star_trail", "clear_burst", "hammer_strike", "clear_sweep",
-// "lock_break", "gift_step", "coin_fly"). The renderer simulates it from `playStartTime`.
+// "lock_break", "gift_step", "coin_fly", "win_confetti"). The renderer simulates it from `playStartTime`.
 class ParticleEffect : public Behaviour {
 public:
     std::string preset;

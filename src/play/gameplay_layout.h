@@ -57,6 +57,10 @@ inline constexpr float kHammerRaise = 50.0f;  // degrees swung back before the b
 inline constexpr glm::vec4 kHammerHead{0.55f, 0.57f, 0.62f, 1.0f};
 inline constexpr glm::vec4 kHammerHandle{0.62f, 0.40f, 0.22f, 1.0f};
 
+// Where the win confetti is thrown from: the middle of the board, a little above the slots.
+inline constexpr glm::vec3 kConfettiPosition{0.0f, 0.5f, 2.0f};
+inline constexpr glm::vec4 kConfettiColor{1.0f, 0.85f, 0.3f, 1.0f};
+
 // The win-streak power-up, beside the tray; its three skins.
 inline constexpr glm::vec3 kWinStreakPosition{4.7f, 0.6f, -4.0f};
 inline constexpr glm::vec2 kWinStreakSize{1.5f, 1.5f};

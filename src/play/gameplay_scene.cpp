@@ -279,7 +279,9 @@ void BuildGameplayScene(engine::World& world) {
     fx->fxHammer = {"Gameplay/FX/HammerStrike", fxHolder};
     fx->fxClearSweep = {"Gameplay/FX/ClearSweep", fxHolder};
 
-    engine::GameObject* generatorObject = world.CreateObject("MapGenerator");
+    // The win turns this holder; it carries the board builder and with it every slot.
+    engine::GameObject* mapHolder = world.CreateObject("MapHolder");
+    engine::GameObject* generatorObject = world.CreateObject("MapGenerator", mapHolder);
     auto* generator = generatorObject->AddComponent<MapGenerator>();
     generator->cellHolder = world.CreateObject("CellHolder", generatorObject);
     auto* obstacles = generatorObject->AddComponent<LevelObstacles>();
@@ -314,8 +316,13 @@ void BuildGameplayScene(engine::World& world) {
     framing->boardCamera = camera;
 
     auto* ending = world.CreateObject("LevelEndAnimation")->AddComponent<LevelEndAnimation>();
-    ending->mapHolder = generatorObject;
+    ending->mapHolder = mapHolder;
     ending->goPoolObjects = poolObject;
+    engine::GameObject* confetti = world.CreateObject("WinConfetti");
+    confetti->SetLocalPosition(L::kConfettiPosition);
+    ending->fxConfetti = confetti->AddComponent<engine::ParticleEffect>();
+    ending->fxConfetti->preset = "win_confetti";
+    ending->fxConfetti->color = L::kConfettiColor;
 
     // The screen: top bar, goal, boosters and every popup.
     GameplayScreen screen = BuildGameplayScreen(world);

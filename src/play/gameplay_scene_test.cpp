@@ -5,6 +5,7 @@
 #include "board/board_test_fixture.h"
 #include "board/camera_resize.h"
 #include "board/fx_spawner.h"
+#include "board/level_end_animation.h"
 #include "engine/pool.h"
 #include "engine/render_components.h"
 
@@ -111,6 +112,45 @@ TEST(GameplaySceneTest, SceneTwoHoldsTheBoardAndStartsTheLevelOnce) {
     }
     world.LoadSceneNow(kGameplaySceneIndex);  // a retry: fresh board
     EXPECT_TRUE(MapController::instance->bottomCells.empty());
+    InstallStore(nullptr);
+}
+
+glm::vec3 BoardMiddle() {
+    glm::vec3 sum(0.0f);
+    for (BottomCell* c : MapController::instance->bottomCells) sum += c->gameObject()->position();
+    return sum / static_cast<float>(MapController::instance->bottomCells.size());
+}
+
+TEST(GameplaySceneTest, TheWonBoardSpinsInPlaceUnderConfettiThenThePopupShows) {
+    MemoryStore store;
+    InstallStore(&store);
+    engine::World world;
+    world.assets().SetRoot(std::string(TESSEL_SOURCE_DIR) + "/assets");
+    RegisterGameplayScene(world);
+    world.LoadSceneNow(kGameplaySceneIndex);
+    // Rows 0 to 5: the board's middle is well ahead of its holder's origin.
+    MapGenerator::instance->presetLevelConfig = testing::RectLevel(3, 6);
+    NextCellSpawner::instance->difficultSpawnConfig->listDifficultConfigs =
+        testing::FixtureDifficulty();
+    for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
+    ASSERT_TRUE(MapGenerator::instance->levelStarted) << MapGenerator::instance->levelError;
+    auto* ending = world.FindObject("LevelEndAnimation")->GetComponent<LevelEndAnimation>();
+    ASSERT_NE(ending->fxConfetti, nullptr);
+    EXPECT_EQ(ending->fxConfetti->preset, "win_confetti");
+
+    const glm::vec3 before = BoardMiddle();
+    MapController::instance->uiManager->OnWin();
+    EXPECT_TRUE(ending->fxConfetti->playing);
+    // Half way through the turn: the holder has swung by 45 degrees, the board's middle has
+    // stayed where it was and the slots around it have moved.
+    for (int i = 0; i < 90; ++i) world.Step(1.0f / 60.0f);
+    EXPECT_NEAR(ending->mapHolder->localEulerAngles().y, 45.0f, 3.0f);
+    const glm::vec3 during = BoardMiddle();
+    EXPECT_NEAR(during.x, before.x, 0.05f);
+    EXPECT_NEAR(during.z, before.z, 0.05f);
+    EXPECT_FALSE(ending->goPopupWin->activeSelf());
+    for (int i = 0; i < 40; ++i) world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(ending->goPopupWin->activeSelf());
     InstallStore(nullptr);
 }
 

@@ -44,10 +44,11 @@ enum class ParticleEffect {
     LockBreak,     // a locked slot opens
     GiftStep,      // a gift box takes a hit
     CoinFly,       // glints around coins on their way to the counter
+    WinConfetti,   // paper bits thrown over the board when a level is won
 };
 
 // "star_trail", "clear_burst", "hammer_strike", "clear_sweep", "lock_break", "gift_step",
-// "coin_fly".
+// "coin_fly", "win_confetti".
 std::string_view ParticleEffectName(ParticleEffect effect);
 bool ParticleEffectFromName(std::string_view name, ParticleEffect* effect);
 
