@@ -81,11 +81,18 @@ GiftHexa* LevelObstacles::PlaceGift(BottomCell& cell, EnumStateOfBottomCell kind
                                        ? world().Instantiate(giftStepTemplate, object)
                                        : world().CreateObject("Step", object);
         step->SetLocalPosition({0.0f, y, 0.0f});
-        auto look = giftStepMaterials.find(kind);
-        auto* mesh = step->GetComponent<engine::MeshRenderer>();
-        if (mesh && look != giftStepMaterials.end()) {
-            mesh->material = look->second;
-            mesh->materials.clear();
+        if (auto look = giftLooks.find(kind); look != giftLooks.end()) {
+            if (auto* mesh = step->GetComponentInChildren<engine::MeshRenderer>();
+                mesh && look->second.material) {
+                mesh->material = look->second.material;
+                mesh->materials.clear();
+            }
+            // Lower steps' pictures sit under the step above them; only the top one shows.
+            if (auto* icon = step->GetComponentInChildren<engine::SpriteRenderer>();
+                icon && !look->second.icon.empty()) {
+                icon->sprite = look->second.icon;
+                icon->color = look->second.iconColor;
+            }
         }
         gift->listStepVisual.push_back(step);
         engine::ParticleEffect* fx = nullptr;

@@ -23,9 +23,14 @@ public:
     std::string giftTemplate = "Gameplay/GiftHexa";
     std::string giftStepTemplate = "Gameplay/GiftStep";
     std::string giftStepFxTemplate = "Gameplay/FX/GiftStep";
-    // The look of a gift's step pictures by its kind (ice, safe, crate...); the template's own
-    // look for kinds not listed.
-    std::map<EnumStateOfBottomCell, engine::MaterialPtr> giftStepMaterials;
+    // The look of a gift's step pictures by its kind (ice, safe, crate...): the material and
+    // the picture on each step's top (the template's own look for kinds not listed).
+    struct GiftLook {
+        engine::MaterialPtr material;
+        std::string icon;
+        glm::vec4 iconColor{1.0f};
+    };
+    std::map<EnumStateOfBottomCell, GiftLook> giftLooks;
 
     void Awake() override;
     void OnDestroy() override;

@@ -38,16 +38,21 @@ inline constexpr glm::vec4 kAdMarkColor{1.0f, 0.85f, 0.25f, 1.0f};
 
 // Obstacles on slots.
 inline constexpr float kChainLockIconY = 0.35f;
-inline constexpr glm::vec2 kChainLockIconSize{1.2f, 1.2f};
-inline constexpr glm::vec3 kChainCostOffset{0.0f, 0.9f, 0.0f};
-inline constexpr float kChainCostSize = 0.9f;
-inline constexpr glm::vec4 kChainColor{0.42f, 0.38f, 0.46f, 1.0f};
+inline constexpr glm::vec2 kChainLockIconSize{1.5f, 1.5f};
+inline constexpr glm::vec3 kChainCostOffset{0.0f, 0.45f, -0.3f};
+inline constexpr float kChainCostSize = 0.6f;
+inline constexpr glm::vec4 kChainColor{0.95f, 0.76f, 0.3f, 1.0f};
 inline constexpr glm::vec4 kChainCostColor{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec3 kGiftStepScale{0.92f, 0.85f, 0.92f};
-inline constexpr glm::vec4 kGiftIce{0.72f, 0.90f, 1.0f, 1.0f};
-inline constexpr glm::vec4 kGiftSafe{0.55f, 0.58f, 0.64f, 1.0f};
-inline constexpr glm::vec4 kGiftCrate{0.74f, 0.52f, 0.30f, 1.0f};
+inline constexpr glm::vec4 kGiftIce{0.62f, 0.86f, 1.0f, 1.0f};
+inline constexpr glm::vec4 kGiftSafe{0.38f, 0.45f, 0.62f, 1.0f};
+inline constexpr glm::vec4 kGiftCrate{0.86f, 0.36f, 0.52f, 1.0f};
 inline constexpr glm::vec4 kGiftThorn{0.36f, 0.58f, 0.30f, 1.0f};
+inline constexpr glm::vec2 kGiftIconSize{1.1f, 1.1f};
+inline constexpr glm::vec4 kGiftIceIcon{0.18f, 0.42f, 0.85f, 1.0f};
+inline constexpr glm::vec4 kGiftSafeIcon{1.0f, 0.84f, 0.3f, 1.0f};
+inline constexpr glm::vec4 kGiftCrateIcon{1.0f, 0.9f, 0.45f, 1.0f};
+inline constexpr glm::vec4 kGiftThornIcon{0.85f, 1.0f, 0.7f, 1.0f};
 
 // The hammer: it hangs over the struck stack, swings back and comes down as the strike lands.
 inline constexpr glm::vec3 kHammerHeadSize{1.3f, 0.7f, 0.7f};

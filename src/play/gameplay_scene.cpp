@@ -187,9 +187,17 @@ engine::GameObject* BuildGiftHexa(engine::World& world, engine::GameObject* pare
 }
 
 engine::GameObject* BuildGiftStep(engine::World& world, engine::GameObject* parent) {
-    return Mesh(world, parent, "Step", "hexa_tile", L::kGiftCrate, glm::vec3(0.0f),
-                L::kGiftStepScale)
-        ->gameObject();
+    engine::GameObject* step = world.CreateObject("Step", parent);
+    Mesh(world, step, "Body", "hexa_tile", L::kGiftCrate, glm::vec3(0.0f), L::kGiftStepScale);
+    // Beside the body rather than on it, so the picture keeps its own colour; a lower step's
+    // picture is hidden under the step above.
+    engine::GameObject* icon = world.CreateObject("Icon", step);
+    icon->SetLocalPosition({0.0f, L::kTileFaceOffset * L::kGiftStepScale.y + 0.01f, 0.0f});
+    auto* sprite = icon->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = "gift";
+    sprite->size = L::kGiftIconSize;
+    sprite->color = L::kGiftCrateIcon;
+    return step;
 }
 
 engine::GameObject* BuildWinStreakPower(engine::World& world, engine::GameObject* parent) {
@@ -285,10 +293,14 @@ void BuildGameplayScene(engine::World& world) {
     auto* generator = generatorObject->AddComponent<MapGenerator>();
     generator->cellHolder = world.CreateObject("CellHolder", generatorObject);
     auto* obstacles = generatorObject->AddComponent<LevelObstacles>();
-    obstacles->giftStepMaterials = {
-        {EnumStateOfBottomCell::Ice, PlainMaterial("gift_ice", L::kGiftIce)},
-        {EnumStateOfBottomCell::LockHighRise, PlainMaterial("gift_safe", L::kGiftSafe)},
-        {EnumStateOfBottomCell::Grass, PlainMaterial("gift_thorn", L::kGiftThorn)},
+    // Ice pays coins, the safe a pass key, the thorn bush nothing: each its own picture.
+    obstacles->giftLooks = {
+        {EnumStateOfBottomCell::Ice,
+         {PlainMaterial("gift_ice", L::kGiftIce), "snowflake", L::kGiftIceIcon}},
+        {EnumStateOfBottomCell::LockHighRise,
+         {PlainMaterial("gift_safe", L::kGiftSafe), "key", L::kGiftSafeIcon}},
+        {EnumStateOfBottomCell::Grass,
+         {PlainMaterial("gift_thorn", L::kGiftThorn), "leaf", L::kGiftThornIcon}},
     };
 
     engine::GameObject* spawnerObject = world.CreateObject("NextCellSpawner");

@@ -48,6 +48,18 @@ TEST(GameplaySceneTest, TemplatesCarryTheirPartsAndLooks) {
     EXPECT_FALSE(tile->spriteRendererTop->flipFace);
     EXPECT_TRUE(tile->spriteRendererBottom->flipFace);
 
+    // A gift step: its body, and a picture of its own beside it (not a face decal of the body,
+    // which would lose the picture's colour).
+    engine::GameObject* step = world.Instantiate("Gameplay/GiftStep");
+    ASSERT_NE(step, nullptr);
+    auto* body = step->GetComponentInChildren<engine::MeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mesh, "hexa_tile");
+    auto* icon = step->GetComponentInChildren<engine::SpriteRenderer>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->gameObject()->GetComponent<engine::MeshRenderer>(), nullptr);
+    EXPECT_EQ(icon->gameObject()->parent()->GetComponent<engine::MeshRenderer>(), nullptr);
+
     for (const char* path : {"Gameplay/FX/StarTrail", "Gameplay/FX/ClearBurst",
                              "Gameplay/FX/HammerStrike", "Gameplay/FX/ClearSweep"}) {
         engine::GameObject* fx = world.Instantiate(path);
