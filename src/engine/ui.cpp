@@ -8,6 +8,9 @@
 
 namespace engine {
 
+void Canvas::OnEnable() { world().RegisterCanvas(this); }
+void Canvas::OnDisable() { world().UnregisterCanvas(this); }
+
 float Canvas::ScaleFactor() const {
     const Screen& s = gameObject()->world().screen();
     float lw = std::log2(static_cast<float>(s.width) / referenceResolution.x);
@@ -83,6 +86,9 @@ bool Button::IsInteractable() const {
     return true;
 }
 
+void InputField::OnEnable() { world().RegisterInputField(this); }
+void InputField::OnDisable() { world().UnregisterInputField(this); }
+
 void InputField::Update() {
     if (!focused) return;
     const std::string& typed = world().input().typedText();
@@ -107,15 +113,44 @@ void InputField::SetText(std::string value) {
 
 namespace ui {
 
+namespace {
+// Sibling indices from the root down: ordering these lexicographically is the order of a
+// depth-first walk of the tree.
+std::vector<int> TreePosition(const GameObject* o) {
+    std::vector<int> path;
+    for (; o; o = o->parent()) path.push_back(o->siblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool UnderEnabledCanvas(const GameObject* o) {
+    for (const GameObject* a = o->parent(); a; a = a->parent()) {
+        if (auto* c = a->GetComponent<Canvas>(); c && c->enabled()) return true;
+    }
+    return false;
+}
+}  // namespace
+
 std::vector<Canvas*> CanvasesInOrder(World& world) {
     std::vector<Canvas*> canvases;
-    for (auto* c : world.FindObjectsOfType<Canvas>()) {
-        // Nested canvases draw as part of their parent.
-        if (c->gameObject()->parent() && c->gameObject()->parent()->GetComponentInParent<Canvas>()) continue;
-        canvases.push_back(c);
+    for (Canvas* c : world.canvases()) {
+        if (!UnderEnabledCanvas(c->gameObject())) canvases.push_back(c);
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // The registry holds canvases in the order they were enabled; ties of sorting order go by
+    // tree order instead, so re-enabling a canvas does not lift it above its peers.
+    for (auto run = canvases.begin(); run != canvases.end();) {
+        auto end = std::find_if(run, canvases.end(),
+                                [&](Canvas* c) { return c->sortingOrder != (*run)->sortingOrder; });
+        if (end - run > 1) {
+            std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
+            for (auto it = run; it != end; ++it) keyed.emplace_back(TreePosition((*it)->gameObject()), *it);
+            std::sort(keyed.begin(), keyed.end());
+            for (auto& [key, c] : keyed) *run++ = c;
+        }
+        run = end;
+    }
     return canvases;
 }
 
@@ -180,9 +215,8 @@ void InstallPointerRouting(World& world) {
             Graphic* hit = HitTest(world, e.position);
             state->pressed = hit ? hit->gameObject()->GetComponentInParent<Button>() : nullptr;
             state->pressedObject = state->pressed ? state->pressed->gameObject() : nullptr;
-            for (auto* field : world.FindObjectsOfType<InputField>()) {
-                field->focused = hit && hit->gameObject()->GetComponentInParent<InputField>() == field;
-            }
+            InputField* target = hit ? hit->gameObject()->GetComponentInParent<InputField>() : nullptr;
+            for (InputField* field : world.inputFields()) field->focused = field == target;
             return hit != nullptr;
         }
         if (e.type == PointerEvent::Type::Up) {

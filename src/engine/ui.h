@@ -27,6 +27,8 @@ public:
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
+    void OnEnable() override;
+    void OnDisable() override;
     float ScaleFactor() const;
     // The canvas's own size in layout units.
     glm::vec2 Size() const;
@@ -136,6 +138,8 @@ public:
     Text* textComponent = nullptr;
     bool focused = false;
     std::function<void(const std::string&)> onEndEdit;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void SetText(std::string value);
 };
@@ -146,7 +150,8 @@ namespace ui {
 Graphic* HitTest(World& world, glm::vec2 screen);
 // The button that a press at `screen` would reach: the hit graphic's nearest button above it.
 Button* ButtonAt(World& world, glm::vec2 screen);
-// Canvases in drawing order (sorting order, then creation order).
+// Active, enabled top-level canvases in drawing order: sorting order, then their order in the
+// tree. A canvas below another enabled canvas draws as part of it.
 std::vector<Canvas*> CanvasesInOrder(World& world);
 // Every active UI element of the canvases in drawing order (parents before children).
 void Walk(World& world, const std::function<void(GameObject*, int depth)>& visit);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/test_support.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -266,6 +267,221 @@ TEST_F(UiHits, WalkVisitsActiveElementsParentsFirstInDrawingOrder) {
     std::vector<std::string> seen;
     ui::Walk(world, [&](GameObject* o, int depth) { seen.push_back(std::to_string(depth) + o->name()); });
     EXPECT_EQ(seen, (std::vector<std::string>{"0Canvas", "1A", "2A1", "0Top"}));
+}
+
+// Pointer routing through the canvases registered with the world: every change below happens
+// without any tree search, so each one must reach the registry by itself.
+class UiRouting : public ::testing::Test {
+protected:
+    World world;
+    std::vector<std::string> clicks;
+    static constexpr glm::vec2 kCentre{270, 480};
+    static constexpr glm::vec2 kCorner{50, 50};
+
+    void SetUp() override {
+        ui::InstallPointerRouting(world);
+        base = ui::CreateCanvas(world, "Base");
+        AddButton(base, "Base");
+    }
+    // A button with an image, centred on the screen by default.
+    Button* AddButton(GameObject* parent, const std::string& name, glm::vec2 anchor = {0.5f, 0.5f},
+                      glm::vec2 position = {0, 0}, glm::vec2 size = {300, 300}) {
+        GameObject* go = ui::CreateElement(world, name, parent, anchor, position, size);
+        go->AddComponent<Image>();
+        auto* b = go->AddComponent<Button>();
+        b->AddListener([this, name] { clicks.push_back(name); });
+        return b;
+    }
+    void Queue(glm::vec2 p) {
+        world.input().Push({PointerEvent::Type::Down, p});
+        world.input().Push({PointerEvent::Type::Up, p});
+    }
+    // The name of the button a tap at `p` clicks, or "" when none.
+    std::string Tap(glm::vec2 p = kCentre) {
+        clicks.clear();
+        Queue(p);
+        world.Step(testing::kFrame);
+        EXPECT_LE(clicks.size(), 1u);
+        return clicks.empty() ? "" : clicks.back();
+    }
+    std::vector<std::string> Order() {
+        std::vector<std::string> names;
+        for (Canvas* c : ui::CanvasesInOrder(world)) names.push_back(c->gameObject()->name());
+        return names;
+    }
+    GameObject* base = nullptr;
+};
+
+TEST_F(UiRouting, ACanvasTakesClicksOnlyWhileActiveAndEnabled) {
+    GameObject* late = ui::CreateCanvas(world, "Late");
+    late->SetActive(false);
+    AddButton(late, "Late");
+    EXPECT_EQ(Tap(), "Base");
+    late->SetActive(true);
+    EXPECT_EQ(Tap(), "Late");
+    late->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(Tap(), "Base");
+    late->GetComponent<Canvas>()->SetEnabled(true);
+    EXPECT_EQ(Tap(), "Late");
+
+    // A canvas component added to an element that was already on screen.
+    GameObject* loose = world.CreateObject("Loose");
+    AddButton(loose, "Loose", {0, 0}, {100, 100}, {100, 100});
+    EXPECT_EQ(Tap(kCorner), "");
+    loose->AddComponent<Canvas>();
+    auto* rt = loose->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    EXPECT_EQ(Tap(kCorner), "Loose");
+}
+
+TEST_F(UiRouting, DeactivatingAnAncestorStopsTheCanvasBelowIt) {
+    GameObject* holder = world.CreateObject("Holder");
+    GameObject* middle = world.CreateObject("Middle", holder);
+    GameObject* popups = ui::CreateCanvas(world, "Popups", 5);
+    popups->SetParent(middle, false);
+    AddButton(popups, "Popup");
+    EXPECT_EQ(Tap(), "Popup");
+    holder->SetActive(false);
+    EXPECT_EQ(Tap(), "Base");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Base"}));
+    middle->SetActive(false);
+    holder->SetActive(true);
+    EXPECT_EQ(Tap(), "Base");
+    middle->SetActive(true);
+    EXPECT_EQ(Tap(), "Popup");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Popups"}));
+}
+
+struct MidRoutingCase {
+    const char* what;
+    std::function<void(World&, GameObject* top, UiRouting&)> onClick;
+    const char* second;  // what a second tap in the same frame reaches
+    std::size_t canvasesAfter;  // registered once the frame is over
+};
+
+class UiRoutingMidFrame : public UiRouting, public ::testing::WithParamInterface<MidRoutingCase> {
+public:
+    Button* PublicAddButton(GameObject* parent, const std::string& name) { return AddButton(parent, name); }
+};
+
+TEST_P(UiRoutingMidFrame, AClickThatChangesTheCanvasesRoutesTheNextTapOfTheSameFrame) {
+    const MidRoutingCase& c = GetParam();
+    GameObject* top = ui::CreateCanvas(world, "Top", 1);
+    Button* b = AddButton(top, "Top");
+    b->AddListener([&] { c.onClick(world, top, *this); });
+    clicks.clear();
+    Queue(kCentre);
+    Queue(kCentre);
+    world.Step(testing::kFrame);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Top", c.second}));
+    EXPECT_EQ(world.canvases().size(), c.canvasesAfter);
+    world.Step(testing::kFrame);  // deferred destruction has happened by now
+    Tap();
+    EXPECT_EQ(clicks, (std::vector<std::string>{c.second}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UiRoutingMidFrame,
+    ::testing::Values(
+        MidRoutingCase{"destroyed at once", [](World& w, GameObject* top, UiRouting&) { w.DestroyImmediate(top); },
+                       "Base", 1},
+        MidRoutingCase{"destroyed at the end of the frame",
+                       [](World& w, GameObject* top, UiRouting&) { w.Destroy(top); }, "Base", 1},
+        MidRoutingCase{"deactivated", [](World&, GameObject* top, UiRouting&) { top->SetActive(false); }, "Base", 1},
+        MidRoutingCase{"replaced by a new canvas above",
+                       [](World& w, GameObject* top, UiRouting& t) {
+                           w.DestroyImmediate(top);
+                           GameObject* next = ui::CreateCanvas(w, "Next", 2);
+                           static_cast<UiRoutingMidFrame&>(t).PublicAddButton(next, "Next");
+                       },
+                       "Next", 2}),
+    [](const ::testing::TestParamInfo<MidRoutingCase>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) {
+            if (ch == ' ') ch = '_';
+        }
+        return name;
+    });
+
+TEST_F(UiRouting, EqualSortingOrdersGoByTreeOrderNotByWhenTheyWereEnabled) {
+    GameObject* second = ui::CreateCanvas(world, "Second");
+    AddButton(second, "Second");
+    EXPECT_EQ(Tap(), "Second");
+    // Re-enabling the first canvas puts it last in the registry but not on top.
+    base->SetActive(false);
+    base->SetActive(true);
+    EXPECT_EQ(Tap(), "Second");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Second"}));
+    // Moved under a root that comes after the other canvas, it is drawn, and hit, last.
+    GameObject* holder = world.CreateObject("Holder");
+    base->SetParent(holder, false);
+    EXPECT_EQ(Tap(), "Base");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Second", "Base"}));
+}
+
+TEST_F(UiRouting, ANestedCanvasIsPartOfItsParentUntilItLeavesIt) {
+    GameObject* nested = ui::CreateCanvas(world, "Nested", 100);
+    nested->SetParent(base, false);
+    nested->SetAsFirstSibling();  // below the base button
+    AddButton(nested, "Nested");
+    EXPECT_EQ(Tap(), "Base");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Base"}));
+    // Its own sorting order counts once its parent canvas is switched off or it leaves it.
+    base->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(Tap(), "Nested");
+    base->GetComponent<Canvas>()->SetEnabled(true);
+    EXPECT_EQ(Tap(), "Base");
+    nested->SetParent(nullptr, false);
+    EXPECT_EQ(Tap(), "Nested");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Nested"}));
+}
+
+TEST_F(UiRouting, SceneLoadsReplaceTheSceneCanvasesAndKeepTheSurvivingOnes) {
+    world.DestroyImmediate(base);
+    for (int index : {0, 1}) {
+        world.RegisterScene(index, [this, index](World& w) {
+            AddButton(ui::CreateCanvas(w, "Scene" + std::to_string(index)), "Scene" + std::to_string(index));
+        });
+    }
+    GameObject* overlay = ui::CreateCanvas(world, "Overlay", 10);
+    AddButton(overlay, "Overlay", {0, 0}, {100, 100}, {100, 100});
+    overlay->DontDestroyOnLoad();
+    world.LoadSceneNow(0);
+    EXPECT_EQ(Tap(), "Scene0");
+    EXPECT_EQ(Tap(kCorner), "Overlay");
+    world.LoadScene(1);
+    world.Step(testing::kFrame);
+    EXPECT_EQ(Tap(), "Scene1");
+    EXPECT_EQ(Tap(kCorner), "Overlay");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Scene1", "Overlay"}));
+    EXPECT_EQ(world.canvases().size(), 2u);
+}
+
+TEST_F(UiRouting, APressFocusesTheFieldUnderItAndNoOther) {
+    GameObject* late = ui::CreateCanvas(world, "Form", 1);
+    late->SetActive(false);
+    std::vector<InputField*> fields;
+    for (float y : {300.0f, -300.0f}) {
+        GameObject* f = ui::CreateElement(world, "Field", late, {0.5f, 0.5f}, {0, y}, {400, 100});
+        f->AddComponent<Image>();
+        fields.push_back(f->AddComponent<InputField>());
+    }
+    late->SetActive(true);
+    const glm::vec2 first = fields[0]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
+    const glm::vec2 second = fields[1]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
+    Tap(first);
+    EXPECT_TRUE(fields[0]->focused);
+    EXPECT_FALSE(fields[1]->focused);
+    Tap(second);
+    EXPECT_FALSE(fields[0]->focused);
+    EXPECT_TRUE(fields[1]->focused);
+    EXPECT_EQ(Tap(), "Base");
+    EXPECT_FALSE(fields[0]->focused);
+    EXPECT_FALSE(fields[1]->focused);
+    fields[0]->SetEnabled(false);  // a switched-off field takes no focus
+    Tap(first);
+    EXPECT_FALSE(fields[0]->focused);
+    EXPECT_EQ(world.inputFields().size(), 1u);
 }
 
 }  // namespace

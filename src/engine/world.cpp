@@ -273,6 +273,18 @@ void World::UnregisterCollider(Collider* c) {
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
 }
 
+void World::RegisterCanvas(Canvas* c) { canvases_.push_back(c); }
+
+void World::UnregisterCanvas(Canvas* c) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+}
+
+void World::RegisterInputField(InputField* f) { inputFields_.push_back(f); }
+
+void World::UnregisterInputField(InputField* f) {
+    inputFields_.erase(std::remove(inputFields_.begin(), inputFields_.end(), f), inputFields_.end());
+}
+
 void World::RunStarts() {
     // Start runs in the order components were enabled, including ones a Start enables; inactive
     // ones wait. By index, since a Start may enable or destroy others (destroyed ones are

@@ -21,7 +21,9 @@
 namespace engine {
 
 class Assets;
+class Canvas;
 class Collider;
+class InputField;
 
 struct Screen {
     int width = 540;
@@ -110,6 +112,15 @@ public:
     void UnregisterCollider(Collider* c);
     const std::vector<Collider*>& colliders() const { return colliders_; }
 
+    // Canvases and input fields register themselves here while active and enabled, in the order
+    // they were enabled, so the UI reaches them without searching the whole tree.
+    void RegisterCanvas(Canvas* c);
+    void UnregisterCanvas(Canvas* c);
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+    void RegisterInputField(InputField* f);
+    void UnregisterInputField(InputField* f);
+    const std::vector<InputField*>& inputFields() const { return inputFields_; }
+
     // Hooks for the UI layer: pointer presses are first offered to it (it returns true when a
     // UI element takes the press).
     using UiPointerHandler = std::function<bool(const PointerEvent&)>;
@@ -161,6 +172,8 @@ private:
     std::vector<std::vector<Behaviour*>*> closing_;  // lists of Constructions being closed
     std::vector<GameObject*> destroyQueue_;
     std::vector<Collider*> colliders_;
+    std::vector<Canvas*> canvases_;
+    std::vector<InputField*> inputFields_;
     int constructionDepth_ = 0;
     std::map<std::string, TemplateBuilder, std::less<>> templates_;
     std::map<int, SceneBuilder> scenes_;
