@@ -52,6 +52,8 @@ TEST_F(DriverTest, MalformedLinesAnswerAnErrorAndChangeNothing) {
         R"({"cmd":"call","op":"Nobody.Nothing"})",
         R"({"cmd":"press","path":"Canvas/NoSuchButton"})",
         R"({"cmd":"clock","unix":"today"})",
+        R"({"cmd":"pointer","action":"tap","x":1,"y":1})",
+        R"({"cmd":"pointer","action":"press","x":1})",
     };
     for (const char* line : bad) {
         Json answer = Send(line);
@@ -61,6 +63,55 @@ TEST_F(DriverTest, MalformedLinesAnswerAnErrorAndChangeNothing) {
     EXPECT_EQ(Store().GetInt("keyCoin", 0), 7);
     // The driver is still alive and answering.
     EXPECT_TRUE(Send(R"({"cmd":"get","key":"keyCoin"})")["ok"].get<bool>());
+}
+
+// A hand on the window, not the board's own coordinates: press the tray stack where the state
+// says it shows, slide to a slot's picture, let go. The slot takes the stack and the hand can
+// stray between slots without the stack falling back to the tray.
+TEST_F(DriverTest, ARawFingerDragsATrayStackOntoTheSlotUnderIt) {
+    Json state = Send(R"({"cmd":"start","level":1})");
+    ASSERT_TRUE(state["ok"].get<bool>()) << state.dump();
+    auto slide = [&](const Json& from, const Json& to) {
+        const double x0 = from[0], y0 = from[1], x1 = to[0], y1 = to[1];
+        Send(Json{{"cmd", "pointer"}, {"action", "press"}, {"x", x0}, {"y", y0}}.dump());
+        for (int i = 1; i <= 8; ++i) {
+            const double t = i / 8.0;
+            Send(Json{{"cmd", "pointer"}, {"action", "drag"}, {"x", x0 + (x1 - x0) * t},
+                      {"y", y0 + (y1 - y0) * t}}.dump());
+        }
+        Send(Json{{"cmd", "pointer"}, {"action", "release"}, {"x", x1}, {"y", y1}}.dump());
+        Send(R"({"cmd":"settle"})");
+        return Send(R"({"cmd":"state"})");
+    };
+    auto stackOn = [](const Json& s, int row, int col) {
+        for (const auto& slot : s["board"]) {
+            if (slot["row"] == row && slot["col"] == col) return slot["colors"].size();
+        }
+        return std::size_t{0};
+    };
+    auto slotScreen = [](const Json& s, int row, int col) {
+        for (const auto& slot : s["board"]) {
+            if (slot["row"] == row && slot["col"] == col) return slot["screen"];
+        }
+        return Json();
+    };
+    const std::size_t held = state["tray"][0].size();
+    Json after = slide(state["trayScreen"][0], slotScreen(state, 2, 0));
+    EXPECT_EQ(stackOn(after, 2, 0), held);
+
+    // Half way between two free slots of one column, where their pick volumes meet.
+    const Json low = slotScreen(after, 0, 0), high = slotScreen(after, 1, 0);
+    const Json between = Json::array({(low[0].get<double>() + high[0].get<double>()) / 2,
+                                      (low[1].get<double>() + high[1].get<double>()) / 2});
+    const std::size_t next = after["tray"][1].size();
+    Json last = slide(after["trayScreen"][1], between);
+    // It went down on one of the two (and may have merged with its neighbour): every tile is
+    // on the board, and the tray is one stack shorter.
+    std::size_t onBoard = 0;
+    for (const auto& slot : last["board"]) onBoard += slot["colors"].size();
+    EXPECT_EQ(onBoard, held + next);
+    EXPECT_EQ(last["tray"].size(), after["tray"].size() - 1);
+    EXPECT_EQ(stackOn(last, 0, 0) + stackOn(last, 1, 0) + stackOn(last, 2, 0), held + next);
 }
 
 TEST_F(DriverTest, GetAndSetReachTheStoreWithTypes) {

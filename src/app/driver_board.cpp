@@ -55,6 +55,13 @@ glm::vec2 ScreenOf(engine::World& world, glm::vec3 p) {
     return {s.x, s.y};
 }
 
+// Where a point of the board shows in the window, in pixels with y growing downward (what the
+// "pointer" command takes).
+Json WindowPoint(engine::World& world, glm::vec3 p) {
+    const glm::vec2 s = ScreenOf(world, p);
+    return Json::array({s.x, static_cast<float>(world.screen().height) - s.y});
+}
+
 // The centre of a stack's pick volume, where a finger presses it.
 glm::vec3 PickPoint(HexaCellColumn& column) {
     if (column.boxCollider) return column.gameObject()->TransformPoint(column.boxCollider->center);
@@ -79,6 +86,7 @@ Json StateJson(Driver::Impl& d) {
                {"level", GameServiceController::level}};
     Json board = Json::array();
     Json tray = Json::array();
+    Json trayScreen = Json::array();
     Json goal = nullptr;
     Json flags = Json::object();
     if (w.activeScene() == SceneIndex::gameplay && MapController::instance) {
@@ -95,13 +103,15 @@ Json StateJson(Driver::Impl& d) {
                              {"sorting", cell->isSorting},
                              {"animating", cell->isAnimationSorting},
                              {"clearing", cell->isCompleteSorting},
-                             {"colors", colors}});
+                             {"colors", colors},
+                             {"screen", WindowPoint(w, cell->gameObject()->position())}});
         }
         if (NextCellSpawner::instance) {
             for (HexaCellColumn* col : NextCellSpawner::instance->listCols) {
                 Json colors = Json::array();
                 for (int c : col->listCellColors) colors.push_back(c);
                 tray.push_back(colors);
+                trayScreen.push_back(WindowPoint(w, PickPoint(*col)));
             }
         }
         if (mc.goalProcess) {
@@ -119,6 +129,7 @@ Json StateJson(Driver::Impl& d) {
     }
     state["board"] = board;
     state["tray"] = tray;
+    state["trayScreen"] = trayScreen;
     state["goal"] = goal;
     state["flags"] = flags;
     Json popups = Json::array();

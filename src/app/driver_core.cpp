@@ -168,6 +168,23 @@ void RegisterCoreCommands(Driver::Impl& d) {
         return Json::object();
     });
 
+    // A raw finger at a window point (pixels, y growing downward, as in a screenshot):
+    // "press", "drag" or "release". Scripts what a player's hand does, strays included.
+    d.Add("pointer", [&d](const Json& cmd) {
+        const std::string action = Driver::Impl::String(cmd, "action");
+        const double x = Driver::Impl::Number(cmd, "x");
+        const double y = Driver::Impl::Number(cmd, "y");
+        if (!std::isfinite(x) || !std::isfinite(y)) throw DriverError("x and y must be finite");
+        // The engine counts y from the bottom, as the window front end hands it over.
+        const glm::vec2 at{static_cast<float>(x),
+                           static_cast<float>(d.world.screen().height - y)};
+        if (action == "press") d.Press(at);
+        else if (action == "drag") d.Drag(at);
+        else if (action == "release") d.Release(at);
+        else throw DriverError("action must be \"press\", \"drag\" or \"release\"");
+        return Json::object();
+    });
+
     d.Add("type", [&d](const Json& cmd) {
         d.world.input().PushText(Driver::Impl::String(cmd, "text"));
         d.Frames(1);

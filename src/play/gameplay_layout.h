@@ -25,7 +25,9 @@ inline constexpr glm::vec4 kPlaneColor{0.86f, 0.80f, 0.70f, 0.0f};
 inline constexpr glm::vec3 kTrayPosition{0.0f, 0.0f, -4.0f};
 
 // Slots and tiles.
-inline constexpr float kSlotRadius = 1.15f;  // corner radius of the pick hexagon
+// Corner radius of the pick hexagon: neighbours 2 apart (up) and 2.06 apart (aslant) must
+// touch, or a release in the sliver between them finds no slot. An apothem of 1.04 overlaps both.
+inline constexpr float kSlotRadius = 1.2f;
 inline constexpr float kSlotHeight = 0.2f;
 inline constexpr float kLockIconY = 0.2f;
 inline constexpr glm::vec2 kLockIconSize{1.1f, 1.1f};

@@ -6,6 +6,7 @@
 #include "board/camera_resize.h"
 #include "board/fx_spawner.h"
 #include "board/level_end_animation.h"
+#include "engine/physics.h"
 #include "engine/pool.h"
 #include "engine/render_components.h"
 
@@ -124,6 +125,42 @@ TEST(GameplaySceneTest, SceneTwoHoldsTheBoardAndStartsTheLevelOnce) {
     }
     world.LoadSceneNow(kGameplaySceneIndex);  // a retry: fresh board
     EXPECT_TRUE(MapController::instance->bottomCells.empty());
+    InstallStore(nullptr);
+}
+
+// Wherever a held stack is released between two touching slots, one of them takes it: the
+// slots' pick volumes leave no sliver where the release would find nothing and send the stack
+// back to the tray.
+TEST(GameplaySceneTest, SlotPickVolumesLeaveNoGapBetweenNeighbours) {
+    MemoryStore store;
+    InstallStore(&store);
+    engine::World world;
+    world.assets().SetRoot(std::string(TESSEL_SOURCE_DIR) + "/assets");
+    RegisterGameplayScene(world);
+    world.LoadSceneNow(kGameplaySceneIndex);
+    MapGenerator::instance->presetLevelConfig = testing::RectLevel(2, 4);
+    NextCellSpawner::instance->difficultSpawnConfig->listDifficultConfigs =
+        testing::FixtureDifficulty();
+    world.Step(1.0f / 60.0f);
+    ASSERT_TRUE(MapGenerator::instance->levelStarted) << MapGenerator::instance->levelError;
+    const int mask = engine::Physics::GetMask("BottomCell");
+    int pairs = 0;
+    for (BottomCell* a : MapController::instance->bottomCells) {
+        for (BottomCell* b : a->nextToCells) {
+            ++pairs;
+            const glm::vec3 from = a->gameObject()->position();
+            const glm::vec3 to = b->gameObject()->position();
+            for (int i = 0; i <= 40; ++i) {
+                const glm::vec3 p = glm::mix(from, to, static_cast<float>(i) / 40.0f);
+                engine::RaycastHit hit;
+                const bool found = engine::Physics::Raycast(
+                    world, {p + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}}, 20.0f, mask, &hit);
+                EXPECT_TRUE(found) << "between (" << a->row << "," << a->col << ") and (" << b->row
+                                   << "," << b->col << ") at " << i << "/40";
+            }
+        }
+    }
+    EXPECT_GT(pairs, 40);
     InstallStore(nullptr);
 }
 
