@@ -128,21 +128,30 @@ TEST(GameplaySceneTest, SceneTwoHoldsTheBoardAndStartsTheLevelOnce) {
     InstallStore(nullptr);
 }
 
+// The real gameplay scene on a memory store, started on `level` (one frame run).
+struct SceneWithLevel {
+    explicit SceneWithLevel(MapDataLevelConfigSO level) {
+        InstallStore(&store);
+        world.assets().SetRoot(std::string(TESSEL_SOURCE_DIR) + "/assets");
+        RegisterGameplayScene(world);
+        world.LoadSceneNow(kGameplaySceneIndex);
+        MapGenerator::instance->presetLevelConfig = std::move(level);
+        NextCellSpawner::instance->difficultSpawnConfig->listDifficultConfigs =
+            testing::FixtureDifficulty();
+        world.Step(1.0f / 60.0f);
+    }
+    ~SceneWithLevel() { InstallStore(nullptr); }
+    MemoryStore store;
+    engine::World world;
+};
+
 // Wherever a held stack is released between two touching slots, one of them takes it: the
 // slots' pick volumes leave no sliver where the release would find nothing and send the stack
 // back to the tray.
 TEST(GameplaySceneTest, SlotPickVolumesLeaveNoGapBetweenNeighbours) {
-    MemoryStore store;
-    InstallStore(&store);
-    engine::World world;
-    world.assets().SetRoot(std::string(TESSEL_SOURCE_DIR) + "/assets");
-    RegisterGameplayScene(world);
-    world.LoadSceneNow(kGameplaySceneIndex);
-    MapGenerator::instance->presetLevelConfig = testing::RectLevel(2, 4);
-    NextCellSpawner::instance->difficultSpawnConfig->listDifficultConfigs =
-        testing::FixtureDifficulty();
-    world.Step(1.0f / 60.0f);
+    SceneWithLevel scene(testing::RectLevel(2, 4));
     ASSERT_TRUE(MapGenerator::instance->levelStarted) << MapGenerator::instance->levelError;
+    engine::World& world = scene.world;
     const int mask = engine::Physics::GetMask("BottomCell");
     int pairs = 0;
     for (BottomCell* a : MapController::instance->bottomCells) {
@@ -161,7 +170,6 @@ TEST(GameplaySceneTest, SlotPickVolumesLeaveNoGapBetweenNeighbours) {
         }
     }
     EXPECT_GT(pairs, 40);
-    InstallStore(nullptr);
 }
 
 glm::vec3 BoardMiddle() {
@@ -171,16 +179,9 @@ glm::vec3 BoardMiddle() {
 }
 
 TEST(GameplaySceneTest, TheWonBoardSpinsInPlaceUnderConfettiThenThePopupShows) {
-    MemoryStore store;
-    InstallStore(&store);
-    engine::World world;
-    world.assets().SetRoot(std::string(TESSEL_SOURCE_DIR) + "/assets");
-    RegisterGameplayScene(world);
-    world.LoadSceneNow(kGameplaySceneIndex);
     // Rows 0 to 5: the board's middle is well ahead of its holder's origin.
-    MapGenerator::instance->presetLevelConfig = testing::RectLevel(3, 6);
-    NextCellSpawner::instance->difficultSpawnConfig->listDifficultConfigs =
-        testing::FixtureDifficulty();
+    SceneWithLevel scene(testing::RectLevel(3, 6));
+    engine::World& world = scene.world;
     for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
     ASSERT_TRUE(MapGenerator::instance->levelStarted) << MapGenerator::instance->levelError;
     auto* ending = world.FindObject("LevelEndAnimation")->GetComponent<LevelEndAnimation>();
@@ -200,7 +201,6 @@ TEST(GameplaySceneTest, TheWonBoardSpinsInPlaceUnderConfettiThenThePopupShows) {
     EXPECT_FALSE(ending->goPopupWin->activeSelf());
     for (int i = 0; i < 40; ++i) world.Step(1.0f / 60.0f);
     EXPECT_TRUE(ending->goPopupWin->activeSelf());
-    InstallStore(nullptr);
 }
 
 }  // namespace
