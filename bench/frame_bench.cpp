@@ -1,0 +1,198 @@
+// The cost of drawing the busiest board: the largest level with every slot holding a tall
+// stack, tiles in the air, clear effects and the gameplay UI, through the scene renderer that
+// walks the world; against the bare limit, Renderer3D alone fed the same mesh instances (same
+// shaders, no world, no UI). Each iteration draws both, one after the other, and waits for the
+// GPU, so the two see the same machine load. Reports medians, 95th percentiles and ratios.
+//
+//   SDL_VIDEODRIVER=offscreen ./bench --benchmark_filter=Frame
+#ifdef TESSEL_WITH_WINDOW
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/game.h"
+#include "board/bottom_cell.h"
+#include "board/fx_spawner.h"
+#include "board/hexa_cell_column.h"
+#include "board/map_controller.h"
+#include "engine/world.h"
+#include "platform/sdl/window.h"
+#include "render/renderer3d.h"
+#include "render/scene_renderer.h"
+#include "shell/scene_index.h"
+
+namespace tessel {
+namespace {
+
+struct BusyBoard {
+    std::unique_ptr<sdl::Window> window;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<Driver> driver;
+    render::SceneRenderer renderer;
+    std::vector<render::SceneRenderer::MeshDraw> draws;
+    render::CameraView camera;
+    glm::ivec2 size{540, 960};
+    std::string error;
+    int tiles = 0;
+};
+
+// Colour runs of a tall stack on slot `i`: four runs of four, so merged stacks carry bands.
+std::string StackColors(int i) {
+    std::string out = "[";
+    for (int run = 0; run < 4; ++run) {
+        for (int k = 0; k < 4; ++k) {
+            if (out.size() > 1) out += ",";
+            out += std::to_string((i + run * 3) % 6);
+        }
+    }
+    return out + "]";
+}
+
+BusyBoard* Build() {
+    auto b = std::make_unique<BusyBoard>();
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    sdl::WindowOptions w;
+    w.hidden = true;
+    w.width = b->size.x;
+    w.height = b->size.y;
+    b->window = sdl::Window::Create(w, &b->error);
+    if (!b->window) return b.release();
+    b->size = b->window->drawableSize();
+    if (!b->renderer.Init(&b->error)) return b.release();
+
+    GameOptions o;
+    o.memoryStore = true;
+    o.writeAnalytics = false;
+    o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
+    o.seed = 7;
+    o.width = b->size.x;
+    o.height = b->size.y;
+    b->game = std::make_unique<Game>(o);
+    b->game->Boot(SceneIndex::home);
+    b->driver = std::make_unique<Driver>(*b->game);
+    BusyBoard* raw = b.get();
+    // Frames are drawn as the driver plays them, so effects start and age as in the game.
+    b->driver->SetRenderer([](const std::string&) { return std::string(); },
+                           [raw] { raw->renderer.Draw(raw->game->world(), raw->size); });
+    Driver& d = *b->driver;
+    d.Handle(R"({"cmd":"start","level":60})");
+    d.Handle(R"({"cmd":"advance","seconds":3})");  // the level's goal panel has gone
+    MapController* mc = MapController::instance;
+    if (!mc) {
+        b->error = "level 60 did not start";
+        return b.release();
+    }
+    // Every slot but one gets a tall stack; the free one sits next to a stack whose top run
+    // matches the tray, so the drop sends tiles flying.
+    BottomCell* free = nullptr;
+    for (std::size_t i = 0; i < mc->bottomCells.size(); ++i) {
+        BottomCell* c = mc->bottomCells[i];
+        if (c->isLocked) continue;
+        if (!free && c->row == 3 && c->col == 0) {
+            free = c;
+            continue;
+        }
+        d.Handle("{\"cmd\":\"setStack\",\"row\":" + std::to_string(c->row) + ",\"col\":" +
+                 std::to_string(c->col) + ",\"colors\":" + StackColors(static_cast<int>(i)) + "}");
+    }
+    if (!free) {
+        b->error = "level 60 has no slot at row 3, column 0";
+        return b.release();
+    }
+    const int top = free->nextToCells.empty() || !free->nextToCells[0]->hexaCellColumn
+                        ? 0
+                        : free->nextToCells[0]->hexaCellColumn->listCellColors.back();
+    d.Handle("{\"cmd\":\"setTray\",\"stacks\":[[" + std::to_string(top) + "],[1,1,2],[3,3]]}");
+    d.Handle("{\"cmd\":\"drop\",\"tray\":0,\"row\":3,\"col\":0}");
+    d.Handle(R"({"cmd":"advance","seconds":0.3})");
+    // Clear effects on top of the flight: sweeps and bursts on two stacks, a star on its way.
+    if (FXSpawner* fx = FXSpawner::instance) {
+        for (BottomCell* c : {mc->bottomCells.front(), mc->bottomCells.back()}) {
+            const glm::vec3 at = c->gameObject()->position() + glm::vec3(0, 3.0f, 0);
+            fx->SpawnFX(fx->fxClearSweep, at, 2.0f);
+            fx->SpawnFX(fx->fxClearBurst, at, 2.0f);
+        }
+        fx->SpawnFX(fx->fxStarTrail, {b->size.x * 0.5f, b->size.y * 0.4f, 0.0f}, 4.0f);
+    }
+    d.Handle(R"({"cmd":"advance","seconds":0.1})");
+    for (BottomCell* c : mc->bottomCells) {
+        if (c->hexaCellColumn)
+            b->tiles += static_cast<int>(c->hexaCellColumn->listHexaCells.size());
+    }
+    // One more frame records what the scene handed to Renderer3D.
+    b->renderer.SetCapture(&b->draws);
+    b->renderer.Draw(b->game->world(), b->size);
+    b->renderer.SetCapture(nullptr);
+    if (const render::CameraView* cam = b->renderer.lastCamera()) b->camera = *cam;
+    return b.release();
+}
+
+BusyBoard& Board() {
+    static BusyBoard* board = Build();
+    return *board;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t i =
+        std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void BM_FrameOfTheBusiestBoard(benchmark::State& state) {
+    BusyBoard& b = Board();
+    if (!b.window || !b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    render::Renderer3D& bare = b.renderer.renderer3d();
+    engine::World& world = b.game->world();
+    std::vector<double> scene, limit;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        b.renderer.Draw(world, b.size);
+        glFinish();
+        const auto t1 = Clock::now();
+        render::ClearFrame(b.size, {0.5f, 0.6f, 0.9f, 1.0f});
+        bare.Begin(b.camera);
+        for (const auto& d : b.draws) bare.Draw(*d.mesh, d.model, d.material, d.decal);
+        bare.End();
+        glFinish();
+        const auto t2 = Clock::now();
+        scene.push_back(ms(t1 - t0));
+        limit.push_back(ms(t2 - t1));
+    }
+    const double sMed = Percentile(scene, 0.5), lMed = Percentile(limit, 0.5);
+    const double sP95 = Percentile(scene, 0.95), lP95 = Percentile(limit, 0.95);
+    state.counters["scene_ms"] = sMed;
+    state.counters["scene_p95_ms"] = sP95;
+    state.counters["bare_ms"] = lMed;
+    state.counters["bare_p95_ms"] = lP95;
+    state.counters["ratio"] = lMed > 0 ? sMed / lMed : 0.0;
+    state.counters["p95_ratio"] = lP95 > 0 ? sP95 / lP95 : 0.0;
+    state.counters["meshes"] = static_cast<double>(b.draws.size());
+    state.counters["tiles"] = b.tiles;
+    state.counters["draw_calls_3d"] = b.renderer.stats().drawCalls3d;
+    state.counters["draw_calls_ui"] = b.renderer.stats().drawCallsUi;
+    state.counters["particles"] = b.renderer.stats().particles;
+}
+BENCHMARK(BM_FrameOfTheBusiestBoard)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+}  // namespace tessel
+
+#endif  // TESSEL_WITH_WINDOW
