@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -309,6 +310,27 @@ TEST_F(WindowTest, FilledBoardAndTheWinningSendOffAreDrawn) {
     const render::Image win = Shot("win");
     ExpectDrawn(win, board, "win");
     EXPECT_GT(ChangedShare(full, win, board), 0.25);
+}
+
+// The executable a player starts, sound and all: straight into a level, a picture of what it
+// shows after a few frames, then a clean exit (a sanitizer build also fails the exit status on a
+// leak, which closing the GL driver used to cause).
+TEST_F(WindowTest, ThePlayCommandShowsTheLevelSavesItAndQuitsCleanly) {
+    const fs::path shot = dir_ / "play.png";
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(TESSEL_BINARY) +
+        "' --assets '" + std::string(TESSEL_SOURCE_DIR) + "/assets' --data-dir '" +
+        (dir_ / "data").string() + "' --seed 7 play --level 1 --frames 40 --screenshot '" +
+        shot.string() + "' > '" + (dir_ / "out.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see " << (dir_ / "out.txt").string();
+    std::string error;
+    const render::Image image = render::LoadImageFile(shot.string(), &error);
+    ASSERT_FALSE(image.empty()) << error;
+    ExpectDrawn(image, {kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4}, "play");
+    // The player's progress went to the database in the data folder.
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "player.db"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/sdl/window.h"
 
+#include <dlfcn.h>
+
 #include <charconv>
 #include <thread>
 
@@ -27,6 +29,23 @@ std::optional<glm::ivec2> ParseWindowSize(std::string_view text) {
 }
 
 namespace {
+
+// Mesa keeps a few allocations for the life of the process. Closing a window unloads the GL
+// driver, after which the leak checker of a sanitizer build can no longer tell those are Mesa's
+// (its suppressions name the modules) and fails the run. So sanitizer builds load the software
+// driver once, for good, before SDL does. Other builds leave the driver to SDL.
+void KeepGlDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool pinned = [] {
+        for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0",
+                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+            dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        }
+        return true;
+    }();
+    (void)pinned;
+#endif
+}
 
 void SetContextAttributes(GlApi api, int samples) {
     SDL_GL_ResetAttributes();
@@ -73,6 +92,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    KeepGlDriverLoaded();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(fmt::format("SDL video could not start: {}", SDL_GetError()));
     }
