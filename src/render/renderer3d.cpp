@@ -263,7 +263,7 @@ void Renderer3D::DrawSprite(const Texture& texture, const glm::vec4& uvRect, con
         {key, inst, glm::dot(glm::vec3(model[3]) - camera_.position, camera_.forward)});
 }
 
-void Renderer3D::End() {
+void Renderer3D::End(const std::function<void()>& afterOpaque) {
     struct Run {
         Key key;
         size_t first;
@@ -300,7 +300,10 @@ void Renderer3D::End() {
     }
     stats_.instances = static_cast<int>(upload_.size());
     stats_.batches = static_cast<int>(runs.size());
-    if (runs.empty()) return;
+    if (runs.empty()) {
+        if (afterOpaque) afterOpaque();
+        return;
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t bytes = upload_.size() * sizeof(Instance);
@@ -311,19 +314,35 @@ void Renderer3D::End() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 
-    currentShader_ = -1;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_SCISSOR_TEST);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    for (const Run& run : runs) DrawRun(run.key, run.first, run.count);
+    RestoreState();
+    bool opaqueDone = false;
+    for (const Run& run : runs) {
+        if (!opaqueDone && run.key.blend != BlendMode::Opaque) {
+            opaqueDone = true;
+            if (afterOpaque) {
+                afterOpaque();
+                RestoreState();
+            }
+        }
+        DrawRun(run.key, run.first, run.count);
+    }
+    if (!opaqueDone && afterOpaque) afterOpaque();
 
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+}
+
+void Renderer3D::RestoreState() {
+    currentShader_ = -1;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
 }
 
 const Shader* Renderer3D::UseShader(int variant) {

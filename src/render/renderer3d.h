@@ -7,6 +7,7 @@
 // matrix maps that onto GL's right-handed eye space, which mirrors the picture's handedness:
 // triangles wound counter-clockwise around their outward normal (mesh.h) appear clockwise, so
 // clockwise is the front face here.
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -94,8 +95,10 @@ public:
     // alpha-blended and pulled slightly towards the eye so it can lie on a face.
     void DrawSprite(const Texture& texture, const glm::vec4& uvRect, const glm::mat4& model,
                     const glm::vec4& color = glm::vec4(1.0f), glm::vec2 size = glm::vec2(1.0f));
-    // Opaque batches first, then blended ones back to front.
-    void End();
+    // Opaque batches first, then blended ones back to front. `afterOpaque` runs in between,
+    // with the opaque depth in place: what is drawn there at the far plane only fills the
+    // pixels the meshes left uncovered.
+    void End(const std::function<void()>& afterOpaque = {});
 
     const Stats& stats() const { return stats_; }
     const glm::mat4& viewProjection() const { return viewProj_; }
@@ -146,6 +149,8 @@ private:
     void MergeStacks();
     void DrawRun(const Key& key, size_t first, size_t count);
     const Shader* UseShader(int variant);
+    // The state the draw runs expect (after End's caller drew in between).
+    void RestoreState();
 
     std::map<int, Shader> shaders_;  // by MeshVariant bits, built when first needed
     int currentShader_ = -1;

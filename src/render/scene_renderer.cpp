@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -166,6 +167,7 @@ struct SceneRenderer::Walk {
     std::unordered_map<engine::GameObject*, size_t> stackIndex;
     std::vector<Stack> stacks;
     std::vector<Loose> loose;  // tiles in the air, each with its own shadow
+    std::vector<engine::Canvas*> canvases;  // outermost ones, in drawing order
     engine::GameObject* tray = nullptr;
 
     void Clear() {
@@ -177,7 +179,248 @@ struct SceneRenderer::Walk {
         stackIndex.clear();
         stacks.clear();
         loose.clear();
+        canvases.clear();
         tray = nullptr;
+    }
+};
+
+namespace {
+
+// FNV-1a over the bytes of what a layer shows.
+struct Hasher {
+    uint64_t h = 1469598103934665603ULL;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+    }
+    template <class T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof(v));
+    }
+    void Add(const std::string& s) {
+        Add(s.size());
+        Bytes(s.data(), s.size());
+    }
+};
+
+// The layer has the screen's size, so each pixel reads its own texel: no coordinates to
+// interpolate and no filtering, which a software rasteriser pays for per pixel.
+const char* kCopyVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+uniform vec2 u_viewport;
+uniform float u_depth;
+void main() {
+    gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, u_depth, 1.0);
+}
+)";
+
+const char* kCopyFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() {
+    o_color = texelFetch(u_tex, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
+// The sky the backdrop starts from, drawn straight each frame: a gradient costs a software
+// rasteriser far less per pixel than reading the layer back.
+const char* kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+uniform vec2 u_viewport;
+uniform vec4 u_bottom;
+uniform vec4 u_top;
+out vec4 v_color;
+void main() {
+    v_color = mix(u_bottom, u_top, a_pos.y / u_viewport.y);
+    gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)";
+
+// Colour as the UI batch stores it per vertex, so both skies match.
+glm::vec4 Quantized(const glm::vec4& c) {
+    return glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f) / 255.0f;
+}
+
+// Merges overlapping rectangles (grown by `pad`) until none overlap, so a layer is copied
+// only where it has something.
+std::vector<Rect> MergeCoverage(const std::vector<Rect>& in, float pad, glm::ivec2 viewport) {
+    std::vector<Rect> out;
+    const Rect screen{0, 0, static_cast<float>(viewport.x), static_cast<float>(viewport.y)};
+    for (const Rect& r : in) {
+        Rect g = Rect::Intersect(r.Inset(-pad), screen);
+        if (g.w <= 0 || g.h <= 0) continue;
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (size_t i = 0; i < out.size(); ++i) {
+                const Rect& o = out[i];
+                if (g.x <= o.right() && o.x <= g.right() && g.y <= o.top() && o.y <= g.top()) {
+                    const float x0 = std::min(g.x, o.x), y0 = std::min(g.y, o.y);
+                    const float x1 = std::max(g.right(), o.right()),
+                                y1 = std::max(g.top(), o.top());
+                    g = {x0, y0, x1 - x0, y1 - y0};
+                    out.erase(out.begin() + static_cast<long>(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        out.push_back(g);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Offscreen copies of the backdrop and the overlay, and the program that puts them on screen.
+struct SceneRenderer::Layers {
+    struct Target {
+        Texture texture;
+        unsigned fbo = 0;
+        glm::ivec2 size{0};
+        uint64_t key = 0;      // of the picture it holds
+        uint64_t lastKey = 0;  // seen last frame
+        bool valid = false;
+        std::vector<Rect> coverage;
+
+        bool Ensure(glm::ivec2 want) {
+            if (fbo && size == want) return true;
+            Release();
+            TextureOptions o;
+            o.linear = false;
+            o.mipmaps = false;
+            if (!texture.Create(want.x, want.y, TextureFormat::Rgba8, nullptr, o)) return false;
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   texture.id(), 0);
+            const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            if (!ok) Release();
+            size = want;
+            return ok;
+        }
+        void Release() {
+            if (fbo) glDeleteFramebuffers(1, &fbo);
+            fbo = 0;
+            texture.Release();
+            valid = false;
+        }
+        ~Target() { Release(); }
+    };
+
+    Target backdrop;
+    Target overlay;
+    glm::vec4 skyBottom{0.0f};  // of the sky in the backdrop layer
+    glm::vec4 skyTop{0.0f};
+    Shader copy;
+    Shader sky;
+    unsigned vao = 0;
+    unsigned vbo = 0;
+    std::vector<glm::vec2> vertices;
+
+    bool Init(std::string* error) {
+        if (!copy.Build("layer_copy", kCopyVertex, kCopyFragment, error) ||
+            !sky.Build("layer_sky", kSkyVertex, kSkyFragment, error)) {
+            return false;
+        }
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+        glBindVertexArray(0);
+        return true;
+    }
+    ~Layers() {
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (vbo) glDeleteBuffers(1, &vbo);
+    }
+
+    void Upload(const std::vector<Rect>& rects) {
+        vertices.clear();
+        for (const Rect& r : rects) {
+            const glm::vec2 a(r.x, r.y), b(r.right(), r.y), c(r.right(), r.top()), d(r.x, r.top());
+            vertices.insert(vertices.end(), {a, b, c, a, c, d});
+        }
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(glm::vec2)),
+                     vertices.data(), GL_STREAM_DRAW);
+    }
+
+    // The sky gradient at the far plane, into the pixels no mesh has covered.
+    void Sky(glm::ivec2 viewport, const glm::vec4& bottom, const glm::vec4& top) {
+        const bool blend = bottom.a < 1.0f || top.a < 1.0f;
+        Upload({Rect{0, 0, static_cast<float>(viewport.x), static_cast<float>(viewport.y)}});
+        glViewport(0, 0, viewport.x, viewport.y);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        if (blend) {
+            // As the UI batch blends it over the cleared background.
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        sky.Use();
+        sky.Set("u_viewport", glm::vec2(viewport));
+        sky.Set("u_bottom", Quantized(bottom));
+        sky.Set("u_top", Quantized(top));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+    }
+
+    // Copies `rects` of the layer to the bound framebuffer: opaque, or premultiplied over it.
+    // `behind`: at the far plane, only into pixels no mesh has covered.
+    void Copy(const Target& t, glm::ivec2 viewport, const std::vector<Rect>& rects, bool over,
+              bool behind = false) {
+        if (rects.empty()) return;
+        Upload(rects);
+        glViewport(0, 0, viewport.x, viewport.y);
+        if (behind) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        if (over) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        copy.Use();
+        copy.Set("u_viewport", glm::vec2(viewport));
+        copy.Set("u_depth", behind ? 1.0f : 0.0f);
+        copy.Set("u_tex", 0);
+        t.texture.Bind(0);
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
     }
 };
 
@@ -199,6 +442,8 @@ bool SceneRenderer::Init(std::string* error) {
     if (shadow.Create(MakeHexShadow(64))) sprites_.Own("contact_shadow", std::move(shadow));
     shadow_ = sprites_.Find("contact_shadow");
     if (tileMesh_) renderer_.SetStackMesh(tileMesh_);
+    layers_ = std::make_unique<Layers>();
+    if (!layers_->Init(error)) return false;
     return MakeIcons(error);
 }
 
@@ -215,64 +460,107 @@ bool SceneRenderer::MakeIcons(std::string* /*error*/) {
     return true;
 }
 
+bool SceneRenderer::IsRenderType(const std::type_info& type) const {
+    auto it = renderTypes_.find(&type);
+    if (it != renderTypes_.end()) return it->second;
+    const bool render = type == typeid(engine::MeshRenderer) ||
+                        type == typeid(engine::SpriteRenderer) ||
+                        type == typeid(engine::TextMesh) ||
+                        type == typeid(engine::ParticleEffect) || type == typeid(engine::Canvas);
+    renderTypes_.emplace(&type, render);
+    return render;
+}
+
 const Sprite* SceneRenderer::FindSprite(const std::string& name) const {
     if (name.empty()) return nullptr;
-    if (const Sprite* s = sprites_.Find(name)) return s;
+    auto cached = spriteCache_.find(name);
+    if (cached != spriteCache_.end()) return cached->second;
+    const Sprite* found = sprites_.Find(name);
     // Tile faces are named by their symbol ("face_star" is the picture "symbol_star").
-    if (name.rfind("face_", 0) == 0) return sprites_.Find("symbol_" + name.substr(5));
-    return nullptr;
+    if (!found && name.rfind("face_", 0) == 0) found = sprites_.Find("symbol_" + name.substr(5));
+    spriteCache_.emplace(name, found);
+    return found;
 }
 
 void SceneRenderer::Collect(engine::World& world) {
     Walk& w = *walk_;
     w.Clear();
-    std::function<void(engine::GameObject*)> visit = [&](engine::GameObject* o) {
-        if (!o->activeSelf() || o->destroyed()) return;
-        for (const auto& comp : o->components()) {
-            if (!comp->enabled() || comp->destroyed()) continue;
-            engine::Behaviour* b = comp.get();
-            if (auto* mr = dynamic_cast<engine::MeshRenderer*>(b)) {
-                const Mesh* mesh = meshes_.Find(mr->mesh);
-                if (!mesh) continue;
-                w.meshes.push_back({mr, mesh});
-                const glm::mat4& m = o->WorldMatrix();
-                if (mesh == slotMesh_) {
-                    const float s = ColumnLength(m, 0);
-                    w.slots.push_back({glm::vec3(m[3]), o->TransformPoint({0, kPlateTop, 0}).y,
-                                       kPlateRadius * s});
-                } else if (mesh == tileMesh_) {
-                    const glm::vec3 at(m[3]);
-                    const float scale = ColumnLength(m, 0);
-                    engine::GameObject* stack = o->parent();
-                    const glm::vec3& local = o->localPosition();
-                    const bool resting = stack && std::abs(local.x) < 0.05f &&
-                                         std::abs(local.z) < 0.05f &&
-                                         std::abs(o->localRotation().w) > 0.999f;
-                    if (!resting) {
-                        w.loose.push_back({at, scale});
-                    } else {
-                        auto [it, added] = w.stackIndex.emplace(stack, w.stacks.size());
-                        if (added) {
-                            w.stacks.push_back({});
-                            w.stacks.back().base = stack->position();
-                        }
-                        Walk::Stack& st = w.stacks[it->second];
-                        st.lowest = std::min(st.lowest, at.y);
-                        st.scale = std::max(st.scale, scale);
-                    }
+    // Render components are matched by their exact type, first by the address of its type
+    // record (one per type in a static build), and nothing derives from them.
+    const std::type_info& meshType = typeid(engine::MeshRenderer);
+    const std::type_info& spriteType = typeid(engine::SpriteRenderer);
+    const std::type_info& textType = typeid(engine::TextMesh);
+    const std::type_info& effectType = typeid(engine::ParticleEffect);
+    const std::type_info& canvasType = typeid(engine::Canvas);
+    struct Visitor {
+        SceneRenderer& r;
+        Walk& w;
+        const std::type_info &mesh, &sprite, &text, &effect, &canvas;
+        void Visit(engine::GameObject* o, bool inCanvas) {
+            if (!o->activeSelf() || o->destroyed()) return;
+            for (const auto& comp : o->components()) {
+                engine::Behaviour* b = comp.get();
+                if (b->destroyed()) continue;
+                const std::type_info& type = typeid(*b);
+                if (&type != &mesh && &type != &sprite && &type != &text && &type != &effect &&
+                    &type != &canvas && !r.IsRenderType(type)) {
+                    continue;
                 }
-            } else if (auto* sr = dynamic_cast<engine::SpriteRenderer*>(b)) {
-                w.sprites.push_back(sr);
-            } else if (auto* tm = dynamic_cast<engine::TextMesh*>(b)) {
-                w.texts.push_back(tm);
-            } else if (auto* fx = dynamic_cast<engine::ParticleEffect*>(b)) {
-                w.effects.push_back(fx);
+                if (type == canvas) {
+                    inCanvas = true;
+                    continue;
+                }
+                if (!b->enabled()) continue;
+                if (type == mesh) {
+                    Mesh(o, static_cast<engine::MeshRenderer*>(b));
+                } else if (type == sprite) {
+                    w.sprites.push_back(static_cast<engine::SpriteRenderer*>(b));
+                } else if (type == text) {
+                    w.texts.push_back(static_cast<engine::TextMesh*>(b));
+                } else if (type == effect) {
+                    w.effects.push_back(static_cast<engine::ParticleEffect*>(b));
+                }
+            }
+            if (!w.tray && !inCanvas && o->name() == r.look_.trayObject) w.tray = o;
+            for (engine::GameObject* c : o->children()) Visit(c, inCanvas);
+        }
+        void Mesh(engine::GameObject* o, engine::MeshRenderer* mr) {
+            const render::Mesh* m = r.meshes_.Find(mr->mesh);
+            if (!m) return;
+            w.meshes.push_back({mr, m});
+            const glm::mat4& world = o->WorldMatrix();
+            if (m == r.slotMesh_) {
+                w.slots.push_back({glm::vec3(world[3]), world[3].y + kPlateTop * world[1].y,
+                                   kPlateRadius * ColumnLength(world, 0)});
+            } else if (m == r.tileMesh_) {
+                const glm::vec3 at(world[3]);
+                const float scale = ColumnLength(world, 0);
+                engine::GameObject* stack = o->parent();
+                const glm::vec3& local = o->localPosition();
+                const bool resting = stack && std::abs(local.x) < 0.05f &&
+                                     std::abs(local.z) < 0.05f &&
+                                     std::abs(o->localRotation().w) > 0.999f;
+                if (!resting) {
+                    w.loose.push_back({at, scale});
+                    return;
+                }
+                auto [it, added] = w.stackIndex.emplace(stack, w.stacks.size());
+                if (added) {
+                    w.stacks.push_back({});
+                    w.stacks.back().base = glm::vec3(stack->WorldMatrix()[3]);
+                }
+                Walk::Stack& st = w.stacks[it->second];
+                st.lowest = std::min(st.lowest, at.y);
+                st.scale = std::max(st.scale, scale);
             }
         }
-        if (!w.tray && o->name() == look_.trayObject) w.tray = o;
-        for (engine::GameObject* c : o->children()) visit(c);
     };
-    for (engine::GameObject* root : world.roots()) visit(root);
+    Visitor v{*this, w, meshType, spriteType, textType, effectType, canvasType};
+    for (engine::GameObject* root : world.roots()) v.Visit(root, false);
+    // The engine's order, the one presses are routed by.
+    for (engine::Canvas* c : engine::ui::CanvasesInOrder(world)) {
+        if (c->gameObject()->activeInHierarchy()) w.canvases.push_back(c);
+    }
 }
 
 void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
@@ -297,21 +585,15 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
         viewProj_ = ProjectionMatrix(view_) * ViewMatrix(view_);
     }
     canvasUnit_ = look_.canvasEffectPixelsPerUnit * static_cast<float>(drawable.y) / 960.0f;
+    drawable_ = drawable;
+    backdropPending_ = false;
 
     const glm::vec4 background = cam ? cam->backgroundColor : glm::vec4(0.13f, 0.12f, 0.28f, 1.0f);
-    ClearFrame(drawable, background);
-    if (cam) DrawSky(background, drawable);
-    DrawCanvases(world, drawable, true);
-    if (cam) {
-        DrawDressing(drawable);
-        Draw3D(world, drawable);
-    }
-    UpdateEffects(world, drawable, dt);
-    if (cam) {
-        particleRenderer_.Draw(particles_, view_, viewProj_);
-        DrawTexts(drawable);
-    }
-    DrawCanvases(world, drawable, false);
+    DrawBackdrop(world, drawable, background);
+    if (cam) Draw3D();
+    UpdateEffects(world, dt);
+    if (cam) particleRenderer_.Draw(particles_, view_, viewProj_);
+    DrawOverlay(world, drawable);
     if (!canvasParticles_.particles().empty()) {
         particleRenderer_.DrawOnCanvas(canvasParticles_, drawable, canvasUnit_);
     }
@@ -319,11 +601,206 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
         static_cast<int>(particles_.particles().size() + canvasParticles_.particles().size());
 }
 
+void SceneRenderer::HashCanvases(engine::World& world, bool backdrops, uint64_t& out) const {
+    Hasher h;
+    h.Add(out);
+    std::function<void(engine::GameObject*)> visit = [&](engine::GameObject* o) {
+        if (!o->activeSelf() || o->destroyed()) return;
+        h.Add(o);
+        h.Add(o->localRotation());
+        // A scroll view clips what is under it; a nested canvas draws no element of its own.
+        h.Add(o->GetComponent<engine::ScrollRect>() != nullptr);
+        h.Add(o->GetComponent<engine::Canvas>() != nullptr);
+        if (auto* group = o->GetComponent<engine::CanvasGroup>()) h.Add(group->alpha);
+        if (auto* rt = o->GetComponent<engine::RectTransform>()) {
+            const engine::Rect r = rt->ScreenRect();
+            h.Add(r);
+            h.Add(rt->ScreenScale());
+        }
+        for (const auto& comp : o->components()) {
+            if (!comp->enabled() || comp->destroyed()) continue;
+            if (auto* img = dynamic_cast<const engine::Image*>(comp.get())) {
+                h.Add(img->color);
+                h.Add(img->sprite);
+                h.Add(img->type);
+                h.Add(img->fillMethod);
+                h.Add(img->fillAmount);
+                h.Add(img->fillOrigin);
+                h.Add(img->fillClockwise);
+                h.Add(img->cornerRadius);
+                h.Add(img->outlineWidth);
+                h.Add(img->outlineColor);
+                h.Add(img->shadow);
+            } else if (auto* text = dynamic_cast<const engine::Text*>(comp.get())) {
+                h.Add(text->text);
+                h.Add(text->color);
+                h.Add(text->fontSize);
+                h.Add(text->font);
+                h.Add(text->align);
+                h.Add(text->outlineColor);
+            }
+        }
+        for (engine::GameObject* c : o->children()) visit(c);
+    };
+    for (engine::Canvas* canvas : walk_->canvases) {
+        if ((canvas->sortingOrder < 0) != backdrops) continue;
+        h.Add(canvas);
+        visit(canvas->gameObject());
+    }
+    out = h.h;
+}
+
+uint64_t SceneRenderer::BackdropKey(engine::World& world, glm::ivec2 drawable,
+                                    glm::vec4 background) {
+    Hasher h;
+    h.Add(drawable);
+    h.Add(background);
+    h.Add(haveCamera_);
+    if (haveCamera_) {
+        h.Add(viewProj_);
+        for (const Walk::Slot& s : walk_->slots) {
+            h.Add(s.center.x);
+            h.Add(s.center.z);
+            h.Add(s.radius);
+        }
+        const bool tray = walk_->tray && walk_->tray->activeInHierarchy();
+        h.Add(tray);
+        if (tray) h.Add(walk_->tray->position());
+    }
+    h.Add(look_.skyDarkening);
+    h.Add(look_.wellColor);
+    h.Add(look_.wellBorder);
+    h.Add(look_.wellPadding);
+    h.Add(look_.wellRadius);
+    h.Add(look_.shelfHalfSize);
+    h.Add(look_.shelfColor);
+    uint64_t key = h.h;
+    HashCanvases(world, true, key);
+    return key;
+}
+
+uint64_t SceneRenderer::OverlayKey(engine::World& world, glm::ivec2 drawable) {
+    Hasher h;
+    h.Add(drawable);
+    if (haveCamera_) {
+        for (engine::TextMesh* tm : walk_->texts) {
+            h.Add(tm->text);
+            h.Add(tm->color);
+            h.Add(tm->size);
+            h.Add(tm->gameObject()->WorldMatrix());
+        }
+        h.Add(viewProj_);
+    }
+    uint64_t key = h.h;
+    HashCanvases(world, false, key);
+    return key;
+}
+
+void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm::vec4 background) {
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    auto draw = [&] {
+        ClearFrame(drawable, background);
+        if (haveCamera_) DrawSky(background, drawable);
+        DrawCanvases(world, drawable, true);
+        if (haveCamera_) DrawDressing(drawable);
+    };
+    Layers::Target& t = layers_->backdrop;
+    const uint64_t key = cacheLayers_ ? BackdropKey(world, drawable, background) : 0;
+    const bool steady = cacheLayers_ && key == t.lastKey;
+    t.lastKey = key;
+    // While it changes from frame to frame (the board turning at a win), drawing it straight
+    // costs less than drawing it into the layer and copying.
+    if (!steady) {
+        draw();
+        return;
+    }
+    if (!(t.valid && t.key == key)) {
+        if (!t.Ensure(drawable)) {
+            draw();
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        std::vector<Rect> covered;
+        coverage_ = &covered;
+        draw();
+        coverage_ = nullptr;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+        t.coverage = MergeCoverage(covered, 0.0f, drawable);
+        layers_->skyBottom = SkyBottom(background);
+        layers_->skyTop = background;
+        t.key = key;
+        t.valid = true;
+    }
+    stats_.backdropCached = true;
+    if (haveCamera_) {
+        // Copied once the opaque meshes are in (Draw3D), so the pixels they cover cost nothing.
+        ClearFrame(drawable, background);
+        backdropPending_ = true;
+        return;
+    }
+    CopyBackdrop(drawable, false);
+}
+
+void SceneRenderer::CopyBackdrop(glm::ivec2 drawable, bool behind) {
+    backdropPending_ = false;
+    if (behind) {
+        // Behind the board the layer is the sky but where the dressing and backdrop canvases
+        // lie; the sky is drawn again, only those places are copied.
+        layers_->Sky(drawable, layers_->skyBottom, layers_->skyTop);
+        layers_->Copy(layers_->backdrop, drawable, layers_->backdrop.coverage, false, true);
+        return;
+    }
+    const Rect all{0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
+    layers_->Copy(layers_->backdrop, drawable, {all}, false);
+}
+
+void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable) {
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    auto draw = [&] {
+        if (haveCamera_) DrawTexts(drawable);
+        DrawCanvases(world, drawable, false);
+    };
+    Layers::Target& t = layers_->overlay;
+    const uint64_t key = cacheLayers_ ? OverlayKey(world, drawable) : 0;
+    const bool steady = cacheLayers_ && key == t.lastKey;
+    t.lastKey = key;
+    if (!steady) {
+        draw();
+        return;
+    }
+    if (!(t.valid && t.key == key)) {
+        if (!t.Ensure(drawable)) {
+            draw();
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glViewport(0, 0, drawable.x, drawable.y);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<Rect> covered;
+        coverage_ = &covered;
+        draw();
+        coverage_ = nullptr;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+        t.coverage = MergeCoverage(covered, 0.0f, drawable);
+        t.key = key;
+        t.valid = true;
+    }
+    layers_->Copy(t, drawable, t.coverage, true);
+    stats_.overlayCached = true;
+}
+
+glm::vec4 SceneRenderer::SkyBottom(glm::vec4 background) const {
+    return {glm::vec3(background) * (1.0f - look_.skyDarkening), 1.0f};
+}
+
 void SceneRenderer::DrawSky(glm::vec4 background, glm::ivec2 drawable) {
-    const glm::vec4 low(glm::vec3(background) * (1.0f - look_.skyDarkening), 1.0f);
     ui_.Begin(drawable);
-    ui_.FillGradient({0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)}, low,
-                     background);
+    ui_.FillGradient({0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)},
+                     SkyBottom(background), background);
     ui_.End();
     stats_.drawCallsUi += ui_.stats().drawCalls;
 }
@@ -341,6 +818,14 @@ void SceneRenderer::DrawDressing(glm::ivec2 drawable) {
             hi = glm::max(hi, s);
         }
     };
+    auto dressed = [this](const Rect& r, const RoundedRectStyle& style) {
+        ui_.RoundedRect(r, style);
+        if (!coverage_) return;
+        coverage_->push_back(r.Inset(-style.borderWidth - 2.0f));
+        // The shadow's quad reaches twice its softness around the offset shape.
+        coverage_->push_back(
+            r.Offset(style.shadowOffset).Inset(-2.0f * style.shadowSoftness - 2.0f));
+    };
     ui_.Begin(drawable);
     if (w.tray && w.tray->activeInHierarchy()) {
         glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -353,7 +838,7 @@ void SceneRenderer::DrawDressing(glm::ivec2 drawable) {
         shelf.shadowColor = {0.03f, 0.02f, 0.15f, 0.22f};
         shelf.shadowOffset = {0.0f, -5.0f * px};
         shelf.shadowSoftness = 10.0f * px;
-        ui_.RoundedRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, shelf);
+        dressed({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, shelf);
     }
     if (!w.slots.empty()) {
         glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -369,7 +854,7 @@ void SceneRenderer::DrawDressing(glm::ivec2 drawable) {
         well.shadowColor = {0.03f, 0.02f, 0.15f, 0.30f};
         well.shadowOffset = {0.0f, -6.0f * px};
         well.shadowSoftness = 14.0f * px;
-        ui_.RoundedRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, well);
+        dressed({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, well);
     }
     ui_.End();
     stats_.drawCallsUi += ui_.stats().drawCalls;
@@ -392,20 +877,18 @@ glm::vec4 SceneRenderer::TintNear(const glm::vec3& at) const {
     return {color.r, color.g, color.b, 1.0f};
 }
 
-void SceneRenderer::Draw3D(engine::World& world, glm::ivec2 drawable) {
-    (void)world;
-    (void)drawable;
+void SceneRenderer::Draw3D() {
     Walk& w = *walk_;
     renderer_.Begin(view_);
 
     // Materials are shared by many meshes (one per tile colour), so each converts once.
-    std::unordered_map<const engine::Material*, Material> converted;
+    converted_.clear();
     const glm::mat4 centreTile = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -kTileHeight / 2, 0.0f));
     for (const Walk::MeshItem& item : w.meshes) {
         engine::MeshRenderer* mr = item.renderer;
         const engine::MaterialPtr& src = mr->activeMaterial();
         if (!src || src->color.a <= 0.001f) continue;  // a see-through surface draws nothing
-        auto [it, added] = converted.try_emplace(src.get());
+        auto [it, added] = converted_.try_emplace(src.get());
         Material& m = it->second;
         if (added) {
             m.color = src->color;
@@ -452,7 +935,11 @@ void SceneRenderer::Draw3D(engine::World& world, glm::ivec2 drawable) {
                              sr->size);
         ++stats_.sprites;
     }
-    renderer_.End();
+    if (backdropPending_) {
+        renderer_.End([this] { CopyBackdrop(drawable_, true); });
+    } else {
+        renderer_.End();
+    }
     stats_.drawCalls3d = renderer_.stats().drawCalls;
 }
 
@@ -488,7 +975,7 @@ void SceneRenderer::DrawShadows() {
     for (const Walk::Loose& t : w.loose) shadow(t.at, t.at.y - halfTile, t.scale * 0.8f, 0.7f);
 }
 
-void SceneRenderer::UpdateEffects(engine::World& world, glm::ivec2 drawable, float dt) {
+void SceneRenderer::UpdateEffects(engine::World& world, float dt) {
     const double now = world.time().unscaledTime;
     for (auto& [fx, state] : effects_) state.seen = false;
     for (engine::ParticleEffect* fx : walk_->effects) {
@@ -509,7 +996,8 @@ void SceneRenderer::UpdateEffects(engine::World& world, glm::ivec2 drawable, flo
             state.last = at;
             // Sweeps draw their line as they travel (below), and a trail starts where it stands.
             if (kind != ParticleEffect::ClearSweep) system.Play(kind, at, state.color);
-        } else if (fx->playing && state.playStartTime == fx->playStartTime) {
+        } else if (dt > 0.0f && fx->playing && state.playStartTime == fx->playStartTime) {
+            // Only as time passes: drawing the same instant again (a screenshot) adds nothing.
             if (kind == ParticleEffect::StarTrail) {
                 system.Trail(state.last, at, state.color);
             } else if (kind == ParticleEffect::ClearSweep && glm::length(at - state.last) > 1e-3f) {
@@ -521,7 +1009,6 @@ void SceneRenderer::UpdateEffects(engine::World& world, glm::ivec2 drawable, flo
     for (auto it = effects_.begin(); it != effects_.end();) {
         it = it->second.seen ? std::next(it) : effects_.erase(it);
     }
-    (void)drawable;
     particles_.Update(dt);
     canvasParticles_.Update(dt);
 }
@@ -546,7 +1033,15 @@ void SceneRenderer::DrawTexts(glm::ivec2 drawable) {
         style.outlineColor = {0.1f, 0.08f, 0.2f, tm->color.a};
         style.shadowOffset = {0.0f, -std::max(1.0f, px / 14.0f)};
         style.shadowColor = {0.0f, 0.0f, 0.1f, 0.35f * tm->color.a};
-        ui_.Text(tm->text, {at.x - px * 4, at.y - px, px * 8, px * 2}, style);
+        const Rect box{at.x - px * 4, at.y - px, px * 8, px * 2};
+        ui_.Text(tm->text, box, style);
+        if (coverage_) {
+            const glm::vec2 size =
+                ui_.MeasureText(tm->text, style) + glm::vec2(2.0f * style.outline + 4.0f);
+            coverage_->push_back(
+                Rect{at.x - size.x / 2, at.y - size.y / 2 - px / 14.0f, size.x, size.y}.Inset(
+                    -2.0f));
+        }
         ++stats_.texts3d;
     }
     ui_.End();
@@ -555,9 +1050,8 @@ void SceneRenderer::DrawTexts(glm::ivec2 drawable) {
 
 void SceneRenderer::DrawCanvases(engine::World& world, glm::ivec2 drawable, bool backdrops) {
     ui_.Begin(drawable);
-    for (engine::Canvas* canvas : engine::ui::CanvasesInOrder(world)) {
+    for (engine::Canvas* canvas : walk_->canvases) {
         if ((canvas->sortingOrder < 0) != backdrops) continue;
-        if (!canvas->gameObject()->activeInHierarchy()) continue;
         DrawTree(canvas->gameObject());
     }
     ui_.End();
@@ -597,6 +1091,20 @@ void SceneRenderer::DrawElement(engine::GameObject* o) {
     if (!rt || o->GetComponent<engine::Canvas>()) return;
     Rect r = ToRect(rt->ScreenRect());
     float scale = rt->ScreenScale().y;
+    if (coverage_) {
+        // What the element paints beyond its rectangle: soft shadows, outlines, a turn.
+        float grow = 2.0f;
+        bool paints = false;
+        if (auto* img = o->GetComponent<engine::Image>()) {
+            paints = true;
+            if (img->shadow > 0) grow += (img->shadow + 22.0f) * scale;
+        }
+        if (auto* text = o->GetComponent<engine::Text>()) {
+            paints = true;
+            grow = std::max(grow, 4.0f + text->fontSize * scale / 10.0f);
+        }
+        if (paints) coverage_->push_back(ui_.TurnedBounds(r.Inset(-grow)));
+    }
     for (auto& comp : o->components()) {
         if (!comp->isActiveAndEnabled()) continue;
         if (auto* img = dynamic_cast<engine::Image*>(comp.get())) {

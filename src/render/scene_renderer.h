@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,7 @@ class MeshRenderer;
 class SpriteRenderer;
 class TextMesh;
 class Canvas;
+struct Material;
 }  // namespace engine
 
 namespace tessel::render {
@@ -67,6 +69,8 @@ public:
         int uiElements = 0;
         int drawCalls3d = 0;
         int drawCallsUi = 0;
+        bool backdropCached = false;  // copied from its layer this frame
+        bool overlayCached = false;
     };
     // One 3D draw as handed to Renderer3D: what the frame benchmark replays without the world.
     struct MeshDraw {
@@ -86,6 +90,8 @@ public:
     void Draw(engine::World& world, glm::ivec2 drawable);
     const Stats& stats() const { return stats_; }
     SceneLook& look() { return look_; }
+    // Layers are on by default; off, every frame draws everything (tests compare the two).
+    void SetLayerCaching(bool on) { cacheLayers_ = on; }
 
     // While set, every frame's meshes (not sprites or shadows) are appended here as drawn.
     void SetCapture(std::vector<MeshDraw>* out) { capture_ = out; }
@@ -95,6 +101,7 @@ public:
 
 private:
     struct Walk;
+    struct Layers;
     struct EffectState {
         double playStartTime = -1;
         glm::vec3 last{0.0f};
@@ -103,16 +110,27 @@ private:
     };
 
     void Collect(engine::World& world);
+    // What lies behind the board (sky, backdrop canvases, well, shelf) and what lies over it
+    // (3D texts, the UI) change seldom during play; each is drawn once into a layer and then
+    // copied while its key stays the same.
+    uint64_t BackdropKey(engine::World& world, glm::ivec2 drawable, glm::vec4 background);
+    uint64_t OverlayKey(engine::World& world, glm::ivec2 drawable);
+    void DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm::vec4 background);
+    void DrawOverlay(engine::World& world, glm::ivec2 drawable);
+    void CopyBackdrop(glm::ivec2 drawable, bool behind);
+    void HashCanvases(engine::World& world, bool backdrops, uint64_t& h) const;
+    glm::vec4 SkyBottom(glm::vec4 background) const;
     void DrawSky(glm::vec4 background, glm::ivec2 drawable);
     void DrawDressing(glm::ivec2 drawable);
-    void Draw3D(engine::World& world, glm::ivec2 drawable);
+    void Draw3D();
     void DrawShadows();
-    void UpdateEffects(engine::World& world, glm::ivec2 drawable, float dt);
+    void UpdateEffects(engine::World& world, float dt);
     void DrawTexts(glm::ivec2 drawable);
     void DrawCanvases(engine::World& world, glm::ivec2 drawable, bool backdrops);
     void DrawTree(engine::GameObject* o);
     void DrawElement(engine::GameObject* object);
     const Sprite* FindSprite(const std::string& name) const;
+    bool IsRenderType(const std::type_info& type) const;
     glm::vec4 TintNear(const glm::vec3& at) const;
     bool MakeIcons(std::string* error);
 
@@ -123,10 +141,15 @@ private:
     UiRenderer ui_;
     MeshLibrary meshes_;
     SpriteLibrary sprites_;
+    mutable std::unordered_map<std::string, const Sprite*> spriteCache_;
+    mutable std::unordered_map<const std::type_info*, bool> renderTypes_;
+    std::unordered_map<const engine::Material*, Material> converted_;
     ParticleSystem particles_{0x5eed};
     ParticleSystem canvasParticles_{0xc0ffee};
     std::unordered_map<const engine::ParticleEffect*, EffectState> effects_;
     std::unique_ptr<Walk> walk_;
+    std::unique_ptr<Layers> layers_;
+    std::vector<Rect>* coverage_ = nullptr;  // while drawing into a layer: what it covers
     const Mesh* tileMesh_ = nullptr;
     const Mesh* slotMesh_ = nullptr;
     const Sprite* shadow_ = nullptr;
@@ -135,6 +158,9 @@ private:
     glm::mat4 viewProj_{1.0f};
     bool haveCamera_ = false;
     float canvasUnit_ = 40.0f;
+    bool cacheLayers_ = true;
+    bool backdropPending_ = false;  // the cached backdrop goes in after the opaque meshes
+    glm::ivec2 drawable_{1};
     std::vector<MeshDraw>* capture_ = nullptr;
     Stats stats_;
 };

@@ -195,6 +195,23 @@ void UiRenderer::PopRotation() {
     if (!turns_.empty()) turns_.pop_back();
 }
 
+Rect UiRenderer::TurnedBounds(const Rect& r) const {
+    if (turns_.empty()) return r;
+    glm::vec2 corners[4] = {{r.x, r.y}, {r.right(), r.y}, {r.right(), r.top()}, {r.x, r.top()}};
+    for (auto t = turns_.rbegin(); t != turns_.rend(); ++t) {
+        for (glm::vec2& c : corners) {
+            const glm::vec2 d = c - t->pivot;
+            c = t->pivot + glm::vec2(d.x * t->cos - d.y * t->sin, d.x * t->sin + d.y * t->cos);
+        }
+    }
+    glm::vec2 lo = corners[0], hi = corners[0];
+    for (const glm::vec2& c : corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 void UiRenderer::Quad(const Texture& texture, const QuadSpec& q) {
     if (q.rect.w <= 0.0f || q.rect.h <= 0.0f) return;
     const float groupAlpha = alphas_.empty() ? 1.0f : alphas_.back();

@@ -128,6 +128,8 @@ public:
     // apply inner first. Clipping still tests the unturned rectangles.
     void PushRotation(float radians, glm::vec2 pivot);
     void PopRotation();
+    // The screen box a rectangle drawn now covers, after the turns in effect.
+    Rect TurnedBounds(const Rect& r) const;
 
     const Stats& stats() const { return stats_; }
     TextSystem* text() const { return text_; }

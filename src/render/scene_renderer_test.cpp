@@ -1,0 +1,284 @@
+// The scene renderer draws a world as a player sees it: a board with stacks, shadows, texts and
+// a UI canvas. Its cached layers must give the picture that drawing everything gives, and must
+// follow the world when it changes.
+#include "render/scene_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/physics.h"
+#include "engine/render_components.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "render/gl_test_support.h"
+#include "render/screenshot.h"
+
+namespace tessel::render {
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+
+engine::MaterialPtr Color(glm::vec4 c) {
+    auto m = std::make_shared<engine::Material>();
+    m->color = c;
+    return m;
+}
+
+struct BoardWorld {
+    engine::World world;
+    engine::Camera* camera = nullptr;
+    std::vector<engine::GameObject*> slots;
+    engine::Text* title = nullptr;
+    engine::GameObject* bar = nullptr;
+    engine::GameObject* badge = nullptr;
+    engine::GameObject* stack = nullptr;
+    engine::TextMesh* cost = nullptr;
+
+    BoardWorld() {
+        world.screen().width = kWidth;
+        world.screen().height = kHeight;
+        engine::GameObject* cam = world.CreateObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->SetLocalEulerAngles({60.0f, 0.0f, 0.0f});
+        const glm::vec3 forward = engine::EulerToQuat({60.0f, 0.0f, 0.0f}) * glm::vec3(0, 0, 1);
+        cam->SetLocalPosition(glm::vec3(0.0f, 0.0f, 2.0f) - forward * 40.0f);
+        camera = cam->AddComponent<engine::Camera>();
+        camera->orthographicSize = 8.0f;
+        camera->backgroundColor = {0.5f, 0.6f, 0.95f, 1.0f};
+
+        const auto plate = Color({0.85f, 0.88f, 0.95f, 1.0f});
+        const glm::vec4 palette[] = {
+            {0.9f, 0.3f, 0.3f, 1}, {0.3f, 0.7f, 0.4f, 1}, {0.3f, 0.5f, 0.9f, 1}};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = -1; col <= 1; ++col) {
+                engine::GameObject* slot = world.CreateObject("Slot");
+                slot->SetLocalPosition({1.8f * col, 0.0f, 2.0f * row + ((col & 1) ? 1.0f : 0.0f)});
+                auto* mr = slot->AddComponent<engine::MeshRenderer>();
+                mr->mesh = "slot_plate";
+                mr->material = plate;
+                slots.push_back(slot);
+            }
+        }
+        stack = world.CreateObject("Stack");
+        stack->SetLocalPosition({0.0f, 0.1f, 2.0f});
+        for (int i = 0; i < 6; ++i) {
+            engine::GameObject* tile = world.CreateObject("Tile", stack);
+            tile->SetLocalPosition({0.0f, 0.25f * (i + 1), 0.0f});
+            auto* mr = tile->AddComponent<engine::MeshRenderer>();
+            mr->mesh = "hexa_tile";
+            mr->material = Color(palette[i / 2]);
+            engine::GameObject* face = world.CreateObject("Top", tile);
+            face->SetLocalPosition({0.0f, 0.126f, 0.0f});
+            face->AddComponent<engine::SpriteRenderer>()->sprite = "face_star";
+        }
+        engine::GameObject* label = world.CreateObject("Cost");
+        label->SetLocalPosition({1.8f, 0.9f, 3.0f});
+        cost = label->AddComponent<engine::TextMesh>();
+        cost->text = "35";
+
+        engine::GameObject* canvas = engine::ui::CreateCanvas(world, "Canvas");
+        bar = engine::ui::CreateElement(world, "Bar", canvas, {0.5f, 1.0f}, {0, -80}, {800, 120});
+        auto* img = bar->AddComponent<engine::Image>();
+        img->color = {0.29f, 0.25f, 0.33f, 1.0f};
+        img->cornerRadius = 40.0f;
+        img->shadow = 8.0f;
+        engine::GameObject* text =
+            engine::ui::CreateElement(world, "Title", bar, {0.5f, 0.5f}, {0, 0}, {700, 100});
+        title = text->AddComponent<engine::Text>();
+        title->text = "LEVEL 7";
+        title->fontSize = 64.0f;
+        // Off the bar's centre, so turning the bar swings it far from where it was.
+        badge = engine::ui::CreateElement(world, "Badge", bar, {0.5f, 0.5f}, {330, 0}, {110, 110});
+        auto* dot = badge->AddComponent<engine::Image>();
+        dot->color = {0.95f, 0.8f, 0.2f, 1.0f};
+        dot->cornerRadius = 55.0f;
+        world.Step(1.0f / 60.0f);
+    }
+};
+
+int DistinctColours(const Image& img) {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const glm::u8vec4 p = img.Pixel(x, y);
+            seen.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+int DifferingPixels(const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const glm::ivec4 d = glm::abs(glm::ivec4(a.Pixel(x, y)) - glm::ivec4(b.Pixel(x, y)));
+            if (d.r > 3 || d.g > 3 || d.b > 3) ++n;
+        }
+    }
+    return n;
+}
+
+class SceneRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = testing::OpenTestWindow(sdl::GlApi::Auto, kWidth, kHeight, 0);
+        ASSERT_TRUE(window_);
+        size_ = window_->drawableSize();
+        std::string error;
+        ASSERT_TRUE(cached_.Init(&error)) << error;
+        ASSERT_TRUE(plain_.Init(&error)) << error;
+        plain_.SetLayerCaching(false);
+    }
+    Image Frame(SceneRenderer& r, BoardWorld& w) {
+        r.Draw(w.world, size_);
+        Image img = ReadFramebuffer(size_);
+        window_->Swap();
+        return img;
+    }
+
+    std::unique_ptr<sdl::Window> window_;
+    glm::ivec2 size_{kWidth, kHeight};
+    SceneRenderer cached_;
+    SceneRenderer plain_;
+};
+
+TEST_F(SceneRendererTest, CachedLayersGiveThePictureThatDrawingEverythingGives) {
+    BoardWorld w;
+    const Image reference = Frame(plain_, w);
+    Image frame;
+    for (int i = 0; i < 3; ++i) frame = Frame(cached_, w);
+    EXPECT_TRUE(cached_.stats().backdropCached);
+    EXPECT_TRUE(cached_.stats().overlayCached);
+    EXPECT_FALSE(plain_.stats().backdropCached);
+    EXPECT_LT(DifferingPixels(reference, frame), 40);
+
+    // Sky, well, plates, a lit stack, its shadow, texts: many colours, not a blank frame.
+    EXPECT_GT(DistinctColours(reference), 300);
+    EXPECT_GT(plain_.stats().shadows, 0);
+    EXPECT_EQ(plain_.stats().texts3d, 1);
+}
+
+TEST_F(SceneRendererTest, CachedLayersFollowTheWorld) {
+    BoardWorld w;
+    for (int i = 0; i < 3; ++i) Frame(cached_, w);
+    const Image before = Frame(cached_, w);
+    w.title->text = "LEVEL 8";
+    w.cost->text = "20";
+    w.world.Step(1.0f / 60.0f);
+    const Image changed = Frame(cached_, w);
+    EXPECT_GT(DifferingPixels(before, changed), 20) << "the new texts show at once";
+    EXPECT_LT(DifferingPixels(Frame(plain_, w), changed), 40);
+    // Once it settles, the layer holds the new picture.
+    Frame(cached_, w);
+    EXPECT_LT(DifferingPixels(Frame(plain_, w), Frame(cached_, w)), 40);
+    EXPECT_TRUE(cached_.stats().overlayCached);
+}
+
+// Every change that alters what a layer holds must show at once and stay right once the layer
+// has been drawn again: changes behind the board, over it and on it.
+TEST_F(SceneRendererTest, CachedLayersFollowEveryKindOfChange) {
+    struct Change {
+        const char* name;
+        std::function<void(BoardWorld&)> apply;
+    };
+    const Change changes[] = {
+        {"a slot moves",
+         [](BoardWorld& w) {
+             w.slots.front()->SetLocalPosition({-4.5f, 0.0f, -1.5f});
+         }},
+        {"a slot is destroyed", [](BoardWorld& w) { w.world.Destroy(w.slots.back()); }},
+        {"a slot is added",
+         [](BoardWorld& w) {
+             engine::GameObject* slot = w.world.CreateObject("Slot");
+             slot->SetLocalPosition({4.5f, 0.0f, 6.0f});
+             auto* mr = slot->AddComponent<engine::MeshRenderer>();
+             mr->mesh = "slot_plate";
+             mr->material = Color({0.85f, 0.88f, 0.95f, 1.0f});
+         }},
+        {"the sky changes colour",
+         [](BoardWorld& w) {
+             w.camera->backgroundColor = {0.9f, 0.5f, 0.3f, 1.0f};
+         }},
+        {"a backdrop canvas appears",
+         [](BoardWorld& w) {
+             engine::GameObject* back = engine::ui::CreateCanvas(w.world, "Back", -1);
+             engine::GameObject* e = engine::ui::CreateElement(w.world, "Glow", back, {0.5f, 0.5f},
+                                                               {0, -500}, {600, 300});
+             e->AddComponent<engine::Image>()->color = {0.1f, 0.9f, 0.4f, 1.0f};
+         }},
+        {"the bar is hidden", [](BoardWorld& w) { w.bar->SetActive(false); }},
+        {"the bar is recoloured",
+         [](BoardWorld& w) {
+             w.bar->GetComponent<engine::Image>()->color = {0.9f, 0.2f, 0.5f, 1.0f};
+         }},
+        {"the bar fades",
+         [](BoardWorld& w) { w.bar->AddComponent<engine::CanvasGroup>()->alpha = 0.3f; }},
+        {"the bar turns",
+         [](BoardWorld& w) {
+             w.bar->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+         }},
+        {"the badge's image is switched off",
+         [](BoardWorld& w) { w.badge->GetComponent<engine::Image>()->SetEnabled(false); }},
+        {"the cost text moves",
+         [](BoardWorld& w) {
+             w.cost->gameObject()->SetLocalPosition({-1.8f, 0.9f, 1.0f});
+         }},
+        {"a tile is recoloured",
+         [](BoardWorld& w) {
+             w.stack->child(5)->GetComponent<engine::MeshRenderer>()->material =
+                 Color({0.95f, 0.9f, 0.1f, 1.0f});
+         }},
+        {"the top tile flies off",
+         [](BoardWorld& w) {
+             w.stack->child(5)->SetLocalPosition({3.0f, 3.0f, 1.0f});
+         }},
+        {"the stack is hidden", [](BoardWorld& w) { w.stack->SetActive(false); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        BoardWorld w;
+        for (int i = 0; i < 3; ++i) Frame(cached_, w);
+        ASSERT_TRUE(cached_.stats().backdropCached);
+        ASSERT_TRUE(cached_.stats().overlayCached);
+        const Image before = Frame(cached_, w);
+        change.apply(w);
+        w.world.Step(1.0f / 60.0f);
+        const Image reference = Frame(plain_, w);
+        EXPECT_GT(DifferingPixels(before, reference), 50) << "the change shows";
+        // The frame of the change, the one that fills the layer again, and the ones copying it.
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_LT(DifferingPixels(reference, Frame(cached_, w)), 40) << "frame " << i;
+        }
+        EXPECT_TRUE(cached_.stats().backdropCached);
+        EXPECT_TRUE(cached_.stats().overlayCached);
+    }
+}
+
+TEST_F(SceneRendererTest, DrawingTheSameInstantTwiceGivesTheSamePicture) {
+    // A screenshot draws the frame again; effects must not move or grow in between.
+    BoardWorld w;
+    engine::GameObject* fx = w.world.CreateObject("Burst");
+    fx->SetLocalPosition({0.0f, 2.0f, 2.0f});
+    auto* effect = fx->AddComponent<engine::ParticleEffect>();
+    effect->preset = "clear_burst";
+    w.world.Step(1.0f / 60.0f);
+    effect->Play();
+    for (int i = 0; i < 6; ++i) {
+        w.world.Step(1.0f / 60.0f);
+        Frame(cached_, w);
+    }
+    EXPECT_GT(cached_.stats().particles, 0);
+    const Image once = Frame(cached_, w);
+    const Image again = Frame(cached_, w);
+    EXPECT_EQ(DifferingPixels(once, again), 0);
+}
+
+}  // namespace
+}  // namespace tessel::render
