@@ -449,8 +449,9 @@ bool SceneRenderer::Init(std::string* error) {
 
 bool SceneRenderer::MakeIcons(std::string* /*error*/) {
     // Pictures the scene names that are glyphs of the icon font; without the font the scene
-    // simply shows no padlock.
-    const std::pair<const char*, uint32_t> icons[] = {{"lock", 0xF023}};
+    // simply shows no padlock or gift pictures.
+    const std::pair<const char*, uint32_t> icons[] = {
+        {"lock", 0xF023}, {"gift", 0xF06B}, {"snowflake", 0xF2DC}, {"key", 0xF084}, {"leaf", 0xF06C}};
     for (const auto& [name, codepoint] : icons) {
         Image img = RasterIcon(text_.fontPath(FontFace::Icons), codepoint, 112);
         if (img.empty()) continue;
