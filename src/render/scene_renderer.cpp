@@ -16,7 +16,6 @@
 #include "engine/render_components.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "render/layer_tiles.h"
 #include "render/material.h"
 
 namespace tessel::render {
@@ -136,8 +135,6 @@ constexpr float kPlateRadius = 1.08f;  // the slot plate's corner radius
 // object comes back into view does not burst again.
 constexpr double kEffectStartWindow = 0.75;
 const glm::vec4 kGold{1.0f, 0.74f, 0.12f, 1.0f};
-// Side of the squares a cached layer is copied in.
-constexpr int kLayerTile = 16;
 
 }  // namespace
 
@@ -285,49 +282,6 @@ std::vector<Rect> MergeCoverage(const std::vector<Rect>& in, float pad, glm::ive
 
 }  // namespace
 
-// Rectangles in screen pixels, kept in a vertex buffer of their own: a layer's places change
-// only when it is redrawn, so they are uploaded then and not every frame.
-struct LayerQuads {
-    unsigned vao = 0;
-    unsigned vbo = 0;
-    int vertices = 0;
-
-    LayerQuads() = default;
-    LayerQuads(const LayerQuads&) = delete;
-    LayerQuads& operator=(const LayerQuads&) = delete;
-    void Set(const std::vector<Rect>& rects) {
-        if (!vao) {
-            glGenVertexArrays(1, &vao);
-            glGenBuffers(1, &vbo);
-            glBindVertexArray(vao);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
-        }
-        std::vector<glm::vec2> data;
-        data.reserve(rects.size() * 6);
-        for (const Rect& r : rects) {
-            const glm::vec2 a(r.x, r.y), b(r.right(), r.y), c(r.right(), r.top()), d(r.x, r.top());
-            data.insert(data.end(), {a, b, c, a, c, d});
-        }
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(glm::vec2)),
-                     data.data(), GL_STATIC_DRAW);
-        glBindVertexArray(0);
-        vertices = static_cast<int>(data.size());
-    }
-    void Draw() const {
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, vertices);
-        glBindVertexArray(0);
-    }
-    ~LayerQuads() {
-        if (vao) glDeleteVertexArrays(1, &vao);
-        if (vbo) glDeleteBuffers(1, &vbo);
-    }
-};
-
 // Offscreen copies of the backdrop and the overlay, and the program that puts them on screen.
 struct SceneRenderer::Layers {
     struct Target {
@@ -337,6 +291,7 @@ struct SceneRenderer::Layers {
         uint64_t key = 0;      // of the picture it holds
         uint64_t lastKey = 0;  // seen last frame
         bool valid = false;
+        std::vector<Rect> coverage;
 
         bool Ensure(glm::ivec2 want) {
             if (fbo && size == want) return true;
@@ -365,28 +320,49 @@ struct SceneRenderer::Layers {
 
     Target backdrop;
     Target overlay;
-    LayerQuads backdropPlaces;  // where the backdrop holds more than sky
-    LayerQuads skyPlaces;       // the rest of the screen
-    LayerQuads wholeScreen;
-    // The overlay's tiles that hold pixels, opaque ones apart: they need no blending.
-    LayerQuads overlayOpaque;
-    LayerQuads overlayBlended;
-    std::vector<uint8_t> readback;
     glm::vec4 skyBottom{0.0f};  // of the sky in the backdrop layer
     glm::vec4 skyTop{0.0f};
     Shader copy;
     Shader sky;
+    unsigned vao = 0;
+    unsigned vbo = 0;
+    std::vector<glm::vec2> vertices;
 
     bool Init(std::string* error) {
-        return copy.Build("layer_copy", kCopyVertex, kCopyFragment, error) &&
-               sky.Build("layer_sky", kSkyVertex, kSkyFragment, error);
+        if (!copy.Build("layer_copy", kCopyVertex, kCopyFragment, error) ||
+            !sky.Build("layer_sky", kSkyVertex, kSkyFragment, error)) {
+            return false;
+        }
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+        glBindVertexArray(0);
+        return true;
+    }
+    ~Layers() {
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (vbo) glDeleteBuffers(1, &vbo);
     }
 
-    // The sky gradient at the far plane, over `places`, into the pixels no mesh has covered.
-    void Sky(glm::ivec2 viewport, const LayerQuads& places, const glm::vec4& bottom,
-             const glm::vec4& top) {
-        if (places.vertices == 0) return;
+    void Upload(const std::vector<Rect>& rects) {
+        vertices.clear();
+        for (const Rect& r : rects) {
+            const glm::vec2 a(r.x, r.y), b(r.right(), r.y), c(r.right(), r.top()), d(r.x, r.top());
+            vertices.insert(vertices.end(), {a, b, c, a, c, d});
+        }
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(glm::vec2)),
+                     vertices.data(), GL_STREAM_DRAW);
+    }
+
+    // The sky gradient at the far plane, into the pixels no mesh has covered.
+    void Sky(glm::ivec2 viewport, const glm::vec4& bottom, const glm::vec4& top) {
         const bool blend = bottom.a < 1.0f || top.a < 1.0f;
+        Upload({Rect{0, 0, static_cast<float>(viewport.x), static_cast<float>(viewport.y)}});
         glViewport(0, 0, viewport.x, viewport.y);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -405,17 +381,19 @@ struct SceneRenderer::Layers {
         sky.Set("u_viewport", glm::vec2(viewport));
         sky.Set("u_bottom", Quantized(bottom));
         sky.Set("u_top", Quantized(top));
-        places.Draw();
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glBindVertexArray(0);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
     }
 
-    // Copies `places` of the layer to the bound framebuffer: opaque, or premultiplied over it.
+    // Copies `rects` of the layer to the bound framebuffer: opaque, or premultiplied over it.
     // `behind`: at the far plane, only into pixels no mesh has covered.
-    void Copy(const Target& t, glm::ivec2 viewport, const LayerQuads& places, bool over,
+    void Copy(const Target& t, glm::ivec2 viewport, const std::vector<Rect>& rects, bool over,
               bool behind = false) {
-        if (places.vertices == 0) return;
+        if (rects.empty()) return;
+        Upload(rects);
         glViewport(0, 0, viewport.x, viewport.y);
         if (behind) {
             glEnable(GL_DEPTH_TEST);
@@ -437,7 +415,9 @@ struct SceneRenderer::Layers {
         copy.Set("u_depth", behind ? 1.0f : 0.0f);
         copy.Set("u_tex", 0);
         t.texture.Bind(0);
-        places.Draw();
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glBindVertexArray(0);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
@@ -747,11 +727,7 @@ void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm:
         draw();
         coverage_ = nullptr;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-        const std::vector<Rect> places = MergeCoverage(covered, 0.0f, drawable);
-        layers_->backdropPlaces.Set(places);
-        layers_->skyPlaces.Set(ScreenWithout(places, drawable));
-        layers_->wholeScreen.Set(
-            {Rect{0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)}});
+        t.coverage = MergeCoverage(covered, 0.0f, drawable);
         layers_->skyBottom = SkyBottom(background);
         layers_->skyTop = background;
         t.key = key;
@@ -771,12 +747,13 @@ void SceneRenderer::CopyBackdrop(glm::ivec2 drawable, bool behind) {
     backdropPending_ = false;
     if (behind) {
         // Behind the board the layer is the sky but where the dressing and backdrop canvases
-        // lie; the sky is drawn again around those places, and only they are copied.
-        layers_->Sky(drawable, layers_->skyPlaces, layers_->skyBottom, layers_->skyTop);
-        layers_->Copy(layers_->backdrop, drawable, layers_->backdropPlaces, false, true);
+        // lie; the sky is drawn again, only those places are copied.
+        layers_->Sky(drawable, layers_->skyBottom, layers_->skyTop);
+        layers_->Copy(layers_->backdrop, drawable, layers_->backdrop.coverage, false, true);
         return;
     }
-    layers_->Copy(layers_->backdrop, drawable, layers_->wholeScreen, false);
+    const Rect all{0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
+    layers_->Copy(layers_->backdrop, drawable, {all}, false);
 }
 
 void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable) {
@@ -804,22 +781,16 @@ void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<Rect> covered;
+        coverage_ = &covered;
         draw();
-        // Most of what the UI's rectangles span is see-through (the gaps in the top bar), and
-        // some is opaque: read once which tiles hold what, copy only those.
-        layers_->readback.resize(static_cast<size_t>(drawable.x) * drawable.y * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, drawable.x, drawable.y, GL_RGBA, GL_UNSIGNED_BYTE,
-                     layers_->readback.data());
+        coverage_ = nullptr;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-        const LayerTiles tiles = FindLayerTiles(layers_->readback.data(), drawable, kLayerTile);
-        layers_->overlayOpaque.Set(tiles.opaque);
-        layers_->overlayBlended.Set(tiles.blended);
+        t.coverage = MergeCoverage(covered, 0.0f, drawable);
         t.key = key;
         t.valid = true;
     }
-    layers_->Copy(t, drawable, layers_->overlayOpaque, false);
-    layers_->Copy(t, drawable, layers_->overlayBlended, true);
+    layers_->Copy(t, drawable, t.coverage, true);
     stats_.overlayCached = true;
 }
 
