@@ -697,42 +697,55 @@ uint64_t SceneRenderer::OverlayKey(engine::World& world, glm::ivec2 drawable) {
     return key;
 }
 
-void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm::vec4 background) {
+bool SceneRenderer::UseLayer(bool overlay, uint64_t key, glm::ivec2 drawable,
+                             const std::function<void()>& draw) {
+    Layers::Target& t = overlay ? layers_->overlay : layers_->backdrop;
+    const bool steady = cacheLayers_ && key == t.lastKey;
+    t.lastKey = key;
+    // While it changes from frame to frame (the board turning at a win, a bar filling), drawing
+    // it straight costs less than drawing it into the layer and copying.
+    if (!steady) {
+        draw();
+        return false;
+    }
+    if (t.valid && t.key == key) return true;
+    // Before Ensure, which binds the framebuffer it makes.
     GLint screen = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    if (!t.Ensure(drawable)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+        draw();
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    if (overlay) {  // drawn over the scene: starts see-through
+        glViewport(0, 0, drawable.x, drawable.y);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    std::vector<Rect> covered;
+    coverage_ = &covered;
+    draw();
+    coverage_ = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    t.coverage = MergeCoverage(covered, 0.0f, drawable);
+    t.key = key;
+    t.valid = true;
+    return true;
+}
+
+void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm::vec4 background) {
     auto draw = [&] {
         ClearFrame(drawable, background);
         if (haveCamera_) DrawSky(background, drawable);
         DrawCanvases(world, drawable, true);
         if (haveCamera_) DrawDressing(drawable);
     };
-    Layers::Target& t = layers_->backdrop;
     const uint64_t key = cacheLayers_ ? BackdropKey(world, drawable, background) : 0;
-    const bool steady = cacheLayers_ && key == t.lastKey;
-    t.lastKey = key;
-    // While it changes from frame to frame (the board turning at a win), drawing it straight
-    // costs less than drawing it into the layer and copying.
-    if (!steady) {
-        draw();
-        return;
-    }
-    if (!(t.valid && t.key == key)) {
-        if (!t.Ensure(drawable)) {
-            draw();
-            return;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        std::vector<Rect> covered;
-        coverage_ = &covered;
-        draw();
-        coverage_ = nullptr;
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-        t.coverage = MergeCoverage(covered, 0.0f, drawable);
-        layers_->skyBottom = SkyBottom(background);
-        layers_->skyTop = background;
-        t.key = key;
-        t.valid = true;
-    }
+    if (!UseLayer(false, key, drawable, draw)) return;
+    layers_->skyBottom = SkyBottom(background);
+    layers_->skyTop = background;
     stats_.backdropCached = true;
     if (haveCamera_) {
         // Copied once the opaque meshes are in (Draw3D), so the pixels they cover cost nothing.
@@ -757,40 +770,13 @@ void SceneRenderer::CopyBackdrop(glm::ivec2 drawable, bool behind) {
 }
 
 void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable) {
-    GLint screen = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
     auto draw = [&] {
         if (haveCamera_) DrawTexts(drawable);
         DrawCanvases(world, drawable, false);
     };
-    Layers::Target& t = layers_->overlay;
     const uint64_t key = cacheLayers_ ? OverlayKey(world, drawable) : 0;
-    const bool steady = cacheLayers_ && key == t.lastKey;
-    t.lastKey = key;
-    if (!steady) {
-        draw();
-        return;
-    }
-    if (!(t.valid && t.key == key)) {
-        if (!t.Ensure(drawable)) {
-            draw();
-            return;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        glViewport(0, 0, drawable.x, drawable.y);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        std::vector<Rect> covered;
-        coverage_ = &covered;
-        draw();
-        coverage_ = nullptr;
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-        t.coverage = MergeCoverage(covered, 0.0f, drawable);
-        t.key = key;
-        t.valid = true;
-    }
-    layers_->Copy(t, drawable, t.coverage, true);
+    if (!UseLayer(true, key, drawable, draw)) return;
+    layers_->Copy(layers_->overlay, drawable, layers_->overlay.coverage, true);
     stats_.overlayCached = true;
 }
 
