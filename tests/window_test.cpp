@@ -26,7 +26,6 @@
 #include "board/bottom_cell.h"
 #include "board/map_controller.h"
 #include "engine/physics.h"
-#include "render/gl_test_support.h"
 #include "render/image.h"
 #include "render/texture.h"
 #include "shell/scene_index.h"
@@ -137,7 +136,6 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        render::testing::PinGlDriver();
         std::string dirTemplate = (fs::temp_directory_path() / "tessel-window-XXXXXX").string();
         ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
         dir_ = dirTemplate;

@@ -50,7 +50,6 @@ TEST(SdlWindow, HiddenPortraitWindowHasADesktopCoreContextByDefault) {
 
 TEST(SdlWindow, SoftwareRasteriserGetsMultisamplingOnlyWhenAskedFor) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    render::testing::PinGlDriver();
     for (bool onSoftware : {false, true}) {
         WindowOptions options;
         options.hidden = true;
