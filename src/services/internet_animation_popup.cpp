@@ -6,26 +6,14 @@
 #include "engine/tweens.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "shell/animation_popup.h"
 
 namespace tessel {
-namespace {
-
-float LocalX(engine::GameObject* go) {
-    if (auto* rt = go->GetComponent<engine::RectTransform>()) return rt->anchoredPosition.x;
-    return go->localPosition().x;
-}
-
-float LocalY(engine::GameObject* go) {
-    if (auto* rt = go->GetComponent<engine::RectTransform>()) return rt->anchoredPosition.y;
-    return go->localPosition().y;
-}
-
-}  // namespace
 
 void InternetAnimationPopup::Awake() {
     const engine::Screen& screen = world().screen();
-    initialPositionX = LocalX(gameObject());
-    initialPositionY = content ? LocalY(content->gameObject()) : 0.0f;
+    initialPositionX = PopupLocalXY(gameObject()).x;
+    initialPositionY = content ? PopupLocalXY(content->gameObject()).y : 0.0f;
     hidePositionX = initialPositionX - 2.0f * static_cast<float>(screen.width);
     hidePositionY = initialPositionY - static_cast<float>(screen.height);
     engine::Operations::Register("InternetAnimationPopup.OnHide", this,
@@ -87,12 +75,7 @@ void InternetAnimationPopup::ScaleContent(bool isShow) {
 }
 
 void InternetAnimationPopup::FadeBackground(bool isShow) {
-    if (!background) return;
-    world().tweens().KillTarget(background);
-    background->color.a = isShow ? 0.0f : backgroundEndAlpha;
-    engine::DOFade(background, isShow ? backgroundEndAlpha : 0.0f, ANIMATION_DURATION)
-        .SetEase(engine::Ease::Linear)
-        .SetUpdate(true);
+    FadePopupBackground(background, backgroundEndAlpha, ANIMATION_DURATION, isShow);
 }
 
 void InternetAnimationPopup::Completion(bool isShow) {

@@ -14,12 +14,6 @@
 namespace tessel {
 namespace {
 
-// A UI element's place is its anchored position; plain objects use their local position.
-glm::vec2 LocalXY(engine::GameObject* go) {
-    if (auto* rt = go->GetComponent<engine::RectTransform>()) return rt->anchoredPosition;
-    return {go->localPosition().x, go->localPosition().y};
-}
-
 void SetLocalXY(engine::GameObject* go, glm::vec2 p) {
     if (auto* rt = go->GetComponent<engine::RectTransform>()) {
         rt->anchoredPosition = p;
@@ -57,12 +51,26 @@ void HideBannerThroughFacade() {
 
 }  // namespace
 
+glm::vec2 PopupLocalXY(engine::GameObject* go) {
+    if (auto* rt = go->GetComponent<engine::RectTransform>()) return rt->anchoredPosition;
+    return {go->localPosition().x, go->localPosition().y};
+}
+
+void FadePopupBackground(engine::Image* background, float endAlpha, float duration, bool isShow) {
+    if (!background) return;
+    background->world().tweens().KillTarget(background);
+    background->color.a = isShow ? 0.0f : endAlpha;
+    engine::DOFade(background, isShow ? endAlpha : 0.0f, duration)
+        .SetEase(engine::Ease::Linear)
+        .SetUpdate(true);
+}
+
 // AnimationPopup
 
 void AnimationPopup::Awake() {
     const engine::Screen& screen = world().screen();
-    initialPositionX = LocalXY(gameObject()).x;
-    initialPositionY = content ? LocalXY(content->gameObject()).y : 0.0f;
+    initialPositionX = PopupLocalXY(gameObject()).x;
+    initialPositionY = content ? PopupLocalXY(content->gameObject()).y : 0.0f;
     hidePositionX = initialPositionX - 2.0f * static_cast<float>(screen.width);
     hidePositionY = initialPositionY - static_cast<float>(screen.height);
     engine::World* w = &world();
@@ -137,7 +145,7 @@ void AnimationPopup::HideContent() {
         engine::GameObject* go = content->gameObject();
         switch (animationType) {
             case PopupAnimationType::moveDown:
-                SetLocalXY(go, {LocalXY(go).x, hidePositionY});
+                SetLocalXY(go, {PopupLocalXY(go).x, hidePositionY});
                 break;
             case PopupAnimationType::scale:
                 go->SetLocalScale(0.0f);
@@ -145,7 +153,7 @@ void AnimationPopup::HideContent() {
             case PopupAnimationType::moveLeft:
             case PopupAnimationType::moveRight:
                 SignHidePositionX();
-                SetLocalXY(go, {hidePositionX, LocalXY(go).y});
+                SetLocalXY(go, {hidePositionX, PopupLocalXY(go).y});
                 break;
             case PopupAnimationType::none:
                 break;
@@ -185,7 +193,7 @@ void AnimationPopup::ContentMoveAnimation(bool isShow) {
     }
     KillContentTweens();
     engine::GameObject* go = content->gameObject();
-    SetLocalXY(go, {isShow ? hidePositionX : initialPositionX, LocalXY(go).y});
+    SetLocalXY(go, {isShow ? hidePositionX : initialPositionX, PopupLocalXY(go).y});
     engine::DOAnchorPosX(content, isShow ? initialPositionX : hidePositionX, ANIMATION_DURATION)
         .SetEase(engine::Ease::Linear)
         .SetUpdate(true)
@@ -200,7 +208,7 @@ void AnimationPopup::ContentMoveDownAnimation(bool isShow) {
     }
     KillContentTweens();
     engine::GameObject* go = content->gameObject();
-    SetLocalXY(go, {LocalXY(go).x, isShow ? hidePositionY : initialPositionY});
+    SetLocalXY(go, {PopupLocalXY(go).x, isShow ? hidePositionY : initialPositionY});
     float to = isShow ? initialPositionY : hidePositionY;
     engine::DOAnchorPosY(content, to, ANIMATION_DURATION)
         .SetEase(engine::Ease::Linear)
@@ -209,12 +217,7 @@ void AnimationPopup::ContentMoveDownAnimation(bool isShow) {
 }
 
 void AnimationPopup::FadeBackground(bool isShow) {
-    if (!background) return;
-    world().tweens().KillTarget(background);
-    background->color.a = isShow ? 0.0f : backgroundEndAlpha;
-    engine::DOFade(background, isShow ? backgroundEndAlpha : 0.0f, ANIMATION_DURATION)
-        .SetEase(engine::Ease::Linear)
-        .SetUpdate(true);
+    FadePopupBackground(background, backgroundEndAlpha, ANIMATION_DURATION, isShow);
 }
 
 void AnimationPopup::OnHide() {

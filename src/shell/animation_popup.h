@@ -26,6 +26,12 @@ class World;
 
 namespace tessel {
 
+// A UI element's place: its anchored position; plain objects use their local position.
+glm::vec2 PopupLocalXY(engine::GameObject* go);
+// The dimming backdrop of a popup fades from clear to `endAlpha` (or back) in `duration`, on
+// unscaled time.
+void FadePopupBackground(engine::Image* background, float endAlpha, float duration, bool isShow);
+
 enum class PopupAnimationType { scale = 0, moveLeft = 1, moveRight = 2, moveDown = 3, none = 4 };
 
 class AnimationPopup : public engine::Behaviour {
