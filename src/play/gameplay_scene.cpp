@@ -113,13 +113,19 @@ engine::GameObject* BuildHexaCell(engine::World& world, engine::GameObject* pare
     return root;
 }
 
+// A new object `name` under `parent` carrying an effect of `preset`.
+engine::ParticleEffect* AddEffect(engine::World& world, engine::GameObject* parent,
+                                  const char* name, const char* preset) {
+    auto* effect = world.CreateObject(name, parent)->AddComponent<engine::ParticleEffect>();
+    effect->preset = preset;
+    return effect;
+}
+
 engine::World::TemplateBuilder Effect(const char* name, const char* preset, bool screenSpace) {
     return [name, preset, screenSpace](engine::World& world, engine::GameObject* parent) {
-        engine::GameObject* root = world.CreateObject(name, parent);
-        auto* effect = root->AddComponent<engine::ParticleEffect>();
-        effect->preset = preset;
+        engine::ParticleEffect* effect = AddEffect(world, parent, name, preset);
         effect->screenSpace = screenSpace;
-        return root;
+        return effect->gameObject();
     };
 }
 
@@ -169,20 +175,14 @@ engine::GameObject* BuildLockCell(engine::World& world, engine::GameObject* pare
     text->size = L::kChainCostSize;
     text->color = L::kChainCostColor;
     lock->textCost = text;
-    engine::GameObject* fx = world.CreateObject("BrokeFx", root);
-    auto* effect = fx->AddComponent<engine::ParticleEffect>();
-    effect->preset = "lock_break";
-    lock->brokeFx = effect;
+    lock->brokeFx = AddEffect(world, root, "BrokeFx", "lock_break");
     return root;
 }
 
 engine::GameObject* BuildGiftHexa(engine::World& world, engine::GameObject* parent) {
     engine::GameObject* root = world.CreateObject("GiftHexa", parent);
     auto* gift = root->AddComponent<GiftHexa>();
-    engine::GameObject* fx = world.CreateObject("BrokeFx", root);
-    auto* effect = fx->AddComponent<engine::ParticleEffect>();
-    effect->preset = "lock_break";
-    gift->brokeFx = effect;
+    gift->brokeFx = AddEffect(world, root, "BrokeFx", "lock_break");
     return root;
 }
 
@@ -330,10 +330,8 @@ void BuildGameplayScene(engine::World& world) {
     auto* ending = world.CreateObject("LevelEndAnimation")->AddComponent<LevelEndAnimation>();
     ending->mapHolder = mapHolder;
     ending->goPoolObjects = poolObject;
-    engine::GameObject* confetti = world.CreateObject("WinConfetti");
-    confetti->SetLocalPosition(L::kConfettiPosition);
-    ending->fxConfetti = confetti->AddComponent<engine::ParticleEffect>();
-    ending->fxConfetti->preset = "win_confetti";
+    ending->fxConfetti = AddEffect(world, nullptr, "WinConfetti", "win_confetti");
+    ending->fxConfetti->gameObject()->SetLocalPosition(L::kConfettiPosition);
     ending->fxConfetti->color = L::kConfettiColor;
 
     // The screen: top bar, goal, boosters and every popup.
