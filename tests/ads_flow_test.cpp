@@ -12,6 +12,7 @@
 #include "app/game.h"
 #include "engine/clock.h"
 #include "shell/scene_index.h"
+#include "support/driven_game.h"
 
 namespace tessel {
 namespace {
@@ -27,18 +28,8 @@ protected:
     }
     ~AdsFlowTest() override { engine::WallClock::Reset(); }
 
-    static GameOptions Options() {
-        GameOptions o;
-        o.memoryStore = true;
-        o.writeAnalytics = false;
-        o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
-        return o;
-    }
-    Json Send(const Json& cmd) {
-        Json answer = Json::parse(driver_.Handle(cmd.dump()));
-        EXPECT_TRUE(answer.value("ok", false)) << cmd.dump() << " -> " << answer.dump();
-        return answer;
-    }
+    static GameOptions Options() { return testing::InMemoryGameOptions(); }
+    Json Send(const Json& cmd) { return testing::SendOk(driver_, cmd); }
     std::vector<std::string> EventNames() {
         std::vector<std::string> names;
         const Json answer = Send({{"cmd", "events"}});

@@ -11,6 +11,7 @@
 #include "engine/clock.h"
 #include "platform/key_value_store.h"
 #include "shell/scene_index.h"
+#include "support/driven_game.h"
 
 namespace tessel {
 namespace {
@@ -22,13 +23,7 @@ protected:
     DriverTest() : game_(Options()), driver_(game_) { game_.Boot(SceneIndex::home); }
     ~DriverTest() override { engine::WallClock::Reset(); }
 
-    static GameOptions Options() {
-        GameOptions o;
-        o.memoryStore = true;
-        o.writeAnalytics = false;
-        o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
-        return o;
-    }
+    static GameOptions Options() { return testing::InMemoryGameOptions(); }
     Json Send(const std::string& line) { return Json::parse(driver_.Handle(line)); }
 
     Game game_;

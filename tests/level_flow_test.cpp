@@ -25,6 +25,7 @@
 #include "services/ad_bridge.h"
 #include "services/max_manager.h"
 #include "shell/scene_index.h"
+#include "support/driven_game.h"
 
 namespace tessel {
 namespace {
@@ -45,19 +46,9 @@ protected:
     }
     ~LevelFlowTest() override { engine::WallClock::Reset(); }
 
-    static GameOptions Options() {
-        GameOptions o;
-        o.memoryStore = true;
-        o.writeAnalytics = false;
-        o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
-        return o;
-    }
+    static GameOptions Options() { return testing::InMemoryGameOptions(); }
 
-    Json Send(const Json& cmd) {
-        Json answer = Json::parse(driver_.Handle(cmd.dump()));
-        EXPECT_TRUE(answer.value("ok", false)) << cmd.dump() << " -> " << answer.dump();
-        return answer;
-    }
+    Json Send(const Json& cmd) { return testing::SendOk(driver_, cmd); }
     Json Call(const std::string& op) { return Send({{"cmd", "call"}, {"op", op}}); }
     Json Press(const std::string& path) { return Send({{"cmd", "press"}, {"path", path}}); }
     void Settle() { ASSERT_TRUE(Send({{"cmd", "settle"}})["settled"].get<bool>()); }

@@ -29,6 +29,7 @@
 #include "render/image.h"
 #include "render/texture.h"
 #include "shell/scene_index.h"
+#include "support/driven_game.h"
 
 namespace tessel {
 namespace {
@@ -158,10 +159,7 @@ protected:
     // The game as `tessel drive --render` runs it: a hidden window that draws every frame the
     // driver steps.
     void Open(int firstScene) {
-        GameOptions o;
-        o.memoryStore = true;
-        o.writeAnalytics = false;
-        o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
+        GameOptions o = testing::InMemoryGameOptions();
         o.seed = 7;
         o.width = kWidth;
         o.height = kHeight;
@@ -181,11 +179,7 @@ protected:
         AttachRenderer(*driver_, *front_);
     }
 
-    Json Send(const Json& cmd) {
-        Json answer = Json::parse(driver_->Handle(cmd.dump()));
-        EXPECT_TRUE(answer.value("ok", false)) << cmd.dump() << " -> " << answer.dump();
-        return answer;
-    }
+    Json Send(const Json& cmd) { return testing::SendOk(*driver_, cmd); }
     Json State() { return Send({{"cmd", "state"}}); }
 
     // Saves what the window shows and reads the file back.
