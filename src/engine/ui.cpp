@@ -132,25 +132,18 @@ bool UnderEnabledCanvas(const GameObject* o) {
 }  // namespace
 
 std::vector<Canvas*> CanvasesInOrder(World& world) {
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : world.canvases()) {
-        if (!UnderEnabledCanvas(c->gameObject())) canvases.push_back(c);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     // The registry holds canvases in the order they were enabled; ties of sorting order go by
     // tree order instead, so re-enabling a canvas does not lift it above its peers.
-    for (auto run = canvases.begin(); run != canvases.end();) {
-        auto end = std::find_if(run, canvases.end(),
-                                [&](Canvas* c) { return c->sortingOrder != (*run)->sortingOrder; });
-        if (end - run > 1) {
-            std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
-            for (auto it = run; it != end; ++it) keyed.emplace_back(TreePosition((*it)->gameObject()), *it);
-            std::sort(keyed.begin(), keyed.end());
-            for (auto& [key, c] : keyed) *run++ = c;
-        }
-        run = end;
+    std::vector<std::pair<std::pair<int, std::vector<int>>, Canvas*>> keyed;
+    for (Canvas* c : world.canvases()) {
+        if (UnderEnabledCanvas(c->gameObject())) continue;
+        keyed.push_back({{c->sortingOrder, TreePosition(c->gameObject())}, c});
     }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Canvas*> canvases;
+    canvases.reserve(keyed.size());
+    for (const auto& [key, c] : keyed) canvases.push_back(c);
     return canvases;
 }
 
