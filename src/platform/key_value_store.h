@@ -29,6 +29,11 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;
     // Durable on disk when it returns.
     virtual void Flush() = 0;
+
+    // Groups writes so they reach storage together or not at all; nested calls join the
+    // outermost group. Stores without storage of their own need no grouping.
+    virtual void BeginTransaction() {}
+    virtual void CommitTransaction() {}
 };
 
 // The store the static data classes read and write. Never null: until the app or a test
@@ -36,5 +41,18 @@ public:
 KeyValueStore& Store();
 // The caller keeps ownership; nullptr restores the internal memory store.
 void InstallStore(KeyValueStore* store);
+
+// The writes of one player action (a payout, a purchase), committed as one when the outermost
+// scope closes: `StoreTransaction tx; UserData::coin += 5; UserData::level += 1;`
+class StoreTransaction {
+public:
+    StoreTransaction() : store_(Store()) { store_.BeginTransaction(); }
+    ~StoreTransaction() { store_.CommitTransaction(); }
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+private:
+    KeyValueStore& store_;
+};
 
 }  // namespace tessel
