@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "supply/difficulty_bounds.h"
 #include "supply/difficulty_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,6 +31,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const DifficultSpawnPercentConfig* found = FindDifficulty(*first.data, type);
         if (found && found->difficultyType != type) fuzz::Broken("FindDifficulty gave another class");
         if (!found && problems.empty()) fuzz::Broken("a missing class passed validation");
+    }
+
+    // A table that passes may never ask for more than the board can hold.
+    if (problemsNoneNeeded.empty()) {
+        namespace bounds = difficulty_bounds;
+        const auto& records = first.data->listDifficultConfigs;
+        if (records.size() > static_cast<std::size_t>(bounds::kMaxRecords)) {
+            fuzz::Broken("a table of too many records passed");
+        }
+        for (const auto& record : records) {
+            if (record.percentSameColorTypeInColumn.size() > static_cast<std::size_t>(bounds::kMaxEntries) ||
+                record.percentAmountHexaInColumn.size() > static_cast<std::size_t>(bounds::kMaxEntries)) {
+                fuzz::Broken("a list of too many entries passed");
+            }
+            for (const auto& e : record.percentSameColorTypeInColumn) {
+                if (e.value > bounds::kMaxColorsInStack || e.percent > bounds::kMaxWeight) {
+                    fuzz::Broken("a colour count or weight beyond the limits passed");
+                }
+            }
+            for (const auto& e : record.percentAmountHexaInColumn) {
+                if (e.valueMin < 1 || e.valueMax > bounds::kMaxDrawnTiles || e.percent > bounds::kMaxWeight) {
+                    fuzz::Broken("a tile count or weight beyond the limits passed");
+                }
+            }
+        }
     }
 
     std::string written = DifficultSpawnDataToJson(*first.data);

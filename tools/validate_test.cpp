@@ -212,6 +212,17 @@ TEST_F(ValidateTest, TheDifficultyTableIsCheckedLikeTheSpawnerNeedsIt) {
                            "percentAmountHexaInColumn[0].valueMin: 5 is above valueMax 4",
                            "1 error in the content"}));
 
+    // The same limits as a remote table: no stack taller than the board holds.
+    DifficultSpawnData tall = Table({D::Easy, D::Medium, D::Hard});
+    tall.listDifficultConfigs[1].percentAmountHexaInColumn[0].valueMax = 1000000;
+    WriteTable(tall);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "Difficulty.json: listDifficultConfigs[1] (Medium)."
+                           "percentAmountHexaInColumn[0].valueMax: 1000000 is above 61 (a stack "
+                           "holds at most 64 tiles, 3 of them the bonus of a nearly full board)",
+                           "1 error in the content"}));
+
     Write("Difficulty.json", R"({"listDifficultConfigs": [{"difficultyType": "hard"}]})");
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Lines()[0],

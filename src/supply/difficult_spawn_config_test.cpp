@@ -82,10 +82,13 @@ TEST_F(DifficultSpawnConfigTest, RemoteTableTheSpawnerCannotUseIsRejected) {
     inverted.listDifficultConfigs[0].percentAmountHexaInColumn[0] = {100, 5, 2};
     DifficultSpawnData noHard = Table(15);
     noHard.listDifficultConfigs.pop_back();
+    DifficultSpawnData millionTiles = Table(15);
+    millionTiles.listDifficultConfigs[1].percentAmountHexaInColumn[0] = {100, 1, 1000000};
     const Case cases[] = {{"empty sizes", emptySizes},
                           {"negative weight", negative},
                           {"min above max", inverted},
-                          {"no hard record", noHard}};
+                          {"no hard record", noHard},
+                          {"stacks taller than the board holds", millionTiles}};
     for (const Case& c : cases) {
         if (service) world.DestroyImmediate(service->gameObject());
         log.Clear();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/json_read.h"
+#include "supply/difficulty_bounds.h"
 
 namespace tessel {
 
@@ -141,9 +142,19 @@ std::string DifficultSpawnDataToJson(const DifficultSpawnData& data) {
 
 std::string ValidateDifficultSpawnData(const DifficultSpawnData& data,
                                        const std::vector<EnumConfigDiffTypeOfMap>& needed) {
+    namespace bounds = difficulty_bounds;
     std::vector<std::string> errors;
     auto fail = [&](std::string message) { errors.push_back(std::move(message)); };
-    for (std::size_t i = 0; i < data.listDifficultConfigs.size(); ++i) {
+    // A table this long is not a mistake worth listing record by record.
+    const std::size_t recordCount =
+        data.listDifficultConfigs.size() > static_cast<std::size_t>(bounds::kMaxRecords)
+            ? 0
+            : data.listDifficultConfigs.size();
+    if (recordCount == 0 && !data.listDifficultConfigs.empty()) {
+        fail(fmt::format("listDifficultConfigs: {} records, at most {}",
+                         data.listDifficultConfigs.size(), bounds::kMaxRecords));
+    }
+    for (std::size_t i = 0; i < recordCount; ++i) {
         const auto& record = data.listDifficultConfigs[i];
         std::string path = RecordPath(data, i);
         // Both match weights are paired with 100 minus themselves, so outside 0..100 one of the
@@ -157,43 +168,65 @@ std::string ValidateDifficultSpawnData(const DifficultSpawnData& data,
         checkPercent("percentNowMatchHexaColorOnMapInNeed",
                      record.percentNowMatchHexaColorOnMapInNeed);
 
+        // False when the list is too long for its entries to be checked one by one.
         auto checkWeights = [&](const char* name, const auto& list) {
             std::string listPath = fmt::format("{}.{}", path, name);
             if (list.empty()) {
                 fail(fmt::format("{}: the list is empty", listPath));
-                return;
+                return true;
+            }
+            if (list.size() > static_cast<std::size_t>(bounds::kMaxEntries)) {
+                fail(fmt::format("{}: {} entries, at most {}", listPath, list.size(),
+                                 bounds::kMaxEntries));
+                return false;
             }
             long long total = 0;
             for (std::size_t j = 0; j < list.size(); ++j) {
                 if (list[j].percent < 0) {
                     fail(fmt::format("{}[{}].percent: {} is negative", listPath, j,
                                      list[j].percent));
+                } else if (list[j].percent > bounds::kMaxWeight) {
+                    fail(fmt::format("{}[{}].percent: {} is above {}", listPath, j,
+                                     list[j].percent, bounds::kMaxWeight));
                 } else {
                     total += list[j].percent;
                 }
             }
             if (total == 0) fail(fmt::format("{}: every percent is 0", listPath));
+            return true;
         };
-        checkWeights("percentSameColorTypeInColumn", record.percentSameColorTypeInColumn);
-        checkWeights("percentAmountHexaInColumn", record.percentAmountHexaInColumn);
-
-        for (std::size_t j = 0; j < record.percentSameColorTypeInColumn.size(); ++j) {
-            int value = record.percentSameColorTypeInColumn[j].value;
-            if (value < -1) {
-                fail(fmt::format("{}.percentSameColorTypeInColumn[{}].value: {} is below -1", path,
-                                 j, value));
+        if (checkWeights("percentSameColorTypeInColumn", record.percentSameColorTypeInColumn)) {
+            for (std::size_t j = 0; j < record.percentSameColorTypeInColumn.size(); ++j) {
+                int value = record.percentSameColorTypeInColumn[j].value;
+                std::string valuePath =
+                    fmt::format("{}.percentSameColorTypeInColumn[{}].value", path, j);
+                if (value < -1) {
+                    fail(fmt::format("{}: {} is below -1", valuePath, value));
+                } else if (value > bounds::kMaxColorsInStack) {
+                    fail(fmt::format("{}: {} is above the {} tile colours", valuePath, value,
+                                     bounds::kMaxColorsInStack));
+                }
             }
         }
-        for (std::size_t j = 0; j < record.percentAmountHexaInColumn.size(); ++j) {
-            const auto& e = record.percentAmountHexaInColumn[j];
-            std::string entryPath = fmt::format("{}.percentAmountHexaInColumn[{}]", path, j);
-            if (e.valueMin > e.valueMax) {
-                fail(fmt::format("{}.valueMin: {} is above valueMax {}", entryPath, e.valueMin,
-                                 e.valueMax));
-            }
-            if (e.valueMin < 1) {
-                fail(fmt::format("{}.valueMin: {} leaves a stack without tiles", entryPath,
-                                 e.valueMin));
+        if (checkWeights("percentAmountHexaInColumn", record.percentAmountHexaInColumn)) {
+            for (std::size_t j = 0; j < record.percentAmountHexaInColumn.size(); ++j) {
+                const auto& e = record.percentAmountHexaInColumn[j];
+                std::string entryPath = fmt::format("{}.percentAmountHexaInColumn[{}]", path, j);
+                if (e.valueMin > e.valueMax) {
+                    fail(fmt::format("{}.valueMin: {} is above valueMax {}", entryPath,
+                                     e.valueMin, e.valueMax));
+                }
+                if (e.valueMin < 1) {
+                    fail(fmt::format("{}.valueMin: {} leaves a stack without tiles", entryPath,
+                                     e.valueMin));
+                }
+                if (e.valueMax > bounds::kMaxDrawnTiles) {
+                    fail(fmt::format(
+                        "{}.valueMax: {} is above {} (a stack holds at most {} tiles, {} of "
+                        "them the bonus of a nearly full board)",
+                        entryPath, e.valueMax, bounds::kMaxDrawnTiles, bounds::kMaxStackTiles,
+                        NextCellSpawner::kCrowdedBonusTiles));
+                }
             }
         }
     }

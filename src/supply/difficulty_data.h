@@ -47,8 +47,9 @@ struct DifficultyParseResult {
 DifficultyParseResult ParseDifficultSpawnData(std::string_view json);
 std::string DifficultSpawnDataToJson(const DifficultSpawnData& data);
 // Checks the rules the spawner relies on: non-empty weighted lists, no negative weights,
-// valueMin <= valueMax, and a record for every difficulty in `needed`. Empty string when fine;
-// otherwise one line per problem, each naming the record and the member.
+// valueMin <= valueMax, every count within the limits of supply/difficulty_bounds.h, and a
+// record for every difficulty in `needed`. Empty string when fine; otherwise one line per
+// problem, each naming the record and the member.
 std::string ValidateDifficultSpawnData(const DifficultSpawnData& data,
                                        const std::vector<EnumConfigDiffTypeOfMap>& needed);
 // The first record of a class, or null.

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "supply/difficulty_bounds.h"
+
 namespace tessel {
 namespace {
 
@@ -256,6 +258,84 @@ TEST(DifficultyData, ValidationNamesTheRecordAndTheMember) {
     DifficultSpawnData easyOnly = GoodTable();
     easyOnly.listDifficultConfigs.resize(1);
     EXPECT_EQ(ValidateDifficultSpawnData(easyOnly, {D::Easy}), "");
+}
+
+// Counts are held to what the board can hold: each limit itself passes, one past it is refused.
+TEST(DifficultyData, CountsBeyondTheBoardsLimitsAreRefused) {
+    namespace bounds = difficulty_bounds;
+    struct Case {
+        const char* name;
+        std::function<void(DifficultSpawnData&, int)> set;  // puts the count at the given value
+        int limit;
+        const char* error;  // for limit + 1
+    };
+    const std::vector<Case> cases = {
+        {"tiles a stack draws",
+         [](DifficultSpawnData& d, int n) {
+             d.listDifficultConfigs[2].percentAmountHexaInColumn[1].valueMax = n;
+         },
+         bounds::kMaxDrawnTiles,
+         "listDifficultConfigs[2] (Hard).percentAmountHexaInColumn[1].valueMax: 62 is above 61 "
+         "(a stack holds at most 64 tiles, 3 of them the bonus of a nearly full board)"},
+        {"colours of a stack",
+         [](DifficultSpawnData& d, int n) {
+             d.listDifficultConfigs[0].percentSameColorTypeInColumn[0].value = n;
+         },
+         bounds::kMaxColorsInStack,
+         "listDifficultConfigs[0] (Easy).percentSameColorTypeInColumn[0].value: 9 is above the 8 "
+         "tile colours"},
+        {"a tile-count weight",
+         [](DifficultSpawnData& d, int n) {
+             d.listDifficultConfigs[1].percentAmountHexaInColumn[0].percent = n;
+         },
+         bounds::kMaxWeight,
+         "listDifficultConfigs[1] (Medium).percentAmountHexaInColumn[0].percent: 10001 is above "
+         "10000"},
+        {"a colour-count weight",
+         [](DifficultSpawnData& d, int n) {
+             d.listDifficultConfigs[1].percentSameColorTypeInColumn[1].percent = n;
+         },
+         bounds::kMaxWeight,
+         "listDifficultConfigs[1] (Medium).percentSameColorTypeInColumn[1].percent: 10001 is "
+         "above 10000"},
+        {"entries of a tile-count list",
+         [](DifficultSpawnData& d, int n) {
+             d.listDifficultConfigs[0].percentAmountHexaInColumn.resize(
+                 static_cast<std::size_t>(n), {1, 2, 2});
+         },
+         bounds::kMaxEntries,
+         "listDifficultConfigs[0] (Easy).percentAmountHexaInColumn: 65 entries, at most 64"},
+        {"entries of a colour-count list",
+         [](DifficultSpawnData& d, int n) {
+             d.listDifficultConfigs[2].percentSameColorTypeInColumn.resize(
+                 static_cast<std::size_t>(n), {1, 1});
+         },
+         bounds::kMaxEntries,
+         "listDifficultConfigs[2] (Hard).percentSameColorTypeInColumn: 65 entries, at most 64"},
+        {"records",
+         [](DifficultSpawnData& d, int n) {
+             auto& list = d.listDifficultConfigs;
+             list.resize(static_cast<std::size_t>(n), list[0]);
+         },
+         bounds::kMaxRecords, "listDifficultConfigs: 17 records, at most 16"},
+    };
+    for (const Case& c : cases) {
+        DifficultSpawnData atLimit = GoodTable();
+        c.set(atLimit, c.limit);
+        EXPECT_EQ(ValidateDifficultSpawnData(atLimit, {D::Easy, D::Medium, D::Hard}), "")
+            << c.name;
+        DifficultSpawnData over = GoodTable();
+        c.set(over, c.limit + 1);
+        EXPECT_EQ(ValidateDifficultSpawnData(over, {}), c.error) << c.name;
+    }
+
+    // The remote table that asked for stacks of a million tiles.
+    DifficultyParseResult huge = ParseDifficultSpawnData(R"({"listDifficultConfigs":[
+        {"difficultyType":0,"percentSameColorTypeInColumn":[{"percent":1,"value":1}],
+         "percentAmountHexaInColumn":[{"percent":1,"valueMin":1000000,"valueMax":1000000}]}]})");
+    ASSERT_TRUE(huge.data) << huge.error;
+    EXPECT_NE(ValidateDifficultSpawnData(*huge.data, {}).find("valueMax: 1000000 is above 61"),
+              std::string::npos);
 }
 
 TEST(DifficultyData, EveryPrefixOfATableFailsCleanly) {
