@@ -11,8 +11,10 @@
 namespace tessel {
 namespace {
 
+// The asset's values are held to the ranges of the remote values that overwrite them.
 void ReadInt(const nlohmann::json& object, const char* member, std::string_view file,
-             std::string_view path, int& out, std::vector<std::string>& errors) {
+             std::string_view path, RemoteConfigController::IntRange range, int& out,
+             std::vector<std::string>& errors) {
     auto it = object.find(member);
     if (it == object.end()) return;
     const bool fits = it->is_number_unsigned()
@@ -24,7 +26,13 @@ void ReadInt(const nlohmann::json& object, const char* member, std::string_view 
         errors.push_back(fmt::format("{}: {}.{} must be a whole number", file, path, member));
         return;
     }
-    out = it->get<int>();
+    const int value = it->get<int>();
+    if (!range.Contains(value)) {
+        errors.push_back(fmt::format("{}: {}.{}: {} is outside {}..{}", file, path, member, value,
+                                     range.min, range.max));
+        return;
+    }
+    out = value;
 }
 
 }  // namespace
@@ -43,9 +51,11 @@ GameConfigLoadResult ParseGameConfig(std::string_view text, std::string_view fil
         return result;
     }
     RemoteConfigData& data = result.config.remoteConfig;
-    ReadInt(*remote, "interTimestep", fileName, "remoteConfig", data.interTimestep, result.errors);
+    ReadInt(*remote, "interTimestep", fileName, "remoteConfig",
+            RemoteConfigController::kInterTimestepRange, data.interTimestep, result.errors);
     ReadInt(*remote, "levelStartShowingInter", fileName, "remoteConfig",
-            data.levelStartShowingInter, result.errors);
+            RemoteConfigController::kInterStartLevelRange, data.levelStartShowingInter,
+            result.errors);
     return result;
 }
 

@@ -27,6 +27,10 @@ TEST(GameConfig, ParsesTheAdTimingRecordAndNamesBadMembers) {
         {R"({"remoteConfig":{"interTimestep":1.5}})", 10, 1, "remoteConfig.interTimestep"},
         {R"({"remoteConfig":{"levelStartShowingInter":99999999999}})", 10, 1,
          "remoteConfig.levelStartShowingInter"},
+        {R"({"remoteConfig":{"interTimestep":-1,"levelStartShowingInter":3}})", 10, 3,
+         "remoteConfig.interTimestep: -1 is outside 0..86400"},
+        {R"({"remoteConfig":{"levelStartShowingInter":0}})", 10, 1,
+         "remoteConfig.levelStartShowingInter: 0 is outside 1..100000"},
         {R"({"remoteConfig":[1]})", 10, 1, "remoteConfig must be an object"},
         {R"([1,2)", 10, 1, "not a JSON object"},
     };

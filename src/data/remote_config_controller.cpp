@@ -158,37 +158,60 @@ void RemoteConfigController::ApplyData(bool isSuccess) {
     engine::Debug::Log("UpdateData");
     RemoteConfigData fallback;
     RemoteConfigData& data = remoteConfigData ? *remoteConfigData : fallback;
-    TryParseIntData(isSuccess, KEYNAME_CONFIG_INTER_TIMESTEP, std::to_string(data.interTimestep),
-                    [&data](int value) { data.interTimestep = value; });
-    TryParseIntData(isSuccess, KEYNAME_CONFIG_LEVEL_SHOW_RATE, "2",
-                    [this](int value) { levelShowRate = value; });
-    TryParseIntData(isSuccess, KEYNAME_CONFIG_INTER_START_LEVEL,
-                    std::to_string(data.levelStartShowingInter),
-                    [&data](int value) { data.levelStartShowingInter = value; });
+    TryParseIntData(
+        isSuccess, KEYNAME_CONFIG_INTER_TIMESTEP, std::to_string(data.interTimestep),
+        [&data](int value) { data.interTimestep = value; }, kInterTimestepRange);
+    TryParseIntData(
+        isSuccess, KEYNAME_CONFIG_LEVEL_SHOW_RATE, "2",
+        [this](int value) { levelShowRate = value; }, kLevelShowRateRange);
+    TryParseIntData(
+        isSuccess, KEYNAME_CONFIG_INTER_START_LEVEL, std::to_string(data.levelStartShowingInter),
+        [&data](int value) { data.levelStartShowingInter = value; }, kInterStartLevelRange);
     TryParseIntData(isSuccess, KEYNAME_CONFIG_USE_VISUAL_VER_2, "1",
                     [this](int value) { useVisualVer2 = value == 1; });
     TryParseIntData(isSuccess, KEYNAME_CONFIG_ENABLE_CHECK_INTERNET, "1",
                     [this](int value) { isEnableCheckInternet = value == 1; });
 
-    const std::string diff = GetConfigValue(isSuccess, KEYNAME_CONFIG_DIFF_CONFIG, "");
+    // The text is read and checked once; after a fetch the check also decides whether it may be
+    // stored.
+    std::optional<DifficultSpawnData> table;
+    std::string problem;
+    bool checked = false;
+    auto usableTable = [&](std::string_view text) {
+        checked = true;
+        if (text.empty()) return true;  // no remote table
+        DifficultyParseResult parsed = ParseDifficultSpawnData(text);
+        if (!parsed.data) {
+            problem = parsed.error;
+            return false;
+        }
+        problem = ValidateDifficultSpawnData(*parsed.data, {});
+        if (!problem.empty()) return false;
+        table = std::move(parsed.data);
+        return true;
+    };
+    const std::string diff =
+        GetConfigValue(isSuccess, KEYNAME_CONFIG_DIFF_CONFIG, "", usableTable);
     if (diff.empty()) return;
-    DifficultyParseResult parsed = ParseDifficultSpawnData(diff);
-    if (!parsed.data) {
-        // The previous table (or none) stays in force.
+    if (!checked) usableTable(diff);
+    if (!table) {
+        // The table in force (or none) stays; the whole text is refused, not just its bad parts.
         engine::Debug::LogWarning(fmt::format("remote value \"{}\" ignored: {}",
-                                              KEYNAME_CONFIG_DIFF_CONFIG, parsed.error));
+                                              KEYNAME_CONFIG_DIFF_CONFIG, problem));
         return;
     }
-    difficultSpawnData = std::move(parsed.data);
+    difficultSpawnData = std::move(table);
     engine::Debug::Log("diff_config: " + diff);
 }
 
-std::string RemoteConfigController::GetConfigValue(bool isSuccess, std::string_view key,
-                                                   std::string_view defaultValue) {
+std::string RemoteConfigController::GetConfigValue(
+    bool isSuccess, std::string_view key, std::string_view defaultValue,
+    const std::function<bool(std::string_view)>& isUsable) {
     std::string text = platform_.service ? platform_.service->GetValue(key) : std::string();
     if (!isSuccess || text.empty()) text = Store().GetString(key, defaultValue);
-    if (isSuccess) {
-        // After a successful fetch the chosen text is kept, even a default, for offline runs.
+    // After a successful fetch the chosen text is kept, even a default, for offline runs; a text
+    // that fails its check would cost those runs the last good one.
+    if (isSuccess && (!isUsable || isUsable(text))) {
         Queue([key = std::string(key), text] { Store().SetString(key, text); });
     }
     engine::Debug::Log("GetConfigValue: " + std::string(key) + " value: " + text);
@@ -197,10 +220,22 @@ std::string RemoteConfigController::GetConfigValue(bool isSuccess, std::string_v
 
 void RemoteConfigController::TryParseIntData(bool isSuccess, std::string_view keyConfig,
                                              std::string_view defaultData,
-                                             const std::function<void(int)>& onComplete) {
-    const std::string text = GetConfigValue(isSuccess, keyConfig, defaultData);
+                                             const std::function<void(int)>& onComplete,
+                                             IntRange range) {
+    auto usable = [range](std::string_view text) {
+        std::optional<int> value = ParseDecimalInt(text);
+        return value && range.Contains(*value);
+    };
+    const std::string text = GetConfigValue(isSuccess, keyConfig, defaultData, usable);
     engine::Debug::Log("TryParseIntData: " + std::string(keyConfig) + " value: " + text);
-    if (auto value = ParseDecimalInt(text); value && onComplete) onComplete(*value);
+    std::optional<int> value = ParseDecimalInt(text);
+    if (!value) return;
+    if (!range.Contains(*value)) {
+        engine::Debug::LogWarning(fmt::format("remote value \"{}\" ignored: {} is outside {}..{}",
+                                              keyConfig, *value, range.min, range.max));
+        return;
+    }
+    if (onComplete) onComplete(*value);
 }
 
 std::optional<int> RemoteConfigController::ParseDecimalInt(std::string_view text) {

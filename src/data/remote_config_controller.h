@@ -4,6 +4,7 @@
 // defaults. The controller also reports each app open (and the first one per install) and
 // listens to push messaging.
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,11 +62,31 @@ public:
     RemoteConfigData* remoteConfigData;
     std::function<void()> initCallback;
 
+    // The values a remote integer may take; outside them the field keeps its value.
+    struct IntRange {
+        int min;
+        int max;
+        bool Contains(int value) const { return value >= min && value <= max; }
+    };
+    // Far beyond any level a player reaches, and far from the end of int.
+    static constexpr int kHighestLevel = 100000;
+    static constexpr IntRange kAnyInt{std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max()};
+    // Seconds between interstitials: none at all up to one a day.
+    static constexpr IntRange kInterTimestepRange{0, 24 * 60 * 60};
+    // The rating prompt comes at level levelShowRate + 1.
+    static constexpr IntRange kLevelShowRateRange{0, kHighestLevel - 1};
+    static constexpr IntRange kInterStartLevelRange{1, kHighestLevel};
+
     // Queues the application of all six keys on the main thread.
     void UpdateData(bool isSuccess);
-    std::string GetConfigValue(bool isSuccess, std::string_view key, std::string_view defaultValue);
+    // After a successful fetch the chosen text is stored for later offline runs, but only when
+    // `isUsable` accepts it (or none is given): a text that fails never replaces a stored one.
+    std::string GetConfigValue(bool isSuccess, std::string_view key, std::string_view defaultValue,
+                               const std::function<bool(std::string_view)>& isUsable = {});
+    // Calls `onComplete` only with a decimal integer inside `range`.
     void TryParseIntData(bool isSuccess, std::string_view keyConfig, std::string_view defaultData,
-                         const std::function<void(int)>& onComplete);
+                         const std::function<void(int)>& onComplete, IntRange range = kAnyInt);
 
     void OnTokenReceived(const std::string& token);
     void OnMessageReceived(const std::string& from);

@@ -31,7 +31,14 @@ using Values = std::map<std::string, std::string>;
 
 constexpr double kNow = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
 constexpr const char* kDiff =
-    R"({"listDifficultConfigs":[{"difficultyType":2,"percentMatchHexaColorOnMap":70}]})";
+    R"({"listDifficultConfigs":[{"difficultyType":2,"percentMatchHexaColorOnMap":70,)"
+    R"("percentSameColorTypeInColumn":[{"percent":1,"value":1}],)"
+    R"("percentAmountHexaInColumn":[{"percent":1,"valueMin":2,"valueMax":4}]}]})";
+// Parses, but asks for stacks far taller than the board holds.
+constexpr const char* kDiffMillionTiles =
+    R"({"listDifficultConfigs":[{"difficultyType":2,"percentMatchHexaColorOnMap":70,)"
+    R"("percentSameColorTypeInColumn":[{"percent":1,"value":1}],)"
+    R"("percentAmountHexaInColumn":[{"percent":1,"valueMin":1000000,"valueMax":1000000}]}]})";
 
 // A service whose every answer is set by the test; completions go through the queue as the
 // real one's do.
@@ -352,8 +359,121 @@ TEST_F(RemoteConfigControllerTest, NonNumericValuesKeepThePreviousSetting) {
     // Any integer other than 1 switches off.
     EXPECT_FALSE(controller->isEnableCheckInternet);
     EXPECT_EQ(log.Count("TryParseIntData: inter_capping value: ten"), 1);
-    // The text is stored as chosen, parsed or not.
-    EXPECT_EQ(store.GetString("use_visual_ver2", "-"), "yes");
+    // Only a text that parses is kept for later runs.
+    EXPECT_FALSE(store.HasKey("use_visual_ver2"));
+    EXPECT_FALSE(store.HasKey("inter_capping"));
+    EXPECT_EQ(store.GetString("enable_check_internet", "-"), "2");
+}
+
+TEST_F(RemoteConfigControllerTest, IntegersOutsideTheirRangeKeepTheSettingAndAreNotStored) {
+    struct Case {
+        const char* key;
+        const char* text;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"level_show_rate", "2147483647", false},  // the prompt level would overflow
+        {"level_show_rate", "100000", false},
+        {"level_show_rate", "-1", false},
+        {"level_show_rate", "99999", true},
+        {"level_show_rate", "0", true},
+        {"inter_capping", "-5", false},
+        {"inter_capping", "86401", false},
+        {"inter_capping", "86400", true},
+        {"inter_capping", "0", true},
+        {"inter_start_level", "0", false},
+        {"inter_start_level", "-3", false},
+        {"inter_start_level", "100001", false},
+        {"inter_start_level", "100000", true},
+        {"inter_start_level", "1", true},
+    };
+    auto field = [&](const std::string& key) {
+        if (key == "level_show_rate") return controller->levelShowRate;
+        if (key == "inter_capping") return config.interTimestep;
+        return config.levelStartShowingInter;
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.key) + " = " + c.text;
+        store.Clear();
+        log.Clear();
+        config = RemoteConfigData{};
+        service.outcome = {FetchStatus::Success, FetchFailureReason::None, 0, kNow};
+        service.fetched = {{c.key, c.text}};
+        Start(&service);
+        const int before = c.key == std::string("level_show_rate")  ? 2
+                           : c.key == std::string("inter_capping") ? 10
+                                                                    : 1;
+        if (c.applied) {
+            EXPECT_EQ(field(c.key), std::stoi(c.text)) << label;
+            EXPECT_EQ(store.GetString(c.key, "-"), c.text) << label;
+        } else {
+            EXPECT_EQ(field(c.key), before) << label;
+            EXPECT_FALSE(store.HasKey(c.key)) << label;
+            EXPECT_TRUE(log.Contains(std::string("remote value \"") + c.key + "\" ignored: " +
+                                     c.text + " is outside"))
+                << label;
+        }
+    }
+
+    // A value stored by an older build is refused on every offline start, too.
+    store.Clear();
+    store.SetString("level_show_rate", "2147483647");
+    service.outcome = {FetchStatus::Failure, FetchFailureReason::Error, 0, 0};
+    Start(&service);
+    EXPECT_EQ(controller->levelShowRate, 2);
+}
+
+// A fetch that succeeds but brings a text that fails its check must not cost later offline runs
+// the good text an earlier fetch stored.
+TEST_F(RemoteConfigControllerTest, UnusableFetchedTextKeepsTheStoredGoodOne) {
+    struct Case {
+        const char* key;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"inter_capping", "ten"},
+        {"inter_capping", "-5"},
+        {"level_show_rate", "2147483647"},
+        {"inter_start_level", "1.5"},
+        {"use_visual_ver2", "yes"},
+        {"enable_check_internet", ""},  // empty: the stored text is chosen and stays
+        {"diff_config", "{not json"},
+        {"diff_config", R"({"listDifficultConfigs":"x"})"},
+        {"diff_config", kDiffMillionTiles},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.key) + " = " + c.text;
+        store.Clear();
+        StoreEarlierRun();
+        const std::string good = store.GetString(c.key, "-");
+        config = RemoteConfigData{};
+        service.outcome = {FetchStatus::Success, FetchFailureReason::None, 0, kNow};
+        // The server sends the earlier values again, all but one of them spoilt.
+        for (const char* key : {"inter_capping", "level_show_rate", "inter_start_level",
+                                "use_visual_ver2", "enable_check_internet", "diff_config"}) {
+            service.fetched[key] = store.GetString(key, "");
+        }
+        service.fetched[c.key] = c.text;
+        Start(&service);
+        EXPECT_EQ(store.GetString(c.key, "-"), good) << label;
+
+        // The next run is offline and gets the earlier run's values.
+        controller.reset();
+        config = RemoteConfigData{};
+        service.outcome = {FetchStatus::Failure, FetchFailureReason::Error, 0, 0};
+        Start(&service);
+        EXPECT_EQ(config.interTimestep, 25) << label;
+        EXPECT_EQ(controller->levelShowRate, 4) << label;
+        EXPECT_EQ(config.levelStartShowingInter, 6) << label;
+        EXPECT_FALSE(controller->useVisualVer2) << label;
+        EXPECT_FALSE(controller->isEnableCheckInternet) << label;
+        ASSERT_TRUE(controller->difficultSpawnData) << label;
+        EXPECT_EQ(controller->difficultSpawnData->listDifficultConfigs.at(0)
+                      .percentAmountHexaInColumn.at(0)
+                      .valueMax,
+                  4)
+            << label;
+    }
 }
 
 TEST_F(RemoteConfigControllerTest, InvalidDiffConfigLeavesThePreviousTable) {
@@ -362,7 +482,7 @@ TEST_F(RemoteConfigControllerTest, InvalidDiffConfigLeavesThePreviousTable) {
     ASSERT_TRUE(controller->difficultSpawnData);
     const DifficultSpawnData before = *controller->difficultSpawnData;
 
-    for (const char* bad : {"{not json", R"({"listDifficultConfigs":"x"})"}) {
+    for (const char* bad : {"{not json", R"({"listDifficultConfigs":"x"})", kDiffMillionTiles}) {
         service.active = {{"diff_config", bad}, {"level_show_rate", "8"}};
         log.Clear();
         controller->UpdateData(true);
@@ -371,6 +491,8 @@ TEST_F(RemoteConfigControllerTest, InvalidDiffConfigLeavesThePreviousTable) {
         EXPECT_EQ(*controller->difficultSpawnData, before) << bad;
         EXPECT_EQ(controller->levelShowRate, 8) << "values before diff_config keep their update";
         EXPECT_FALSE(log.Contains("diff_config: ")) << bad;
+        EXPECT_TRUE(log.Contains("remote value \"diff_config\" ignored: ")) << bad;
+        EXPECT_EQ(store.GetString("diff_config", "-"), kDiff) << bad;
     }
 }
 
