@@ -35,6 +35,10 @@ struct ParsedUrl {
 // Returns an error text, or nothing when `out` was filled.
 std::optional<std::string> ParseUrl(std::string_view url, ParsedUrl& out) {
     if (url.empty()) return std::string("no remote configuration address");
+    if (url.size() > HttpRemoteConfigService::kMaxUrlLength) {
+        return fmt::format("remote configuration address is {} characters long, at most {}",
+                           url.size(), HttpRemoteConfigService::kMaxUrlLength);
+    }
     for (char c : url) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) {
             return fmt::format(
@@ -82,6 +86,11 @@ std::optional<std::string> ParseUrl(std::string_view url, ParsedUrl& out) {
         if (port.empty()) port = "x";
     }
     const bool bracketed = !host.empty() && host.front() == '[';
+    const std::size_t hostLength = bracketed ? host.size() - 2 : host.size();
+    if (hostLength > HttpRemoteConfigService::kMaxHostLength) {
+        return fmt::format("remote configuration address has a host of {} characters, at most {}",
+                           hostLength, HttpRemoteConfigService::kMaxHostLength);
+    }
     if (host.empty() || host == "[]" || host.find('@') != std::string_view::npos ||
         (!bracketed && host.find(':') != std::string_view::npos)) {
         return fmt::format("remote configuration address has no usable host: \"{}\"", url);
@@ -283,8 +292,12 @@ void HttpRemoteConfigService::Core::Complete(Outcome outcome) {
             last.status = FetchStatus::Failure;
             last.reason = FetchFailureReason::Error;
             last.throttleEndUnix = 0;
-            engine::Debug::LogWarning(fmt::format("remote config: fetch from {} failed: {}",
-                                                  options.url, outcome.message));
+            // An address refused for its length is not echoed whole.
+            engine::Debug::LogWarning(
+                options.url.size() > kMaxUrlLength
+                    ? fmt::format("remote config: fetch failed: {}", outcome.message)
+                    : fmt::format("remote config: fetch from {} failed: {}", options.url,
+                                  outcome.message));
             break;
     }
     inFlight = false;

@@ -68,6 +68,11 @@ class HttpRemoteConfigService : public RemoteConfigService {
     // A server asking for a longer pause than this is taken as asking for this long.
     static constexpr double kMaxThrottleSeconds = 24 * 60 * 60;
     static constexpr double kDefaultThrottleSeconds = 60;
+    // Longer addresses are refused before any client is made: many servers and proxies refuse
+    // longer request lines, and the HTTP library's address parsing is not built for them.
+    static constexpr std::size_t kMaxUrlLength = 2048;
+    // The longest name DNS can resolve.
+    static constexpr std::size_t kMaxHostLength = 253;
 
     // `mainQueue` must outlive the service.
     HttpRemoteConfigService(HttpRemoteConfigOptions options, engine::MainThreadQueue& mainQueue,

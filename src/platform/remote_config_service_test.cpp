@@ -402,7 +402,7 @@ TEST_F(RemoteConfigTest, HttpsToAPlainServerFailsWithError) {
 
 TEST_F(RemoteConfigTest, UnusableAddressIsNotAvailable) {
     struct Case {
-        const char* url;
+        std::string url;
         const char* statusFragment;
     };
     const Case cases[] = {
@@ -419,6 +419,12 @@ TEST_F(RemoteConfigTest, UnusableAddressIsNotAvailable) {
         {"http://example.org:80x/", "bad port"},
         {"http://[::1/", "unclosed"},
         {"http://exa mple.org/", "space or control"},
+        // Long enough to overflow the stack inside the HTTP library's client.
+        {"http://" + std::string(16000, 'a') + "/config",
+         "address is 16014 characters long, at most 2048"},
+        {"http://example.org/" + std::string(2030, 'p'),
+         "address is 2049 characters long, at most 2048"},
+        {"http://" + std::string(254, 'h') + "/config", "host of 254 characters, at most 253"},
     };
     for (const auto& c : cases) {
         HttpRemoteConfigService service(Options(c.url), queue);
@@ -437,14 +443,23 @@ TEST_F(RemoteConfigTest, UnusableAddressIsNotAvailable) {
         ASSERT_TRUE(FetchNow(service)) << c.url;
         EXPECT_EQ(service.LastFetch().status, FetchStatus::Failure) << c.url;
         EXPECT_EQ(service.LastFetch().reason, FetchFailureReason::Error) << c.url;
+        if (c.url.size() > HttpRemoteConfigService::kMaxUrlLength) {
+            EXPECT_FALSE(log.Contains(c.url)) << "a refused long address is not echoed";
+        }
     }
 }
 
 TEST_F(RemoteConfigTest, AddressesThatParse) {
     // Readiness only: nothing is fetched from these.
-    const char* urls[] = {"http://example.org", "HTTPS://example.org:8443/a/b?x=1#frag",
-                          "http://[::1]:8080/config", "http://example.org?v=2"};
-    for (const char* url : urls) {
+    const std::string longest = [] {
+        std::string url =
+            "http://" + std::string(HttpRemoteConfigService::kMaxHostLength, 'h') + "/";
+        url += std::string(HttpRemoteConfigService::kMaxUrlLength - url.size(), 'p');
+        return url;
+    }();
+    const std::string urls[] = {"http://example.org", "HTTPS://example.org:8443/a/b?x=1#frag",
+                                "http://[::1]:8080/config", "http://example.org?v=2", longest};
+    for (const std::string& url : urls) {
         HttpRemoteConfigService service(Options(url), queue);
         bool called = false;
         RemoteReadiness readiness = RemoteReadiness::NotAvailable;
@@ -455,6 +470,27 @@ TEST_F(RemoteConfigTest, AddressesThatParse) {
         ASSERT_TRUE(RunUntil(queue, called)) << url;
         EXPECT_EQ(readiness, RemoteReadiness::Available) << url;
     }
+}
+
+TEST_F(RemoteConfigTest, TheLongestAcceptedAddressIsFetched) {
+    Seen seen;
+    LoopbackServer server([&](const httplib::Request& req, httplib::Response& res) {
+        seen.Set("path", req.path);
+        Json(res, R"({"a":"1"})");
+    });
+    ASSERT_TRUE(server.ok());
+    std::string url = server.Url("/");
+    const std::string path =
+        "/" + std::string(HttpRemoteConfigService::kMaxUrlLength - url.size(), 'p');
+    url = server.Url(path);
+    ASSERT_EQ(url.size(), HttpRemoteConfigService::kMaxUrlLength);
+    HttpRemoteConfigService service(Options(url), queue);
+    ASSERT_TRUE(FetchNow(service));
+    EXPECT_EQ(service.LastFetch().status, FetchStatus::Success);
+    EXPECT_EQ(seen.Get("path"), path);
+    // The library's client takes the longest host allowed (nothing is looked up here).
+    httplib::Client longHost("http://" + std::string(HttpRemoteConfigService::kMaxHostLength, 'h'));
+    EXPECT_TRUE(longHost.is_valid());
 }
 
 TEST_F(RemoteConfigTest, QueryOfTheAddressReachesTheServer) {

@@ -16,6 +16,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/analytics_backend.h"
+#include "platform/build_settings.h"
 #include "platform/frame_rate.h"
 #include "platform/low_memory.h"
 #include "platform/memory_store.h"
@@ -46,6 +47,7 @@ protected:
     void TearDown() override {
         world.reset();
         GameServiceController::remoteServiceFactory = nullptr;
+        GameServiceController::buildSettings = BuildSettings{};
         GameServiceController::level = 1;
         InstallAnalyticsBackend(nullptr);
         InstallStore(nullptr);
@@ -166,6 +168,21 @@ TEST_F(StartupTest, RemoteConfigurationComesFromTheFactoryAndSeedsTheAssetRecord
     EXPECT_EQ(service->gameConfig.remoteConfig.interTimestep, 42);
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_app", "campaign_first_open",
                                                       "remote_config_load_success"}));
+}
+
+// A settings file with an address too long for the HTTP client: the start reports it, leaves
+// the remote values at their defaults and plays on.
+TEST_F(StartupTest, OverlongRemoteAddressIsRefusedAtStart) {
+    GameServiceController::buildSettings.remoteConfigUrl =
+        "http://" + std::string(16000, 'a') + "/config";
+    RegisterGameScenes(*world);
+    GameServiceController* service = GameServiceController::instance;
+    Frames(*world, 10);
+    ASSERT_NE(service->configController(), nullptr);
+    EXPECT_FALSE(service->configController()->isInitialized);
+    EXPECT_TRUE(log.Contains("Remote configuration not available: remote configuration address "
+                             "is 16014 characters long, at most 2048"));
+    EXPECT_TRUE(EventNames().empty());
 }
 
 TEST_F(StartupTest, PresetConfigControllerIsKept) {
