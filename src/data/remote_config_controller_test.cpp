@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -373,18 +374,12 @@ TEST_F(RemoteConfigControllerTest, IntegersOutsideTheirRangeKeepTheSettingAndAre
     };
     const Case cases[] = {
         {"level_show_rate", "2147483647", false},  // the prompt level would overflow
-        {"level_show_rate", "100000", false},
-        {"level_show_rate", "-1", false},
-        {"level_show_rate", "99999", true},
-        {"level_show_rate", "0", true},
-        {"inter_capping", "-5", false},
-        {"inter_capping", "86401", false},
-        {"inter_capping", "86400", true},
-        {"inter_capping", "0", true},
-        {"inter_start_level", "0", false},
-        {"inter_start_level", "-3", false},
-        {"inter_start_level", "100001", false},
-        {"inter_start_level", "100000", true},
+        {"level_show_rate", "100000", false},     {"level_show_rate", "-1", false},
+        {"level_show_rate", "99999", true},       {"level_show_rate", "0", true},
+        {"inter_capping", "-5", false},           {"inter_capping", "86401", false},
+        {"inter_capping", "86400", true},         {"inter_capping", "0", true},
+        {"inter_start_level", "0", false},        {"inter_start_level", "-3", false},
+        {"inter_start_level", "100001", false},   {"inter_start_level", "100000", true},
         {"inter_start_level", "1", true},
     };
     auto field = [&](const std::string& key) {
@@ -400,17 +395,17 @@ TEST_F(RemoteConfigControllerTest, IntegersOutsideTheirRangeKeepTheSettingAndAre
         service.outcome = {FetchStatus::Success, FetchFailureReason::None, 0, kNow};
         service.fetched = {{c.key, c.text}};
         Start(&service);
-        const int before = c.key == std::string("level_show_rate")  ? 2
+        const int before = c.key == std::string("level_show_rate") ? 2
                            : c.key == std::string("inter_capping") ? 10
-                                                                    : 1;
+                                                                   : 1;
         if (c.applied) {
             EXPECT_EQ(field(c.key), std::stoi(c.text)) << label;
             EXPECT_EQ(store.GetString(c.key, "-"), c.text) << label;
         } else {
             EXPECT_EQ(field(c.key), before) << label;
             EXPECT_FALSE(store.HasKey(c.key)) << label;
-            EXPECT_TRUE(log.Contains(std::string("remote value \"") + c.key + "\" ignored: " +
-                                     c.text + " is outside"))
+            EXPECT_TRUE(log.Contains(std::string("remote value \"") + c.key +
+                                     "\" ignored: " + c.text + " is outside"))
                 << label;
         }
     }
@@ -521,11 +516,11 @@ TEST_F(RemoteConfigControllerTest, StepsQueuedForADestroyedControllerDoNothing) 
 // --- Over HTTP, against a loopback server of the test's own ---------------------------------
 
 // Serves one canned HTTP answer per connection on 127.0.0.1 with a free port; "silent" accepts
-// and never answers. Every wait is bounded.
+// and never answers; "trickle" sends the answer a byte every 50 ms. Every wait is bounded.
 class CannedServer {
 public:
-    explicit CannedServer(std::string response, bool silent = false)
-        : response_(std::move(response)), silent_(silent) {
+    explicit CannedServer(std::string response, bool silent = false, bool trickle = false)
+        : response_(std::move(response)), silent_(silent), trickle_(trickle) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -565,12 +560,14 @@ private:
                 continue;
             }
             ReadRequest(fd);
+            const std::size_t step = trickle_ ? 1 : response_.size();
             std::size_t sent = 0;
-            while (sent < response_.size()) {
-                ssize_t n =
-                    ::send(fd, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
+            while (sent < response_.size() && !stop_) {
+                ssize_t n = ::send(fd, response_.data() + sent,
+                                   std::min(step, response_.size() - sent), MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += static_cast<std::size_t>(n);
+                if (trickle_) std::this_thread::sleep_for(50ms);
             }
             ::shutdown(fd, SHUT_WR);
             ::close(fd);
@@ -590,6 +587,7 @@ private:
 
     std::string response_;
     bool silent_;
+    bool trickle_;
     int listen_ = -1;
     int port_ = -1;
     std::atomic<bool> stop_{false};
@@ -606,6 +604,7 @@ protected:
         options.url = url;
         options.connectTimeout = 1;
         options.readTimeout = 0.3;
+        options.fetchDeadline = 0.5;
         options.maxBodyBytes = maxBody;
         http = std::make_unique<HttpRemoteConfigService>(options, queue);
         controller = std::make_unique<RemoteConfigController>(
@@ -651,6 +650,7 @@ struct HttpFailureCase {
     std::string response;
     bool silent;
     const char* message;
+    bool trickle = false;
 };
 void PrintTo(const HttpFailureCase& c, std::ostream* os) {
     *os << c.label;
@@ -661,7 +661,7 @@ class RemoteConfigHttpFailure : public RemoteConfigOverHttp,
 
 TEST_P(RemoteConfigHttpFailure, AfterAnEarlierSuccessTheCachedValuesApply) {
     StoreEarlierRun();
-    CannedServer server(GetParam().response, GetParam().silent);
+    CannedServer server(GetParam().response, GetParam().silent, GetParam().trickle);
     ASSERT_TRUE(server.ok());
     StartHttp(server.Url(), 256);
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_app", "remote_config_load_failed"}));
@@ -689,7 +689,10 @@ INSTANTIATE_TEST_SUITE_P(
         HttpFailureCase{"oversized_body",
                         CannedServer::Json("{\"inter_capping\":\"" + std::string(400, '1') + "\"}"),
                         false, "Error"},
-        HttpFailureCase{"never_answers", "", true, "Error"}),
+        HttpFailureCase{"never_answers", "", true, "Error"},
+        // Each byte comes within the read time-out; the answer would take minutes.
+        HttpFailureCase{"trickles", "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(4000, 'a'), false,
+                        "Error", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RemoteConfigOverHttp, ThrottledAnswerLogsTheEndOfThePause) {

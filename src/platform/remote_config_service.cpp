@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -333,6 +334,34 @@ Outcome HttpRemoteConfigService::Core::RunRequest() {
         liveClient = &client;
     }
 
+    // The time-outs above hold for each connect and read; a server that sends a byte now and
+    // then would keep the attempt open for ever, so the whole attempt has a deadline too.
+    std::mutex deadlineMutex;
+    std::condition_variable finishedSignal;
+    bool finished = false;
+    std::atomic<bool> expired{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(deadlineMutex);
+        if (finishedSignal.wait_for(lock, Micros(options.fetchDeadline), [&] { return finished; }))
+            return;
+        expired = true;
+        std::lock_guard clientLock(clientMutex);
+        if (liveClient) liveClient->stop();
+    });
+    auto stopWatchdog = [&] {
+        {
+            std::lock_guard lock(deadlineMutex);
+            finished = true;
+        }
+        finishedSignal.notify_all();
+        if (watchdog.joinable()) watchdog.join();
+    };
+    // Joined on every way out, a throwing callback included.
+    struct JoinOnExit {
+        decltype(stopWatchdog)& stop;
+        ~JoinOnExit() { stop(); }
+    } joinOnExit{stopWatchdog};
+
     const std::size_t limit = options.maxBodyBytes;
     int status = 0;
     std::string retryAfter;
@@ -368,6 +397,7 @@ Outcome HttpRemoteConfigService::Core::RunRequest() {
             body.append(data, length);
             return true;
         });
+    stopWatchdog();
     {
         std::lock_guard lock(clientMutex);
         liveClient = nullptr;
@@ -383,6 +413,10 @@ Outcome HttpRemoteConfigService::Core::RunRequest() {
     if (status > 0 && status != 200) return Failed(fmt::format("HTTP status {}", status));
     if (oversized) return Failed(fmt::format("body is larger than {} bytes", limit));
     if (!result) {
+        if (expired) {
+            return Failed(fmt::format("no complete answer within the deadline of {} s",
+                                      options.fetchDeadline));
+        }
         std::string reason = httplib::to_string(result.error());
         if (result.error() == httplib::Error::Read)
             reason += " (no answer in time or connection lost)";

@@ -54,7 +54,8 @@ class RemoteConfigService {
 struct HttpRemoteConfigOptions {
     std::string url;  // http://host[:port]/path or https://...; empty: no remote configuration
     double connectTimeout = 3;
-    double readTimeout = 5;
+    double readTimeout = 5;  // for each read; a server trickling bytes is stopped by the deadline
+    double fetchDeadline = 15;  // for the whole attempt, connection included
     std::size_t maxBodyBytes = std::size_t{64} * 1024;
 };
 
