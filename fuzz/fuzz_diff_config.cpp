@@ -41,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Broken("a table of too many records passed");
         }
         for (const auto& record : records) {
-            if (record.percentSameColorTypeInColumn.size() > static_cast<std::size_t>(bounds::kMaxEntries) ||
-                record.percentAmountHexaInColumn.size() > static_cast<std::size_t>(bounds::kMaxEntries)) {
+            if (record.percentSameColorTypeInColumn.size() >
+                    static_cast<std::size_t>(bounds::kMaxEntries) ||
+                record.percentAmountHexaInColumn.size() >
+                    static_cast<std::size_t>(bounds::kMaxEntries)) {
                 fuzz::Broken("a list of too many entries passed");
             }
             for (const auto& e : record.percentSameColorTypeInColumn) {
@@ -51,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
             for (const auto& e : record.percentAmountHexaInColumn) {
-                if (e.valueMin < 1 || e.valueMax > bounds::kMaxDrawnTiles || e.percent > bounds::kMaxWeight) {
+                if (e.valueMin < 1 || e.valueMax > bounds::kMaxDrawnTiles ||
+                    e.percent > bounds::kMaxWeight) {
                     fuzz::Broken("a tile count or weight beyond the limits passed");
                 }
             }

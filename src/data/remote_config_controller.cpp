@@ -190,14 +190,13 @@ void RemoteConfigController::ApplyData(bool isSuccess) {
         table = std::move(parsed.data);
         return true;
     };
-    const std::string diff =
-        GetConfigValue(isSuccess, KEYNAME_CONFIG_DIFF_CONFIG, "", usableTable);
+    const std::string diff = GetConfigValue(isSuccess, KEYNAME_CONFIG_DIFF_CONFIG, "", usableTable);
     if (diff.empty()) return;
     if (!checked) usableTable(diff);
     if (!table) {
         // The table in force (or none) stays; the whole text is refused, not just its bad parts.
-        engine::Debug::LogWarning(fmt::format("remote value \"{}\" ignored: {}",
-                                              KEYNAME_CONFIG_DIFF_CONFIG, problem));
+        engine::Debug::LogWarning(
+            fmt::format("remote value \"{}\" ignored: {}", KEYNAME_CONFIG_DIFF_CONFIG, problem));
         return;
     }
     difficultSpawnData = std::move(table);

@@ -180,8 +180,9 @@ TEST_F(StartupTest, OverlongRemoteAddressIsRefusedAtStart) {
     Frames(*world, 10);
     ASSERT_NE(service->configController(), nullptr);
     EXPECT_FALSE(service->configController()->isInitialized);
-    EXPECT_TRUE(log.Contains("Remote configuration not available: remote configuration address "
-                             "is 16014 characters long, at most 2048"));
+    EXPECT_TRUE(
+        log.Contains("Remote configuration not available: remote configuration address "
+                     "is 16014 characters long, at most 2048"));
     EXPECT_TRUE(EventNames().empty());
 }
 

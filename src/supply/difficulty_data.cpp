@@ -186,8 +186,8 @@ std::string ValidateDifficultSpawnData(const DifficultSpawnData& data,
                     fail(fmt::format("{}[{}].percent: {} is negative", listPath, j,
                                      list[j].percent));
                 } else if (list[j].percent > bounds::kMaxWeight) {
-                    fail(fmt::format("{}[{}].percent: {} is above {}", listPath, j,
-                                     list[j].percent, bounds::kMaxWeight));
+                    fail(fmt::format("{}[{}].percent: {} is above {}", listPath, j, list[j].percent,
+                                     bounds::kMaxWeight));
                 } else {
                     total += list[j].percent;
                 }
@@ -213,8 +213,8 @@ std::string ValidateDifficultSpawnData(const DifficultSpawnData& data,
                 const auto& e = record.percentAmountHexaInColumn[j];
                 std::string entryPath = fmt::format("{}.percentAmountHexaInColumn[{}]", path, j);
                 if (e.valueMin > e.valueMax) {
-                    fail(fmt::format("{}.valueMin: {} is above valueMax {}", entryPath,
-                                     e.valueMin, e.valueMax));
+                    fail(fmt::format("{}.valueMin: {} is above valueMax {}", entryPath, e.valueMin,
+                                     e.valueMax));
                 }
                 if (e.valueMin < 1) {
                     fail(fmt::format("{}.valueMin: {} leaves a stack without tiles", entryPath,

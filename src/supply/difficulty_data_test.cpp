@@ -300,8 +300,8 @@ TEST(DifficultyData, CountsBeyondTheBoardsLimitsAreRefused) {
          "above 10000"},
         {"entries of a tile-count list",
          [](DifficultSpawnData& d, int n) {
-             d.listDifficultConfigs[0].percentAmountHexaInColumn.resize(
-                 static_cast<std::size_t>(n), {1, 2, 2});
+             d.listDifficultConfigs[0].percentAmountHexaInColumn.resize(static_cast<std::size_t>(n),
+                                                                        {1, 2, 2});
          },
          bounds::kMaxEntries,
          "listDifficultConfigs[0] (Easy).percentAmountHexaInColumn: 65 entries, at most 64"},
@@ -322,8 +322,7 @@ TEST(DifficultyData, CountsBeyondTheBoardsLimitsAreRefused) {
     for (const Case& c : cases) {
         DifficultSpawnData atLimit = GoodTable();
         c.set(atLimit, c.limit);
-        EXPECT_EQ(ValidateDifficultSpawnData(atLimit, {D::Easy, D::Medium, D::Hard}), "")
-            << c.name;
+        EXPECT_EQ(ValidateDifficultSpawnData(atLimit, {D::Easy, D::Medium, D::Hard}), "") << c.name;
         DifficultSpawnData over = GoodTable();
         c.set(over, c.limit + 1);
         EXPECT_EQ(ValidateDifficultSpawnData(over, {}), c.error) << c.name;
