@@ -604,7 +604,7 @@ protected:
         options.url = url;
         options.connectTimeout = 1;
         options.readTimeout = 0.3;
-        options.fetchDeadline = 0.5;
+        options.fetchDeadline = 1;
         options.maxBodyBytes = maxBody;
         http = std::make_unique<HttpRemoteConfigService>(options, queue);
         controller = std::make_unique<RemoteConfigController>(

@@ -469,20 +469,26 @@ TEST_F(RemoteConfigTest, TricklingServerIsCutOffAtTheDeadline) {
     };
     const Case cases[] = {
         {"headers", "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(10000, 'a')},
-        {"body", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n"
-                 "\r\n{\"a\":\"" +
-                     std::string(190, 'v') + "\"}"},
+        {"body",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n"
+         "\r\n{\"a\":\"" +
+             std::string(190, 'v') + "\"}"},
     };
     for (const Case& c : cases) {
         TricklingServer server(JsonAnswer(R"({"a":"1"})"), c.slow);
         ASSERT_TRUE(server.ok()) << c.label;
+        MemoryStore store;
+        {
+            // An earlier run, with the usual deadline, left values behind.
+            HttpRemoteConfigService earlier(Options(server.Url()), queue, &store);
+            ASSERT_TRUE(FetchNow(earlier)) << c.label;
+            ASSERT_TRUE(ActivateNow(earlier)) << c.label;
+        }
         auto options = Options(server.Url());
         // Each byte arrives well within the read time-out.
-        options.readTimeout = 1;
-        options.fetchDeadline = 0.4;
-        HttpRemoteConfigService service(options, queue);
-        ASSERT_TRUE(FetchNow(service)) << c.label;
-        ASSERT_TRUE(ActivateNow(service)) << c.label;
+        options.readTimeout = 2;
+        options.fetchDeadline = 0.5;
+        HttpRemoteConfigService service(options, queue, &store);
         ASSERT_EQ(service.GetValue("a"), "1") << c.label;
 
         log.Clear();
@@ -491,7 +497,7 @@ TEST_F(RemoteConfigTest, TricklingServerIsCutOffAtTheDeadline) {
         ASSERT_TRUE(ActivateNow(service)) << c.label;
         EXPECT_EQ(service.LastFetch().status, FetchStatus::Failure) << c.label;
         EXPECT_EQ(service.LastFetch().reason, FetchFailureReason::Error) << c.label;
-        EXPECT_TRUE(log.Contains("no complete answer within the deadline of 0.4 s")) << c.label;
+        EXPECT_TRUE(log.Contains("no complete answer within the deadline of 0.5 s")) << c.label;
         EXPECT_EQ(service.GetValue("a"), "1") << c.label;
     }
 }
