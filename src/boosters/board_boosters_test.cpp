@@ -120,6 +120,80 @@ TEST_F(BoardBoostersTest, HammerOnAClearingSlotDoesNothingAndCostsNothing) {
     EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useHammer), 0);
 }
 
+TEST_F(BoardBoostersTest, HammerTapOnASlotStillSortingIsRefusedWithoutCharge) {
+    Start(RectLevel(1, 3, 500));
+    Put(0, 0, {1, 4, 4, 4, 4, 4, 4, 4, 4, 4});
+    ASSERT_TRUE(SetTrayStacks({{4}, {6}, {7}}));
+    h->Frames(1);
+    BottomCell* x = At(0, 1);
+    ASSERT_TRUE(h->Drop(0, x));  // the nine tiles above the 1 jump onto the dropped tile
+    h->Advance(0.2);
+    ASSERT_TRUE(x->isSorting);
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    Tap(x->hexaCellColumn);
+    EXPECT_TRUE(h->ui()->isUsingHammer);
+    EXPECT_FALSE(x->isHammerCell);
+    EXPECT_EQ(h->world.FindObject("Hammer"), nullptr);
+    EXPECT_EQ(UserData::boosterHammer, 1);
+    EXPECT_EQ(Count("amount_booster_used_hammer"), 0);
+    EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useHammer), 0);
+    h->ui()->OnBoosterHintCancelTapped();
+    ASSERT_TRUE(h->Settle());
+    // The run of ten the sort built goes with the next scan.
+    EXPECT_EQ(h->goal()->currentHexa, 10);
+    EXPECT_TRUE(x->IsFree());
+    EXPECT_EQ(h->CheckRestInvariants(), "");
+}
+
+TEST_F(BoardBoostersTest, AStrikeLandingOnASortingSlotWaitsForItToRest) {
+    Start(RectLevel(1, 3, 500));
+    BottomCell* x = At(0, 1);
+    Put(0, 1, {4, 4, 4, 4, 4});
+    ASSERT_TRUE(SetTrayStacks({{1, 4, 4, 4, 4, 4}, {6}, {7}}));
+    h->Frames(1);
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    Tap(x->hexaCellColumn);
+    ASSERT_TRUE(x->isHammerCell);
+    const double tapped = h->Now();
+    // Before the hammer comes down, a drop beside it sends five more tiles onto the stack.
+    h->Advance(0.6);
+    ASSERT_TRUE(h->Drop(0, At(0, 2)));
+    h->Advance(0.15);
+    ASSERT_TRUE(x->isSorting);
+    ASSERT_LT(h->Now() - tapped, 1.2);
+    double rested = -1;
+    while (h->CountSound(kSoundHammer) == 0 && h->Now() - tapped < 5) {
+        if (rested < 0 && !x->isSorting) rested = h->Now();
+        h->Frames(1);
+    }
+    ASSERT_EQ(h->CountSound(kSoundHammer), 1);
+    EXPECT_GT(h->SoundTimes(kSoundHammer)[0] - tapped, 1.2 + kFrame);
+    EXPECT_GE(h->SoundTimes(kSoundHammer)[0], rested - 1e-9);
+    ASSERT_TRUE(h->Settle());
+    EXPECT_TRUE(x->IsFree());
+    EXPECT_FALSE(x->isHammerCell);
+    EXPECT_EQ(h->goal()->currentHexa, 10);  // the whole stack, with its run of ten
+    EXPECT_EQ(UserData::boosterHammer, 0);
+    EXPECT_EQ(h->CheckRestInvariants(), "");
+}
+
+TEST_F(BoardBoostersTest, AStrikeInFlightKeepsAFullBoardAlive) {
+    Start(LevelWith({{0, 0}, {1, 0}}));
+    Put(0, 1, {1});
+    ASSERT_TRUE(SetTrayStacks({{2}, {5}, {6}}));
+    h->Frames(1);
+    ASSERT_TRUE(h->Drop(0, At(0, 0)));  // the last free slot, matching nothing
+    h->Advance(0.2);
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    Tap(At(0, 1)->hexaCellColumn);
+    ASSERT_TRUE(At(0, 1)->isHammerCell);
+    ASSERT_TRUE(h->Settle());
+    EXPECT_FALSE(h->ui()->isGameEnd);
+    EXPECT_EQ(h->CountSound(kSoundLose), 0);
+    EXPECT_TRUE(At(0, 1)->IsFree());
+    EXPECT_EQ(h->goal()->currentHexa, 1);
+}
+
 TEST_F(BoardBoostersTest, SwapOntoAFreeSlotMovesTheStackAndPays) {
     Start(RectLevel(1, 2));
     HexaCellColumn* a = Put(0, 0, {3, 3});
