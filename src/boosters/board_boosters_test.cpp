@@ -8,6 +8,8 @@
 #include "board/board_setup.h"
 #include "board/board_test_fixture.h"
 #include "boosters/booster_button.h"
+#include "economy/coin_image.h"
+#include "engine/ui.h"
 
 namespace tessel {
 namespace {
@@ -214,6 +216,50 @@ TEST_F(BoardBoostersTest, SwapOntoAFreeSlotMovesTheStackAndPays) {
     EXPECT_EQ(UserData::boosterSwap, 0);
     EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useSwap), 1);
     EXPECT_EQ(Count("amount_booster_used_swap"), 1);
+}
+
+TEST_F(BoardBoostersTest, ArmingOneBoosterDisarmsTheOtherSoCoinsCoverEveryUse) {
+    Start(RectLevel(1, 2));
+    UserData::boosterHammer = 0;
+    UserData::boosterSwap = 0;
+    UserData::coin = 50;
+    for (auto type : {EnumBoosterType::hammer, EnumBoosterType::swap})
+        BoosterButton::Find(type)->UpdateView();
+    HexaCellColumn* a = Put(0, 0, {3, 3});
+    HexaCellColumn* b = Put(1, 1, {5});
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    ASSERT_TRUE(h->ui()->isUsingHammer);
+    BoosterButton::Find(EnumBoosterType::swap)->OnClick();
+    EXPECT_TRUE(h->ui()->isUsingSwap);
+    EXPECT_FALSE(h->ui()->isUsingHammer);
+    EXPECT_EQ(UserData::coin, 50);  // disarming costs nothing
+    DragThrough(a, {At(-1, 1)});
+    ASSERT_TRUE(h->Settle());
+    EXPECT_EQ(At(-1, 1)->hexaCellColumn, a);
+    EXPECT_EQ(UserData::coin, 0);
+    // The hammer is no longer armed: a tap strikes nothing and takes nothing.
+    Tap(b);
+    ASSERT_TRUE(h->Settle());
+    EXPECT_EQ(h->CountSound(kSoundHammer), 0);
+    EXPECT_EQ(At(1, 1)->hexaCellColumn, b);
+    EXPECT_EQ(UserData::coin, 0);
+    EXPECT_EQ(Count("coin_booster_used_hammer"), 0);
+    EXPECT_EQ(CoinImage::instance->textCoin->text, "0");
+}
+
+TEST_F(BoardBoostersTest, ArmingTheHammerEndsTheSwapMode) {
+    Start(RectLevel(1, 2));
+    HexaCellColumn* a = Put(0, 0, {3, 3});
+    BoosterButton::Find(EnumBoosterType::swap)->OnClick();
+    ASSERT_FALSE(a->isMoveLocked);
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    EXPECT_TRUE(h->ui()->isUsingHammer);
+    EXPECT_FALSE(h->ui()->isUsingSwap);
+    EXPECT_TRUE(a->isMoveLocked);  // board stacks fixed again
+    BoosterButton::Find(EnumBoosterType::shuffle)->OnClick();
+    EXPECT_FALSE(h->ui()->isUsingHammer);
+    EXPECT_EQ(UserData::boosterHammer, 1);
+    EXPECT_EQ(UserData::boosterSwap, 1);
 }
 
 TEST_F(BoardBoostersTest, SwapOntoAnOccupiedSlotExchangesTheStacks) {

@@ -420,18 +420,24 @@ void UIManager::PlayBoosterAnimation(const char* hint) {
     engine::DOScale(sequencer, 1.0f, kHintPopDuration).SetEase(engine::Ease::OutBack);
 }
 
+// One booster at a time: each was priced at its own tap against the same coins, and an armed
+// one is paid only if used, so starting another disarms it for free.
 void UIManager::OnBoosterHammer() {
+    if (isUsingSwap) CancelSwap();
     PlayBoosterAnimation("Tap a stack to smash it");
     isUsingHammer = true;
 }
 
 void UIManager::OnBoosterSwap() {
+    if (isUsingHammer) CancelHammer();
     PlayBoosterAnimation("Drag a stack onto another slot");
     isUsingSwap = true;
     if (MapController::instance) MapController::instance->DoSwap(true);
 }
 
 void UIManager::OnBoosterShuffle() {
+    if (isUsingHammer) CancelHammer();
+    if (isUsingSwap) CancelSwap();
     if (NextCellSpawner::instance) NextCellSpawner::instance->RespawnNextColumns();
     UserData::IncreaseQuestAmount(EnumQuestType::useShuffle, 1);
     world().events().Emit(EventNameConst::useCompletedBoosterShuffle);
