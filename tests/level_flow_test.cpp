@@ -379,6 +379,39 @@ TEST_F(LevelFlowTest, TryAgainTakesALifeEndsTheStreakAndReloadsTheLevel) {
     EXPECT_EQ(Count(events, "play_level"), 2);
 }
 
+TEST_F(LevelFlowTest, TryAgainWithNoLifeLeftOffersTheRefillInstead) {
+    SetInt("keyHeart", 0);
+    SetInt("keyHeartTimeReduce", static_cast<int>(kNow) - 60);
+    SetInt("keyCoin", 150);
+    StartLevel(1);
+    LoseLevel();
+    Advance(11);
+    Events();
+    Ads("complete");
+    Press("Canvas/PopupLose/Content/ButtonTryAgain");
+    Settle();
+    Json state = State();
+    EXPECT_TRUE(HasPopup(state, "PopupRefillLives")) << state["popups"].dump();
+    EXPECT_TRUE(HasPopup(state, "PopupLose"));
+    EXPECT_TRUE(state["flags"]["isGameEnd"].get<bool>());  // not reloaded
+    EXPECT_EQ(FreeSlots(), 0);
+    EXPECT_EQ(GetInt("keyHeart", 5), 0);
+    Json events = Events();
+    EXPECT_EQ(Count(events, "popup_lose_try_again_tapped"), 0);
+    EXPECT_EQ(Count(events, "ads_inter_show"), 0);
+    // A life bought in the popup makes the next try a real one, at its price.
+    Press("Canvas/PopupRefillLives/Content/ButtonCoin");
+    Settle();
+    ASSERT_EQ(GetInt("keyHeart", 5), 1);
+    Press("Canvas/PopupLose/Content/ButtonTryAgain");
+    Settle();
+    state = State();
+    EXPECT_FALSE(state["flags"]["isGameEnd"].get<bool>());
+    EXPECT_EQ(FreeSlots(), static_cast<int>(state["board"].size()));
+    EXPECT_EQ(GetInt("keyHeart", 5), 0);
+    EXPECT_EQ(Count(Events(), "popup_lose_try_again_tapped"), 1);
+}
+
 TEST_F(LevelFlowTest, TryAgainWithUnlimitedLivesKeepsTheLives) {
     SetInt("keyHeartTimeUnlimit", static_cast<int>(kNow) + 3600);
     SetInt("keyHeart", 5);

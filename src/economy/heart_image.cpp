@@ -159,6 +159,10 @@ bool HeartImage::TakeHeart() {
     return true;
 }
 
+bool HeartImage::CanSpendHeart() {
+    return UserData::heart > 0 || UserData::heartTimeUnlimit > 0;
+}
+
 bool HeartImage::ReduceHeart() {
     if (!TakeHeart()) return false;
     UpdateView();

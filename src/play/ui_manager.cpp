@@ -348,6 +348,12 @@ std::vector<BottomCell*> UIManager::ChooseReviveStrikes(const std::vector<Bottom
 }
 
 void UIManager::PopupLoseTryAgainTapped() {
+    // A retry costs a life: with none to pay, the player is offered a refill instead.
+    if (!HeartImage::CanSpendHeart()) {
+        if (HeartImage* hearts = HeartImage::instance; hearts && hearts->goPopupFillHeart)
+            hearts->goPopupFillHeart->SetActive(true);
+        return;
+    }
     auto closed = guard_.Wrap([this] {
         UserData::winStreakAmount = 0;
         TakeLife();
