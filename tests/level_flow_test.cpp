@@ -208,7 +208,7 @@ TEST_F(LevelFlowTest, WinCollectedPaysFiveCoinsAndGoesHome) {
     Json won = Events();
     Json win = Find(won, "level_win");
     ASSERT_FALSE(win.is_null());
-    EXPECT_EQ(win["params"]["level_name"], 1);
+    EXPECT_EQ(win["params"]["level_name"], "1");
     Advance(11);  // past the interstitial's time cap
     Ads("complete");
     Press("Canvas/PopupWin/Content/ButtonCollect");
@@ -283,7 +283,7 @@ TEST_F(LevelFlowTest, ReviveByVideoFreesTheBoardOnlyWhenWatched) {
     StartLevel(1);
     LoseLevel();
     Json lost = Events();
-    EXPECT_EQ(Find(lost, "level_lose")["params"]["level_name"], 1);
+    EXPECT_EQ(Find(lost, "level_lose")["params"]["level_name"], "1");
 
     Ads("close_early");
     Press("Canvas/PopupLose/Content/ButtonReviveAd");
@@ -377,6 +377,7 @@ TEST_F(LevelFlowTest, TryAgainTakesALifeEndsTheStreakAndReloadsTheLevel) {
     EXPECT_TRUE(Before(events, "ads_inter_show", "popup_lose_try_again_tapped"));
     EXPECT_TRUE(Before(events, "popup_lose_try_again_tapped", "play_level"));
     EXPECT_EQ(Count(events, "play_level"), 2);
+    EXPECT_EQ(Find(events, "play_level")["params"]["level_name"], "1");
 }
 
 TEST_F(LevelFlowTest, TryAgainWithNoLifeLeftOffersTheRefillInstead) {

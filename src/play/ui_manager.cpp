@@ -32,9 +32,9 @@ namespace {
 
 constexpr float kHintPopDuration = 0.25f;
 
+// The one-parameter integer form: the level travels as text, as on every such event.
 void LogLevelEvent(const char* name) {
-    AnalyticsEvent::LogEvent(name, std::vector<AnalyticsEvent::Param>{AnalyticsEvent::Int(
-                                       "level_name", GameServiceController::level)});
+    AnalyticsEvent::LogEvent(name, "level_name", GameServiceController::level);
 }
 
 void HidePopup(engine::GameObject* popup) {
