@@ -208,7 +208,7 @@ TEST_F(LevelFlowTest, WinCollectedPaysFiveCoinsAndGoesHome) {
     Json won = Events();
     Json win = Find(won, "level_win");
     ASSERT_FALSE(win.is_null());
-    EXPECT_EQ(win["params"]["level_name"], 1);
+    EXPECT_EQ(win["params"]["level_name"], "1");
     Advance(11);  // past the interstitial's time cap
     Ads("complete");
     Press("Canvas/PopupWin/Content/ButtonCollect");
@@ -283,7 +283,7 @@ TEST_F(LevelFlowTest, ReviveByVideoFreesTheBoardOnlyWhenWatched) {
     StartLevel(1);
     LoseLevel();
     Json lost = Events();
-    EXPECT_EQ(Find(lost, "level_lose")["params"]["level_name"], 1);
+    EXPECT_EQ(Find(lost, "level_lose")["params"]["level_name"], "1");
 
     Ads("close_early");
     Press("Canvas/PopupLose/Content/ButtonReviveAd");
@@ -377,6 +377,40 @@ TEST_F(LevelFlowTest, TryAgainTakesALifeEndsTheStreakAndReloadsTheLevel) {
     EXPECT_TRUE(Before(events, "ads_inter_show", "popup_lose_try_again_tapped"));
     EXPECT_TRUE(Before(events, "popup_lose_try_again_tapped", "play_level"));
     EXPECT_EQ(Count(events, "play_level"), 2);
+    EXPECT_EQ(Find(events, "play_level")["params"]["level_name"], "1");
+}
+
+TEST_F(LevelFlowTest, TryAgainWithNoLifeLeftOffersTheRefillInstead) {
+    SetInt("keyHeart", 0);
+    SetInt("keyHeartTimeReduce", static_cast<int>(kNow) - 60);
+    SetInt("keyCoin", 150);
+    StartLevel(1);
+    LoseLevel();
+    Advance(11);
+    Events();
+    Ads("complete");
+    Press("Canvas/PopupLose/Content/ButtonTryAgain");
+    Settle();
+    Json state = State();
+    EXPECT_TRUE(HasPopup(state, "PopupRefillLives")) << state["popups"].dump();
+    EXPECT_TRUE(HasPopup(state, "PopupLose"));
+    EXPECT_TRUE(state["flags"]["isGameEnd"].get<bool>());  // not reloaded
+    EXPECT_EQ(FreeSlots(), 0);
+    EXPECT_EQ(GetInt("keyHeart", 5), 0);
+    Json events = Events();
+    EXPECT_EQ(Count(events, "popup_lose_try_again_tapped"), 0);
+    EXPECT_EQ(Count(events, "ads_inter_show"), 0);
+    // A life bought in the popup makes the next try a real one, at its price.
+    Press("Canvas/PopupRefillLives/Content/ButtonCoin");
+    Settle();
+    ASSERT_EQ(GetInt("keyHeart", 5), 1);
+    Press("Canvas/PopupLose/Content/ButtonTryAgain");
+    Settle();
+    state = State();
+    EXPECT_FALSE(state["flags"]["isGameEnd"].get<bool>());
+    EXPECT_EQ(FreeSlots(), static_cast<int>(state["board"].size()));
+    EXPECT_EQ(GetInt("keyHeart", 5), 0);
+    EXPECT_EQ(Count(Events(), "popup_lose_try_again_tapped"), 1);
 }
 
 TEST_F(LevelFlowTest, TryAgainWithUnlimitedLivesKeepsTheLives) {

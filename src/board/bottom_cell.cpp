@@ -344,7 +344,7 @@ bool BottomCell::SortStep(Completion completion, bool ownsQueue) {
     // The emptied stack object goes at the end of the frame; its tiles are re-parented first.
     if (from->listHexaCells.empty()) sender->ResetValue();
 
-    if (auto* mc = MapController::instance) mc->CancelInvoke();
+    if (auto* mc = MapController::instance) mc->CancelAllInvokeTasks();
 
     isSorting = true;
     receiver->isSorting = true;

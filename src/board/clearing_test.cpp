@@ -221,6 +221,33 @@ TEST_F(ClearingTest, NoLossWhenAClearStartsMeanwhile) {
     EXPECT_TRUE(At(0, 2)->IsFree());
 }
 
+TEST_F(ClearingTest, LossWaitsForAClearAndItsCreditStillOnTheirWay) {
+    // A full board whose only move is a run that a scan clears, leaving a tile below it: the
+    // loss may only be judged once the clear has ended and its tiles have been counted.
+    struct Case {
+        int target;
+        bool wins;
+    };
+    for (const Case c : {Case{10, true}, Case{200, false}}) {
+        Start(LevelWith({{0, 0}, {1, 0}, {2, 0}}, c.target));
+        Put(0, 0, Tiles(4, 10, {1}));
+        Put(0, 1, {2});
+        Put(0, 2, {3});
+        const double begun = h->Now();
+        h->mc()->FindCompleteColumn();
+        while (!h->ui()->isGameEnd && h->Now() - begun < 5) h->Frames(1);
+        ASSERT_TRUE(h->ui()->isGameEnd) << c.target;
+        EXPECT_GE(h->Now() - begun, 1.0 - kFrame) << c.target;
+        EXPECT_EQ(h->goal()->currentHexa, 10) << c.target;  // counted before the verdict
+        ASSERT_TRUE(h->Settle());
+        EXPECT_EQ(h->CountEvents("level_win"), c.wins ? 1 : 0) << c.target;
+        EXPECT_EQ(h->CountEvents("level_lose"), c.wins ? 0 : 1) << c.target;
+        EXPECT_EQ(h->CountSound(kSoundLose), c.wins ? 0 : 1) << c.target;
+        EXPECT_EQ(h->ui()->goPopupLose->activeSelf(), !c.wins) << c.target;
+        h.reset();
+    }
+}
+
 TEST_F(ClearingTest, LockedAdSlotDoesNotKeepTheLevelAlive) {
     Start(LevelWith({{0, 0}, {1, 0}, {0, 1, EnumStateOfBottomCell::RV}}));
     Put(0, 1, {1});

@@ -204,7 +204,7 @@ void HexaCellColumn::OnMouseUp() {
         return;
     }
     if (SwapArmed() && mc->boosterHooks.swapSettle) mc->boosterHooks.swapSettle(*this);
-    mc->CancelInvoke();
+    mc->CancelAllInvokeTasks();
     SetHexaColumnToBottom();
 }
 

@@ -91,6 +91,19 @@ void MapController::CheckLose() {
 void MapController::CancelAllInvokeTasks() {
     CancelInvoke(kFindCompleteColumn);
     CancelInvoke(kExecuteCheckLose);
+    lossCheckOwed_ = false;
+}
+
+void MapController::HoldLossCheck() {
+    ++lossCheckHolds_;
+}
+
+void MapController::ReleaseLossCheck() {
+    if (lossCheckHolds_ > 0) --lossCheckHolds_;
+    if (lossCheckHolds_ > 0 || !lossCheckOwed_) return;
+    lossCheckOwed_ = false;
+    // A check already asked for again will count what has just landed when it runs.
+    if (!IsInvoking(kExecuteCheckLose)) ExecuteCheckLose();
 }
 
 void MapController::CheckEmptyCellRemain() {
@@ -173,11 +186,13 @@ void MapController::ClearColumn(BottomCell* cell, bool clearAll, bool hasScore) 
                 glm::vec3 screen = m_camera ? m_camera->WorldToScreenPoint(lastPos) : lastPos;
                 fx->SpawnFX(fx->fxStarTrail, {screen.x, screen.y, 0.0f}, kStarTrailLifetime);
             }
+            HoldLossCheck();
             world().scheduler().After(
                 kGoalCreditDelay,
                 [this, count] {
                     if (goalProcess) goalProcess->IncreaseHexa(count);
                     CheckWin();
+                    ReleaseLossCheck();
                 },
                 owner, true);
         }
@@ -245,8 +260,13 @@ void MapController::CheckWin() {
 
 void MapController::ExecuteCheckLose() {
     if (uiManager && uiManager->isGameEnd) return;
+    if (lossCheckHolds_ > 0) {
+        lossCheckOwed_ = true;
+        return;
+    }
     for (const BottomCell* c : bottomCells) {
-        if (c->isSorting) return;
+        // A clear still shrinking asks again when it ends, with the exposed colour sorted.
+        if (c->isSorting || c->isCompleteSorting) return;
         if (!c->isLocked && (!c->hexaCellColumn || c->hexaCellColumn->listHexaCells.empty()))
             return;
     }

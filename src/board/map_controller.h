@@ -82,6 +82,11 @@ public:
     void CheckWin();
     void CheckLose();
     void ExecuteCheckLose();
+    // Something on its way that can still make room or reach the goal (a goal credit, a strike
+    // in flight): the loss check is not judged while any is held, and a check that came due
+    // meanwhile runs when the last one lands.
+    void HoldLossCheck();
+    void ReleaseLossCheck();
     void CheckEmptyCellRemain();
     void OnLevelWin();
     void DestroyAllHexa();
@@ -101,6 +106,8 @@ private:
     void FinishClear(BottomCell* cell, HexaCellColumn* column);
 
     engine::EventBus::Token levelWinToken_ = 0;
+    int lossCheckHolds_ = 0;
+    bool lossCheckOwed_ = false;
 };
 
 }  // namespace tessel

@@ -195,6 +195,36 @@ TEST_F(ObstaclesTest, HammerAndWinClearsDoNotStepGifts) {
     EXPECT_EQ(At(0, 0)->giftHexa->currentStep, 3);
 }
 
+TEST_F(ObstaclesTest, ASlotThatAClearOpensKeepsAFullBoardAlive) {
+    // Every open slot holds a stack that matches nothing; the locked slot (row 3) is the only
+    // room left, and the scan's clear of the run at row 2 is what opens it.
+    struct Case {
+        const char* what;
+        LevelObstacleConfig obstacle;
+        int run;
+    };
+    const Case cases[] = {
+        {"chain lock opened by the credit", ChainLock(3, 0, 10), 10},
+        {"gift opened in the loss check's frame", Gift(3, 0, EnumStateOfBottomCell::Wood, 1), 12},
+    };
+    for (const Case& c : cases) {
+        MapDataLevelConfigSO level = LevelWith({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+        level.Obstacles = {c.obstacle};
+        Start(level);
+        ASSERT_TRUE(At(0, 3)->isLocked) << c.what;
+        Put(0, 0, {2});
+        Put(0, 1, {3});
+        Colors tall(static_cast<std::size_t>(c.run) + 1, 4);
+        tall[0] = 5;  // a tile stays below the run
+        Put(0, 2, tall);
+        h->mc()->FindCompleteColumn();
+        ASSERT_TRUE(h->Settle()) << c.what;
+        EXPECT_FALSE(At(0, 3)->isLocked) << c.what;
+        EXPECT_FALSE(h->ui()->isGameEnd) << c.what;
+        EXPECT_EQ(h->CountSound(kSoundLose), 0) << c.what;
+    }
+}
+
 TEST_F(ObstaclesTest, TappingAnAdSlotUnlocksItAfterTheVideo) {
     Start(LevelWith({{0, 0}, {1, 0}, {0, 1, EnumStateOfBottomCell::RV}}));
     WithAds();

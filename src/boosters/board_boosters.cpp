@@ -56,7 +56,8 @@ glm::vec3 BoardBoosters::StrikePoint(const BottomCell& cell) {
 
 void BoardBoosters::DoHammer(HexaCellColumn& column) {
     BottomCell* slot = column.selectedBottomCell;
-    if (!slot || slot->isCompleteSorting) return;
+    // A stack that is giving or taking tiles is not a target yet: the hammer stays armed, unpaid.
+    if (!slot || slot->isCompleteSorting || slot->isSorting) return;
     slot->isHammerCell = true;
     if (MapController* mc = Board()) mc->DoHammer(slot, true);
     world().events().Emit(EventNameConst::useCompletedBoosterHammer);
@@ -74,12 +75,20 @@ void BoardBoosters::Strike(BottomCell& cell, bool hasScore) {
     }
     BottomCell* target = &cell;
     auto& scheduler = world().scheduler();
+    // The stack about to go is room on its way: no loss is judged before it lands.
+    mc->HoldLossCheck();
     scheduler.After(kStrikeDelay, guard_.Wrap([this, target, point, hasScore] {
-        SoundManager::Play(kSoundHammer);
-        if (FXSpawner* fx = FXSpawner::instance)
-            fx->SpawnFX(fx->fxHammer, point, kHammerFxLifetime);
-        if (UIManager* ui = Screen()) ui->CancelHammer();
-        if (MapController* board = Board()) board->ClearColumn(target, true, hasScore);
+        if (!Resting(*target)) {
+            // A clear is ignored on a slot that sorts or clears: the hammer comes down once the
+            // slot is at rest, so a paid strike always lands.
+            world().scheduler().StartRoutine(this, [this, target, point, hasScore] {
+                if (!Resting(*target)) return true;
+                Land(*target, point, hasScore);
+                return false;
+            });
+            return;
+        }
+        Land(*target, point, hasScore);
     }),
                     this, true);
     if (hammer) {
@@ -87,6 +96,20 @@ void BoardBoosters::Strike(BottomCell& cell, bool hasScore) {
                         this, true);
     }
     if (hasScore) UserData::IncreaseQuestAmount(EnumQuestType::useHammer, 1);
+}
+
+bool BoardBoosters::Resting(const BottomCell& cell) {
+    return !cell.hexaCellColumn || (!cell.isSorting && !cell.isCompleteSorting);
+}
+
+void BoardBoosters::Land(BottomCell& target, glm::vec3 point, bool hasScore) {
+    SoundManager::Play(kSoundHammer);
+    if (FXSpawner* fx = FXSpawner::instance) fx->SpawnFX(fx->fxHammer, point, kHammerFxLifetime);
+    if (UIManager* ui = Screen()) ui->CancelHammer();
+    if (MapController* board = Board()) {
+        board->ClearColumn(&target, true, hasScore);
+        board->ReleaseLossCheck();
+    }
 }
 
 // ---- swap -------------------------------------------------------------------------------------

@@ -41,6 +41,9 @@ public:
     static glm::vec3 StrikePoint(const BottomCell& cell);
 
 private:
+    // No sort step or clear under way on the slot (or no stack left to strike).
+    static bool Resting(const BottomCell& cell);
+    void Land(BottomCell& target, glm::vec3 point, bool hasScore);
     MapController* Board() const;
     UIManager* Screen() const;
     void Settle(HexaCellColumn& column);

@@ -8,6 +8,8 @@
 #include "board/board_setup.h"
 #include "board/board_test_fixture.h"
 #include "boosters/booster_button.h"
+#include "economy/coin_image.h"
+#include "engine/ui.h"
 
 namespace tessel {
 namespace {
@@ -120,6 +122,80 @@ TEST_F(BoardBoostersTest, HammerOnAClearingSlotDoesNothingAndCostsNothing) {
     EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useHammer), 0);
 }
 
+TEST_F(BoardBoostersTest, HammerTapOnASlotStillSortingIsRefusedWithoutCharge) {
+    Start(RectLevel(1, 3, 500));
+    Put(0, 0, {1, 4, 4, 4, 4, 4, 4, 4, 4, 4});
+    ASSERT_TRUE(SetTrayStacks({{4}, {6}, {7}}));
+    h->Frames(1);
+    BottomCell* x = At(0, 1);
+    ASSERT_TRUE(h->Drop(0, x));  // the nine tiles above the 1 jump onto the dropped tile
+    h->Advance(0.2);
+    ASSERT_TRUE(x->isSorting);
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    Tap(x->hexaCellColumn);
+    EXPECT_TRUE(h->ui()->isUsingHammer);
+    EXPECT_FALSE(x->isHammerCell);
+    EXPECT_EQ(h->world.FindObject("Hammer"), nullptr);
+    EXPECT_EQ(UserData::boosterHammer, 1);
+    EXPECT_EQ(Count("amount_booster_used_hammer"), 0);
+    EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useHammer), 0);
+    h->ui()->OnBoosterHintCancelTapped();
+    ASSERT_TRUE(h->Settle());
+    // The run of ten the sort built goes with the next scan.
+    EXPECT_EQ(h->goal()->currentHexa, 10);
+    EXPECT_TRUE(x->IsFree());
+    EXPECT_EQ(h->CheckRestInvariants(), "");
+}
+
+TEST_F(BoardBoostersTest, AStrikeLandingOnASortingSlotWaitsForItToRest) {
+    Start(RectLevel(1, 3, 500));
+    BottomCell* x = At(0, 1);
+    Put(0, 1, {4, 4, 4, 4, 4});
+    ASSERT_TRUE(SetTrayStacks({{1, 4, 4, 4, 4, 4}, {6}, {7}}));
+    h->Frames(1);
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    Tap(x->hexaCellColumn);
+    ASSERT_TRUE(x->isHammerCell);
+    const double tapped = h->Now();
+    // Before the hammer comes down, a drop beside it sends five more tiles onto the stack.
+    h->Advance(0.6);
+    ASSERT_TRUE(h->Drop(0, At(0, 2)));
+    h->Advance(0.15);
+    ASSERT_TRUE(x->isSorting);
+    ASSERT_LT(h->Now() - tapped, 1.2);
+    double rested = -1;
+    while (h->CountSound(kSoundHammer) == 0 && h->Now() - tapped < 5) {
+        if (rested < 0 && !x->isSorting) rested = h->Now();
+        h->Frames(1);
+    }
+    ASSERT_EQ(h->CountSound(kSoundHammer), 1);
+    EXPECT_GT(h->SoundTimes(kSoundHammer)[0] - tapped, 1.2 + kFrame);
+    EXPECT_GE(h->SoundTimes(kSoundHammer)[0], rested - 1e-9);
+    ASSERT_TRUE(h->Settle());
+    EXPECT_TRUE(x->IsFree());
+    EXPECT_FALSE(x->isHammerCell);
+    EXPECT_EQ(h->goal()->currentHexa, 10);  // the whole stack, with its run of ten
+    EXPECT_EQ(UserData::boosterHammer, 0);
+    EXPECT_EQ(h->CheckRestInvariants(), "");
+}
+
+TEST_F(BoardBoostersTest, AStrikeInFlightKeepsAFullBoardAlive) {
+    Start(LevelWith({{0, 0}, {1, 0}}));
+    Put(0, 1, {1});
+    ASSERT_TRUE(SetTrayStacks({{2}, {5}, {6}}));
+    h->Frames(1);
+    ASSERT_TRUE(h->Drop(0, At(0, 0)));  // the last free slot, matching nothing
+    h->Advance(0.2);
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    Tap(At(0, 1)->hexaCellColumn);
+    ASSERT_TRUE(At(0, 1)->isHammerCell);
+    ASSERT_TRUE(h->Settle());
+    EXPECT_FALSE(h->ui()->isGameEnd);
+    EXPECT_EQ(h->CountSound(kSoundLose), 0);
+    EXPECT_TRUE(At(0, 1)->IsFree());
+    EXPECT_EQ(h->goal()->currentHexa, 1);
+}
+
 TEST_F(BoardBoostersTest, SwapOntoAFreeSlotMovesTheStackAndPays) {
     Start(RectLevel(1, 2));
     HexaCellColumn* a = Put(0, 0, {3, 3});
@@ -140,6 +216,50 @@ TEST_F(BoardBoostersTest, SwapOntoAFreeSlotMovesTheStackAndPays) {
     EXPECT_EQ(UserData::boosterSwap, 0);
     EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useSwap), 1);
     EXPECT_EQ(Count("amount_booster_used_swap"), 1);
+}
+
+TEST_F(BoardBoostersTest, ArmingOneBoosterDisarmsTheOtherSoCoinsCoverEveryUse) {
+    Start(RectLevel(1, 2));
+    UserData::boosterHammer = 0;
+    UserData::boosterSwap = 0;
+    UserData::coin = 50;
+    for (auto type : {EnumBoosterType::hammer, EnumBoosterType::swap})
+        BoosterButton::Find(type)->UpdateView();
+    HexaCellColumn* a = Put(0, 0, {3, 3});
+    HexaCellColumn* b = Put(1, 1, {5});
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    ASSERT_TRUE(h->ui()->isUsingHammer);
+    BoosterButton::Find(EnumBoosterType::swap)->OnClick();
+    EXPECT_TRUE(h->ui()->isUsingSwap);
+    EXPECT_FALSE(h->ui()->isUsingHammer);
+    EXPECT_EQ(UserData::coin, 50);  // disarming costs nothing
+    DragThrough(a, {At(-1, 1)});
+    ASSERT_TRUE(h->Settle());
+    EXPECT_EQ(At(-1, 1)->hexaCellColumn, a);
+    EXPECT_EQ(UserData::coin, 0);
+    // The hammer is no longer armed: a tap strikes nothing and takes nothing.
+    Tap(b);
+    ASSERT_TRUE(h->Settle());
+    EXPECT_EQ(h->CountSound(kSoundHammer), 0);
+    EXPECT_EQ(At(1, 1)->hexaCellColumn, b);
+    EXPECT_EQ(UserData::coin, 0);
+    EXPECT_EQ(Count("coin_booster_used_hammer"), 0);
+    EXPECT_EQ(CoinImage::instance->textCoin->text, "0");
+}
+
+TEST_F(BoardBoostersTest, ArmingTheHammerEndsTheSwapMode) {
+    Start(RectLevel(1, 2));
+    HexaCellColumn* a = Put(0, 0, {3, 3});
+    BoosterButton::Find(EnumBoosterType::swap)->OnClick();
+    ASSERT_FALSE(a->isMoveLocked);
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    EXPECT_TRUE(h->ui()->isUsingHammer);
+    EXPECT_FALSE(h->ui()->isUsingSwap);
+    EXPECT_TRUE(a->isMoveLocked);  // board stacks fixed again
+    BoosterButton::Find(EnumBoosterType::shuffle)->OnClick();
+    EXPECT_FALSE(h->ui()->isUsingHammer);
+    EXPECT_EQ(UserData::boosterHammer, 1);
+    EXPECT_EQ(UserData::boosterSwap, 1);
 }
 
 TEST_F(BoardBoostersTest, SwapOntoAnOccupiedSlotExchangesTheStacks) {

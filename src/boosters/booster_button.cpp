@@ -146,19 +146,22 @@ void BoosterButton::ReduceDataBooster() {
         mc->isUseWinStreakBooster = false;
         return;
     }
-    if (amount <= 0) {
+    // The count shown may be stale; what cannot be covered is not taken, so neither the stock
+    // nor the coins go below zero.
+    if (amount > 0 && CurrentAmount() > 0) {
+        ReduceBoosterAmount();
+        Send("amount_booster_used_", enumBoosterType);
+    } else if (UserData::coin >= coinPrice) {
         UserData::coin -= coinPrice;
         if (CoinImage::instance) CoinImage::instance->Refresh();
         Send("coin_booster_used_", enumBoosterType);
-    } else {
-        ReduceBoosterAmount();
-        Send("amount_booster_used_", enumBoosterType);
     }
     UpdateView();
 }
 
 void BoosterButton::ReduceBoosterAmount() {
-    Stock(enumBoosterType) -= 1;
+    StoredInt& stock = Stock(enumBoosterType);
+    if (stock > 0) stock -= 1;
 }
 
 }  // namespace tessel

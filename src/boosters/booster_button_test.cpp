@@ -94,6 +94,34 @@ TEST(BoosterButtonTest, PaymentComesFromStockCoinsOrTheStreakAllowance) {
     }
 }
 
+TEST(BoosterButtonTest, APaymentThatCannotBeCoveredTakesNothing) {
+    struct Case {
+        const char* name;
+        int shownAmount;  // the count the button last read
+        int stock;
+        int coins;
+        int expectStock;
+        int expectCoins;
+    };
+    const Case cases[] = {
+        {"price short", 0, 0, 30, 0, 30},
+        {"stock gone since the last refresh", 1, 0, 0, 0, 0},
+        {"stock gone, coins cover the price", 1, 0, 70, 0, 20},
+    };
+    for (const Case& c : cases) {
+        GameplayHarness h(RectLevel(1, 2));
+        BoosterButton* hammer = Button(EnumBoosterType::hammer);
+        UserData::boosterHammer = c.shownAmount;
+        hammer->UpdateView();
+        UserData::boosterHammer = c.stock;
+        UserData::coin = c.coins;
+        h.world.events().Emit("useCompletedBoosterHammer");
+        EXPECT_EQ(UserData::boosterHammer, c.expectStock) << c.name;
+        EXPECT_EQ(UserData::coin, c.expectCoins) << c.name;
+        EXPECT_GE(hammer->amount, 0) << c.name;
+    }
+}
+
 TEST(BoosterButtonTest, BadgesFollowTheHeldCount) {
     GameplayHarness h(RectLevel(1, 2));
     BoosterButton* hammer = Button(EnumBoosterType::hammer);

@@ -103,7 +103,8 @@ void HeartImage::ReduceRemainSeconds() {
     --remainFillSeconds;
     UpdateTextTime();
     if (remainFillSeconds != 0) return;
-    UserData::heart += 1;
+    // Lives may have been filled meanwhile by a grant that redraws no counter.
+    UserData::heart = std::min(UserData::heart + 1, kMaxHeart);
     if (UserData::heart < kMaxHeart) {
         UserData::heartTimeReduce = Now();
         remainFillSeconds = fullFillSeconds;
@@ -156,6 +157,10 @@ bool HeartImage::TakeHeart() {
     // A refill already running keeps its start.
     if (UserData::heartTimeReduce == 0) UserData::heartTimeReduce = Now();
     return true;
+}
+
+bool HeartImage::CanSpendHeart() {
+    return UserData::heart > 0 || UserData::heartTimeUnlimit > 0;
 }
 
 bool HeartImage::ReduceHeart() {

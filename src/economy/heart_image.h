@@ -56,6 +56,8 @@ public:
     static std::string UnlimitText(int remainUnlimitSeconds);
     // The same rule as ReduceHeart on the stored values alone, for screens without a counter.
     static bool TakeHeart();
+    // A play that costs a life may go ahead: a life is held, or an unlimited period is recorded.
+    static bool CanSpendHeart();
 };
 
 }  // namespace tessel

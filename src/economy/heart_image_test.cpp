@@ -254,6 +254,37 @@ TEST_F(HeartTest, TooFewCoinsOpenTheMoreCoinsPopup) {
                                         "popup_refill_lives_coin_tapped"}));
 }
 
+TEST_F(HeartTest, ALifeRefilledDuringTheVideoLeavesFiveNotSix) {
+    Open(4, kNow - (30 * kMinute - 2));
+    ASSERT_EQ(Text(), "00:02");
+    hearts_->OnAddTapped();
+    ASSERT_TRUE(refill->gameObject()->activeSelf());
+    Frames(20);
+    max->sdk()->ScriptNext(true, AdOutcome::Complete);
+    refill->OnAdTapped();
+    // The countdown runs out while the video plays; its reward arrives afterwards.
+    hearts_->ReduceRemainSeconds();
+    hearts_->ReduceRemainSeconds();
+    ASSERT_EQ(UserData::heart, 5);
+    Frames(10);
+    EXPECT_EQ(UserData::heart, 5);
+    EXPECT_EQ(hearts_->textHeartAmount->text, "5");
+    EXPECT_EQ(Text(), "Full");
+    EXPECT_EQ(UserData::heartTimeReduce, 0);
+    Frames(30);
+    EXPECT_FALSE(refill->gameObject()->activeSelf());
+}
+
+TEST_F(HeartTest, ACountdownEndingOnFullLivesAddsNone) {
+    Open(4, kNow - (30 * kMinute - 2));
+    // Lives filled elsewhere (a grant that redraws no counter) while the countdown ran on.
+    UserData::heart = 5;
+    Seconds(3);
+    EXPECT_EQ(UserData::heart, 5);
+    EXPECT_EQ(Text(), "Full");
+    EXPECT_EQ(UserData::heartTimeReduce, 0);
+}
+
 TEST_F(HeartTest, AVideoGivesOneLifeOnlyWhenWatched) {
     Open(3, kNow - 10 * kMinute);
     hearts_->OnAddTapped();

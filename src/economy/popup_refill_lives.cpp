@@ -81,7 +81,8 @@ void PopupRefillLives::OnCoinTapped() {
 }
 
 void PopupRefillLives::RewardHeart() {
-    UserData::heart += 1;
+    // The countdown may have filled the last life while the video played.
+    if (UserData::heart < HeartImage::kMaxHeart) UserData::heart += 1;
     if (HeartImage::instance) HeartImage::instance->UpdateView();
     UpdateTime();
     RequestExit();

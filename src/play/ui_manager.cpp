@@ -32,9 +32,9 @@ namespace {
 
 constexpr float kHintPopDuration = 0.25f;
 
+// The one-parameter integer form: the level travels as text, as on every such event.
 void LogLevelEvent(const char* name) {
-    AnalyticsEvent::LogEvent(name, std::vector<AnalyticsEvent::Param>{AnalyticsEvent::Int(
-                                       "level_name", GameServiceController::level)});
+    AnalyticsEvent::LogEvent(name, "level_name", GameServiceController::level);
 }
 
 void HidePopup(engine::GameObject* popup) {
@@ -348,6 +348,12 @@ std::vector<BottomCell*> UIManager::ChooseReviveStrikes(const std::vector<Bottom
 }
 
 void UIManager::PopupLoseTryAgainTapped() {
+    // A retry costs a life: with none to pay, the player is offered a refill instead.
+    if (!HeartImage::CanSpendHeart()) {
+        if (HeartImage* hearts = HeartImage::instance; hearts && hearts->goPopupFillHeart)
+            hearts->goPopupFillHeart->SetActive(true);
+        return;
+    }
     auto closed = guard_.Wrap([this] {
         UserData::winStreakAmount = 0;
         TakeLife();
@@ -420,18 +426,24 @@ void UIManager::PlayBoosterAnimation(const char* hint) {
     engine::DOScale(sequencer, 1.0f, kHintPopDuration).SetEase(engine::Ease::OutBack);
 }
 
+// One booster at a time: each was priced at its own tap against the same coins, and an armed
+// one is paid only if used, so starting another disarms it for free.
 void UIManager::OnBoosterHammer() {
+    if (isUsingSwap) CancelSwap();
     PlayBoosterAnimation("Tap a stack to smash it");
     isUsingHammer = true;
 }
 
 void UIManager::OnBoosterSwap() {
+    if (isUsingHammer) CancelHammer();
     PlayBoosterAnimation("Drag a stack onto another slot");
     isUsingSwap = true;
     if (MapController::instance) MapController::instance->DoSwap(true);
 }
 
 void UIManager::OnBoosterShuffle() {
+    if (isUsingHammer) CancelHammer();
+    if (isUsingSwap) CancelSwap();
     if (NextCellSpawner::instance) NextCellSpawner::instance->RespawnNextColumns();
     UserData::IncreaseQuestAmount(EnumQuestType::useShuffle, 1);
     world().events().Emit(EventNameConst::useCompletedBoosterShuffle);

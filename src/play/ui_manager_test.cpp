@@ -54,7 +54,7 @@ TEST(UIManagerTest, WinEndsTheLevelLocksTheBoardAndReports) {
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(e->params.size(), 1u);
     EXPECT_EQ(e->params[0].name, "level_name");
-    EXPECT_EQ(AnalyticsValueTypeName(e->params[0].value), std::string("int"));
+    EXPECT_EQ(AnalyticsValueTypeName(e->params[0].value), std::string("text"));
     EXPECT_EQ(AnalyticsValueText(e->params[0].value), "9");
     h.Frames(1);
     EXPECT_FALSE(h.ui()->isUsingHammer);  // the board's send-off disarms it
@@ -77,6 +77,8 @@ TEST(UIManagerTest, LossShowsThePopupAndDisarmsBoosters) {
     EXPECT_EQ(h.CountSound(kSoundLose), 1);
     const AnalyticsEventData* e = FindEvent(h, "level_lose");
     ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->params.size(), 1u);
+    EXPECT_EQ(AnalyticsValueTypeName(e->params[0].value), std::string("text"));
     EXPECT_EQ(AnalyticsValueText(e->params[0].value), "1");
 }
 
@@ -132,7 +134,7 @@ TEST(UIManagerTest, CampaignLevelsAreReportedOnTheirFirstStartOnly) {
         ASSERT_GE(events.size(), 2u);
         ASSERT_EQ(events[0].params.size(), 1u);
         EXPECT_EQ(events[0].params[0].name, "level_name");
-        EXPECT_EQ(AnalyticsValueTypeName(events[0].params[0].value), std::string("int"));
+        EXPECT_EQ(AnalyticsValueTypeName(events[0].params[0].value), std::string("text"));
         EXPECT_EQ(AnalyticsValueText(events[0].params[0].value), std::to_string(c.level));
         EXPECT_TRUE(events[1].params.empty());
         EXPECT_EQ(UserData::lastLevelEventLoggedCampaign, c.reported ? c.level : c.storedBefore)
