@@ -1,15 +1,20 @@
 # Thin wrapper over the CMake presets. `make play` and `make test` work on a fresh Debian machine.
+# `make play ARGS="--level 3"` passes options to `tessel play`.
 JOBS ?= $(shell nproc)
-PRESET ?= release
+PRESET ?= play
 TEST_PRESET ?= debug-asan
 ARGS ?=
 
-.PHONY: play test deps build build-test bench validate clean
+.PHONY: play test deps deps-play build build-test bench validate install clean
+
+deps-play:
+	@scripts/install-deps --play
 
 deps:
 	@scripts/install-deps
 
-build: deps
+# The game alone: no tests, no benchmarks.
+build: deps-play
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
@@ -30,6 +35,11 @@ bench: deps
 
 validate: build
 	./build/$(PRESET)/src/app/tessel validate
+
+# `make install PREFIX=~/.local` (default /usr/local; may need sudo).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 clean:
 	rm -rf build

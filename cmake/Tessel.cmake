@@ -18,7 +18,7 @@ endfunction()
 
 function(tessel_tests name dir)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
-  if(NOT tests)
+  if(NOT tests OR NOT TESSEL_TESTS)
     return()
   endif()
   add_executable(${name}_tests ${tests})

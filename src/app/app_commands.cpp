@@ -6,6 +6,7 @@
 #include "app/driver.h"
 #include "app/game.h"
 #include "engine/log.h"
+#include "platform/asset_paths.h"
 #include "shell/scene_index.h"
 #include "sim.h"       // tools/
 #include "validate.h"  // tools/
@@ -25,8 +26,15 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-void ApplyCommonOptions(const CommonOptions& common) {
-    if (common.verbose) engine::AddStderrLogSink();
+bool ApplyCommonOptions(CommonOptions& common) {
+    engine::AddStderrLogSink(common.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    const AssetRootResult assets = FindAssetRoot(DefaultAssetSearch(common.assets));
+    if (assets.root.empty()) {
+        std::cerr << "tessel: " << assets.error << "\n";
+        return false;
+    }
+    common.assets = assets.root.string();
+    return true;
 }
 
 namespace {

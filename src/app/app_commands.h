@@ -19,7 +19,8 @@ struct PlayOptions {
     bool fullscreen = false;
     std::string screenshot;
     int frames = 240;
-    int level = 0;
+    std::optional<int> level;
+    bool saveLevel = false;  // make --level the player's saved level too
     int scene = -1;
 };
 
@@ -42,7 +43,10 @@ struct SimCommandOptions {
     std::string commandLine;  // as typed, for the reports
 };
 
-void ApplyCommonOptions(const CommonOptions& common);
+// Warnings and errors go to standard error (debug lines too with --verbose), and `assets` becomes
+// the folder the content is read from; false, with the reason on standard error, when there is
+// none.
+bool ApplyCommonOptions(CommonOptions& common);
 int RunPlay(const CommonOptions& common, const PlayOptions& play);
 int RunDrive(const CommonOptions& common, const DriveOptions& drive);
 int RunSimCommand(const CommonOptions& common, const SimCommandOptions& sim);

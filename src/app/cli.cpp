@@ -23,8 +23,13 @@ int RunCli(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.fullscreen, "Full screen");
     playCmd->add_option("--screenshot", play.screenshot, "Save what the player sees after --frames frames, then quit");
     playCmd->add_option("--frames", play.frames, "Frames to run before the screenshot");
-    playCmd->add_option("--level", play.level, "Start straight into this level");
-    playCmd->add_option("--scene", play.scene, "Start in this scene (0 splash, 1 home, 2 gameplay)");
+    CLI::Option* levelOpt = playCmd->add_option(
+        "--level", play.level,
+        "Play this level (1 to 60, or to the saved level if higher); the saved level stays");
+    playCmd->add_flag("--save-level", play.saveLevel, "With --level: make it the saved level too")
+        ->needs(levelOpt);
+    playCmd->add_option("--scene", play.scene, "Start in this scene (0 splash, 1 home, 2 gameplay)")
+        ->check(CLI::Range(0, 2));
 
     DriveOptions drive;
     CLI::App* driveCmd = app.add_subcommand("drive", "Read JSON commands from standard input, one per line");
@@ -54,7 +59,7 @@ int RunCli(int argc, char** argv) {
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
-    ApplyCommonOptions(common);
+    if (!ApplyCommonOptions(common)) return 1;
     if (*driveCmd) return RunDrive(common, drive);
     if (*validateCmd) return RunValidateCommand(common, validateFiles);
     if (*simCmd) {

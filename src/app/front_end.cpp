@@ -44,6 +44,10 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& op
     w.hidden = options.hidden;
     impl->window = sdl::Window::Create(w, error);
     if (!impl->window) return nullptr;
+    if (options.requireDisplay && !impl->window->onScreen()) {
+        if (error) *error = "no display to show the game on (DISPLAY and WAYLAND_DISPLAY unset)";
+        return nullptr;
+    }
     if (!impl->renderer.Init(error)) return nullptr;
     if (options.sound && impl->audio.Open()) game.SetAudioOutput(&impl->audio);
     if (!options.hidden) SetUrlOpenMode(UrlOpenMode::Launch);

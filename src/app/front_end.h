@@ -15,6 +15,8 @@ struct FrontEndOptions {
     bool fullscreen = false;
     bool hidden = false;  // offscreen rendering for the driver and tests
     bool sound = true;
+    // Fail when SDL could only render offscreen: a player would wait for a window never shown.
+    bool requireDisplay = false;
 };
 
 class FrontEnd {

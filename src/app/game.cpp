@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "data/user_data.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -9,6 +10,7 @@
 #include "platform/data_dir.h"
 #include "platform/key_value_store.h"
 #include "platform/memory_store.h"
+#include "platform/shadow_store.h"
 #include "platform/sqlite_store.h"
 #include "shell/boot.h"
 #include "shell/sound_manager.h"
@@ -39,7 +41,11 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         if (!options_.memoryStore) engine::Debug::LogError("player data kept in memory for this run only");
         store_ = std::make_unique<MemoryStore>();
     }
-    InstallStore(store_.get());
+    if (options_.keepLevelInMemory) {
+        const std::vector<std::string> keys{std::string(UserData::level.key())};
+        runStore_ = std::make_unique<ShadowStore>(*store_, keys);
+    }
+    InstallStore(runStore_ ? runStore_.get() : store_.get());
 
     memoryEvents_ = std::make_unique<MemoryAnalyticsBackend>();
     if (options_.writeAnalytics) fileEvents_ = std::make_unique<JsonlAnalyticsBackend>(AnalyticsLogPath(dataDir_));

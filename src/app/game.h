@@ -23,6 +23,7 @@ struct GameOptions {
     std::optional<uint64_t> seed;
     bool memoryStore = false;     // keep player data in memory only (tests, simulator)
     bool writeAnalytics = true;   // append events to analytics.jsonl in the data directory
+    bool keepLevelInMemory = false;  // the level number changes for this run only (replays)
     int width = 540;
     int height = 960;
 };
@@ -54,6 +55,7 @@ private:
     GameOptions options_;
     std::filesystem::path dataDir_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<KeyValueStore> runStore_;  // in front of store_ when keepLevelInMemory
     std::unique_ptr<MemoryAnalyticsBackend> memoryEvents_;
     std::unique_ptr<AnalyticsBackend> fileEvents_;
     std::unique_ptr<AnalyticsBackend> fanout_;

@@ -1,29 +1,63 @@
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 #include "app/app_commands.h"
 #include "app/game.h"
+#include "board/map_generator.h"
 #include "data/user_data.h"
 #include "shell/game_service_controller.h"
 #include "shell/scene_index.h"
+#include "validate.h"  // tools/
 #ifdef TESSEL_WITH_WINDOW
 #include "app/front_end.h"
 #endif
 
 namespace tessel {
 
+namespace {
+
+// Every authored level, and past them as far as the player has got (levels go round again).
+int HighestPlayableLevel() {
+    return std::max<int>(MapGenerator::maxCountOfMapFile, UserData::level);
+}
+
+#ifdef TESSEL_WITH_WINDOW
+bool VideoDriverChosen() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && *driver;
+}
+#endif
+
+}  // namespace
+
 int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     GameOptions options;
     options.dataDir = common.dataDir;
     options.assets = common.assets;
     options.seed = common.seed;
+    options.keepLevelInMemory = play.level && !play.saveLevel;
     if (!ParseSize(play.size, options.width, options.height)) {
         std::cerr << "tessel: --size must look like 540x960\n";
         return 2;
     }
+    // A broken or half-installed assets folder is refused here, before it can show an empty board.
+    std::ostringstream report;
+    if (RunValidate(common.assets, {}, report) != 0) {
+        std::cerr << report.str() << "tessel: the assets in " << common.assets
+                  << " are broken (see above)\n";
+        return 1;
+    }
     Game game(options);
     int scene = play.scene >= 0 ? play.scene : SceneIndex::splash;
-    if (play.level > 0) {
-        UserData::level = play.level;
+    if (play.level) {
+        const int highest = HighestPlayableLevel();
+        if (*play.level < 1 || *play.level > highest) {
+            std::cerr << "tessel: --level must be from 1 to " << highest << "\n";
+            return 2;
+        }
+        UserData::level = *play.level;
         scene = SceneIndex::gameplay;
     }
 #ifdef TESSEL_WITH_WINDOW
@@ -31,14 +65,21 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     fe.width = options.width;
     fe.height = options.height;
     fe.fullscreen = play.fullscreen;
+    // Screenshots, and anyone who named a video driver, are served offscreen as asked.
+    fe.requireDisplay = play.screenshot.empty() && !VideoDriverChosen();
     std::string error;
     std::unique_ptr<FrontEnd> front = FrontEnd::Create(game, fe, &error);
     if (!front) {
         std::cerr << "tessel: cannot open a window: " << error << "\n";
+        if (fe.requireDisplay) {
+            std::cerr
+                << "tessel: playing needs a desktop session; without one, "
+                   "SDL_VIDEODRIVER=offscreen tessel play --screenshot shot.png saves a picture\n";
+        }
         return 1;
     }
     game.Boot(scene);
-    if (play.level > 0) GameServiceController::level = play.level;
+    if (play.level) GameServiceController::level = *play.level;
     int frame = 0;
     double dt = 1.0 / 60.0;
     while (front->PumpEvents()) {

@@ -67,8 +67,9 @@ int MemoryLogSink::Count(std::string_view exactText) const {
                                           [&](const LogLine& l) { return l.text == exactText; }));
 }
 
-int AddStderrLogSink() {
-    return Debug::AddSink([](const LogLine& line) {
+int AddStderrLogSink(LogLevel minimum) {
+    return Debug::AddSink([minimum](const LogLine& line) {
+        if (static_cast<int>(line.level) < static_cast<int>(minimum)) return;
         const char* level = line.level == LogLevel::Error     ? "error"
                             : line.level == LogLevel::Warning ? "warning"
                                                               : "info";

@@ -48,7 +48,7 @@ private:
     std::vector<LogLine> lines_;
 };
 
-// Writes "[level] text" lines to stderr.
-int AddStderrLogSink();
+// Writes "[level] text" lines of at least `minimum` to stderr.
+int AddStderrLogSink(LogLevel minimum = LogLevel::Info);
 
 }  // namespace engine

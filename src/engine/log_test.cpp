@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -61,6 +63,26 @@ TEST(Log, SinkMayRemoveItselfWhileWriting) {
     Debug::Log("two");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(sink.lines().size(), 2u);
+}
+
+TEST(Log, StandardErrorGetsLinesFromItsLevelUp) {
+    struct Case {
+        LogLevel minimum;
+        bool info, warning;
+    };
+    for (const Case c : {Case{LogLevel::Info, true, true}, Case{LogLevel::Warning, false, true},
+                         Case{LogLevel::Error, false, false}}) {
+        testing::internal::CaptureStderr();
+        const int token = AddStderrLogSink(c.minimum);
+        Debug::Log("a debug line");
+        Debug::LogWarning("a warning");
+        Debug::LogError("an error");
+        Debug::RemoveSink(token);
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.find("[info] a debug line") != std::string::npos, c.info) << out;
+        EXPECT_EQ(out.find("[warning] a warning") != std::string::npos, c.warning) << out;
+        EXPECT_NE(out.find("[error] an error"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 
 #include "engine/log.h"
+#include "render/font_lookup.h"
 
 namespace tessel::render {
 
@@ -64,17 +65,6 @@ constexpr char32_t kIconLast = 0xF2FF;
 
 bool IsIcon(char32_t cp) {
     return cp >= kIconFirst && cp <= kIconLast;
-}
-
-const char* DefaultPath(FontFace face) {
-    switch (face) {
-        case FontFace::Bold:
-            return kDefaultBoldFont;
-        case FontFace::Icons:
-            return kDefaultIconFont;
-        default:
-            return kDefaultRegularFont;
-    }
 }
 
 }  // namespace
@@ -257,7 +247,7 @@ private:
 
 TextSystem::TextSystem() {
     for (FontFace f : {FontFace::Regular, FontFace::Bold, FontFace::Icons}) {
-        paths_[static_cast<int>(f)] = DefaultPath(f);
+        paths_[static_cast<int>(f)] = SystemFontPath(f);
     }
 }
 
@@ -311,10 +301,10 @@ TextSystem::FontAtlas* TextSystem::Atlas(FontFace face, int size, int outline) {
     }
     std::string& path = paths_[static_cast<int>(face)];
     TTF_Font* plain = TTF_OpenFont(path.c_str(), size);
-    if (!plain && path != DefaultPath(face)) {
+    if (!plain && path != SystemFontPath(face)) {
         engine::Debug::LogError(fmt::format("{}: cannot open font ({}); using {}", path,
-                                            TTF_GetError(), DefaultPath(face)));
-        path = DefaultPath(face);
+                                            TTF_GetError(), SystemFontPath(face)));
+        path = SystemFontPath(face);
         plain = TTF_OpenFont(path.c_str(), size);
     }
     if (!plain) {

@@ -21,6 +21,7 @@ enum class FontFace { Regular, Bold, Icons };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
+// Where Debian's font packages put the fonts, for systems where fontconfig finds none.
 inline constexpr const char* kDefaultRegularFont =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kDefaultBoldFont =
@@ -65,7 +66,7 @@ public:
     // Starts SDL_ttf and checks that the regular face opens.
     bool Init(std::string* error);
     // Fonts already opened for the face are dropped; a path that does not open falls back to
-    // the system default with one logged error.
+    // the system's font (SystemFontPath) with one logged error.
     void SetFontPath(FontFace face, std::string path);
     const std::string& fontPath(FontFace face) const;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
+#include "render/font_lookup.h"
 #include "render/gl_test_support.h"
 #include "render/text.h"
 
@@ -179,7 +180,7 @@ TEST_F(TextLayoutTest, MissingFontFallsBackToTheSystemFontWithOneError) {
     TextLayoutOptions o = Options(24);
     o.face = FontFace::Bold;
     EXPECT_GT(text.Measure("Play", o).x, 10.0f);
-    EXPECT_EQ(text.fontPath(FontFace::Bold), kDefaultBoldFont);
+    EXPECT_EQ(text.fontPath(FontFace::Bold), SystemFontPath(FontFace::Bold));
     o.size = 30;
     text.Measure("Play", o);
     ASSERT_EQ(log.lines().size(), 1u);

@@ -185,6 +185,12 @@ bool Window::softwareRenderer() const {
     return IsSoftwareRenderer(glRenderer_);
 }
 
+bool Window::onScreen() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+
 glm::ivec2 Window::drawableSize() const {
     glm::ivec2 size{0};
     SDL_GL_GetDrawableSize(window_, &size.x, &size.y);

@@ -63,6 +63,9 @@ public:
     const std::string& glRenderer() const { return glRenderer_; }
     // Mesa's llvmpipe and friends: every pixel costs CPU time.
     bool softwareRenderer() const;
+    // False for SDL's offscreen and dummy drivers, whose windows nobody can see: what SDL falls
+    // back to when there is no display.
+    bool onScreen() const;
 
     void SetFullscreen(bool fullscreen);
     void SetTitle(const std::string& title);
