@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -63,24 +62,6 @@ bool IsUnreadableFile(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-struct Verdict {
-    enum { Usable, Unreadable, Failed } outcome = Usable;
-    std::string reason;
-};
-
-// "file:" URI for a path, so that '?', '#' and '%' in directory names stay part of the path.
-std::string FileUri(const fs::path& file, const char* query) {
-    std::string uri = "file:";
-    for (unsigned char ch : file.native()) {
-        if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
-            uri.push_back(static_cast<char>(ch));
-        } else {
-            uri += fmt::format("%{:02X}", ch);
-        }
-    }
-    return uri + query;
-}
-
 // Runs one statement and returns its first column of its first row ("" for no row).
 int FirstText(sqlite3* db, const char* sql, std::string& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -99,51 +80,6 @@ int FirstText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
-// Looks at an existing file without changing a byte of it or of its side files: a read-write
-// connection would switch the header to WAL and, on closing, delete a -wal it cannot use.
-Verdict Probe(const fs::path& file) {
-    Verdict verdict;
-    std::error_code ec;
-    if (!fs::exists(file, ec) || fs::file_size(file, ec) == 0 || ec) return verdict;
-
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(FileUri(file, "?immutable=1").c_str(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto finish = [&](decltype(Verdict::outcome) outcome, std::string reason) {
-        verdict.outcome = outcome;
-        verdict.reason = std::move(reason);
-        sqlite3_close_v2(db);
-        return verdict;
-    };
-    if (rc != SQLITE_OK) {
-        return finish(Verdict::Failed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    }
-    auto failure = [&](int code) {
-        return finish(IsUnreadableFile(code) ? Verdict::Unreadable : Verdict::Failed,
-                      sqlite3_errmsg(db));
-    };
-
-    std::string text;
-    rc = FirstText(db, "PRAGMA quick_check", text);
-    if (rc != SQLITE_OK) return failure(rc);
-    if (text != "ok") return finish(Verdict::Unreadable, "integrity check: " + text);
-
-    rc = FirstText(db, "SELECT type FROM sqlite_schema WHERE lower(name) = 'kv'", text);
-    if (rc != SQLITE_OK) return failure(rc);
-    if (text.empty()) return finish(Verdict::Usable, "");
-    if (text != "table") return finish(Verdict::Unreadable, "\"kv\" is a " + text);
-    // A table "kv" of another shape belongs to some other program.
-    for (const char* sql : {kSelect, kUpsert, kDelete}) {
-        sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_OK) {
-            return finish(Verdict::Unreadable, std::string("foreign table: ") + sqlite3_errmsg(db));
-        }
-    }
-    return finish(Verdict::Usable, "");
-}
-
 struct Attempt {
     sqlite3* db = nullptr;
     std::unique_ptr<detail::SqliteStatements> statements;
@@ -156,12 +92,19 @@ struct Attempt {
         unreadable = fileIsBad;
         reason = std::move(why);
         statements.reset();
+        // Closing would checkpoint the log into the main file and delete it: the files stay
+        // as they were found, whether they are kept aside or tried again later.
+        if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(db);
         db = nullptr;
     }
 };
 
-Attempt OpenReadWrite(const fs::path& file) {
+// Opens the store the ordinary way, write-ahead log included: only that view tells a sound
+// store from a damaged one, since a main file caught mid-checkpoint makes sense only together
+// with its log. The checks come before anything is written, so a file judged unreadable is
+// kept aside exactly as it was found.
+Attempt OpenChecked(const fs::path& file) {
     Attempt attempt;
     int rc =
         sqlite3_open_v2(file.c_str(), &attempt.db,
@@ -173,6 +116,42 @@ Attempt OpenReadWrite(const fs::path& file) {
     }
     sqlite3* db = attempt.db;
     sqlite3_busy_timeout(db, 2000);
+
+    auto failure = [&](int code) { attempt.Fail(IsUnreadableFile(code), sqlite3_errmsg(db)); };
+    std::string text;
+    rc = FirstText(db, "PRAGMA quick_check", text);
+    if (rc != SQLITE_OK) {
+        failure(rc);
+        return attempt;
+    }
+    if (text != "ok") {
+        attempt.Fail(true, "integrity check: " + text);
+        return attempt;
+    }
+    rc = FirstText(db, "SELECT type FROM sqlite_schema WHERE lower(name) = 'kv'", text);
+    if (rc != SQLITE_OK) {
+        failure(rc);
+        return attempt;
+    }
+    if (!text.empty() && text != "table") {
+        attempt.Fail(true, "\"kv\" is a " + text);
+        return attempt;
+    }
+    // A table "kv" of another shape belongs to some other program.
+    if (!text.empty()) {
+        for (const char* sql : {kSelect, kUpsert, kDelete}) {
+            sqlite3_stmt* stmt = nullptr;
+            rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+            sqlite3_finalize(stmt);
+            if (rc == SQLITE_OK) continue;
+            if (rc == SQLITE_ERROR || IsUnreadableFile(rc)) {
+                attempt.Fail(true, std::string("foreign table: ") + sqlite3_errmsg(db));
+                return attempt;
+            }
+            failure(rc);
+            return attempt;
+        }
+    }
 
     auto exec = [&](const char* sql) {
         char* error = nullptr;
@@ -277,22 +256,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file) {
         return true;
     };
 
-    Verdict verdict = Probe(file);
-    if (verdict.outcome == Verdict::Failed) {
-        engine::Debug::LogError(
-            fmt::format("Player store {} cannot be opened: {}", file.native(), verdict.reason));
-        return nullptr;
-    }
-    bool movedAside = false;
-    if (verdict.outcome == Verdict::Unreadable) {
-        if (!keepAside(verdict.reason)) return nullptr;
-        movedAside = true;
-    }
-    Attempt attempt = OpenReadWrite(file);
-    // Damage the probe could not see (say, in the write-ahead log) shows up only now.
-    if (!attempt.db && attempt.unreadable && !movedAside) {
+    Attempt attempt = OpenChecked(file);
+    if (!attempt.db && attempt.unreadable) {
         if (!keepAside(attempt.reason)) return nullptr;
-        attempt = OpenReadWrite(file);
+        attempt = OpenChecked(file);
     }
     if (!attempt.db) {
         engine::Debug::LogError(

@@ -8,12 +8,14 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "platform/sqlite_fault_vfs.h"
 #include "platform/temp_dir.h"
 
 namespace tessel {
@@ -241,6 +243,105 @@ TEST_F(SqliteStoreTest, CommittedWritesSurviveSigkill) {
         EXPECT_EQ(store->FindString(fmt::format("text{}", i)), fmt::format("value {}", i)) << i;
     }
     EXPECT_EQ(CountErrors(log), 0);
+}
+
+// Kills the child (or gives it a full disk, then kills it) at a chosen write of a checkpoint
+// into the main file, which then holds a mix of old and new pages; only the write-ahead log
+// makes sense of it. Each round changes the tree's shape (new keys everywhere, deletions,
+// growth) so that the main file alone would read as malformed.
+TEST_F(SqliteStoreTest, StoreInterruptedMidCheckpointOpensWithEveryValue) {
+    constexpr int kBaseKeys = 700;
+    constexpr int kRounds = 16;
+    std::map<std::string, std::string> model;
+    auto value = [](int round, int i) {
+        return fmt::format("{}:{}:", round, i) +
+               std::string(1500 + (i * 37 + round * 11) % 900, 'a' + (i + round) % 26);
+    };
+    // Keys spread over the whole tree, so every round splits and rewrites pages throughout.
+    auto keyFor = [](int i) {
+        return fmt::format("k{:08x}", static_cast<unsigned>(i) * 2654435761u);
+    };
+    {
+        auto store = SqliteStore::Open(File());
+        ASSERT_NE(store, nullptr);
+        for (int i = 0; i < kBaseKeys; ++i) {
+            model[keyFor(i)] = value(0, i);
+            store->SetString(keyFor(i), model[keyFor(i)]);
+        }
+    }
+    ASSERT_GT(fs::file_size(File()), 1536u * 1024);
+
+    int nextKey = kBaseKeys;
+    for (int round = 1; round <= kRounds; ++round) {
+        // What the child commits this round, all before its checkpoint starts.
+        std::vector<std::pair<std::string, std::optional<std::string>>> writes;
+        for (int n = 0; n < 60; ++n, ++nextKey)
+            writes.emplace_back(keyFor(nextKey), value(round, nextKey));
+        for (int n = 0; n < 120; ++n) {
+            int i = (round * 131 + n * 7) % nextKey;
+            writes.emplace_back(keyFor(i),
+                                n % 4 == 0 ? std::nullopt : std::optional(value(round, i)));
+        }
+        const bool fullDisk = round % 3 == 0;
+        const long stopAt = 1 + (round * 23) % 150;
+
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            FaultVfs vfs;
+            auto store = SqliteStore::Open(File());
+            if (!store) _exit(2);
+            for (const auto& [key, text] : writes) {
+                if (text) {
+                    store->SetString(key, *text);
+                } else {
+                    store->DeleteKey(key);
+                }
+            }
+            const char marker = 'w';
+            if (write(fds[1], &marker, 1) != 1) _exit(3);
+            FaultVfs::mainWrites = 0;
+            if (fullDisk) {
+                FaultVfs::fullFromMainWrite = stopAt;
+                store->Flush();
+                kill(getpid(), SIGKILL);
+            }
+            FaultVfs::killBeforeMainWrite = stopAt;
+            store->Flush();
+            _exit(4);  // the checkpoint ended before the chosen write
+        }
+        close(fds[1]);
+        char marker = 0;
+        ssize_t got = read(fds[0], &marker, 1);
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(got, 1) << "round " << round << ": child stopped early, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "round " << round << ": status " << status;
+        for (const auto& [key, text] : writes) {
+            if (text) {
+                model[key] = *text;
+            } else {
+                model.erase(key);
+            }
+        }
+
+        engine::MemoryLogSink log;
+        auto store = SqliteStore::Open(File());
+        ASSERT_NE(store, nullptr) << "round " << round;
+        EXPECT_EQ(CountErrors(log), 0) << "round " << round << ": " << log.lines().front().text;
+        for (const auto& entry : fs::directory_iterator(dir_.path())) {
+            ASSERT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos)
+                << "round " << round << " kept " << entry.path() << " aside";
+        }
+        int wrong = 0;
+        for (const auto& [key, text] : model) wrong += store->FindString(key) != text;
+        ASSERT_EQ(wrong, 0) << "round " << round;
+    }
 }
 
 }  // namespace
