@@ -228,25 +228,32 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& error) 
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, std::string* whyNot) {
+    auto fail = [&](std::string line, std::string reason) {
+        engine::Debug::LogError(line);
+        if (whyNot) *whyNot = std::move(reason);
+        return nullptr;
+    };
     std::error_code ec;
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
         if (ec) {
-            engine::Debug::LogError(fmt::format("Player store {}: cannot create its directory: {}",
-                                                file.native(), ec.message()));
-            return nullptr;
+            return fail(fmt::format("Player store {}: cannot create its directory: {}",
+                                    file.native(), ec.message()),
+                        "cannot create the data folder: " + ec.message());
         }
     }
 
+    std::string moveError;
     auto keepAside = [&](const std::string& reason) {
         fs::path aside = AsideName(file);
-        std::string moveError;
         if (!MoveAside(file, aside, moveError)) {
             engine::Debug::LogError(fmt::format(
                 "Player store {} is not a usable database ({}) and could not be moved aside to "
                 "{}: {}",
                 file.native(), reason, aside.native(), moveError));
+            if (whyNot)
+                *whyNot = "the save file is damaged and cannot be moved aside: " + moveError;
             return false;
         }
         engine::Debug::LogError(fmt::format(
@@ -262,9 +269,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file) {
         attempt = OpenChecked(file);
     }
     if (!attempt.db) {
-        engine::Debug::LogError(
-            fmt::format("Player store {} cannot be opened: {}", file.native(), attempt.reason));
-        return nullptr;
+        return fail(
+            fmt::format("Player store {} cannot be opened: {}", file.native(), attempt.reason),
+            attempt.reason);
     }
     return std::unique_ptr<SqliteStore>(
         new SqliteStore(file, attempt.db, std::move(attempt.statements)));
@@ -307,7 +314,7 @@ void SqliteStore::Upsert(std::string_view key, Kind kind, Bind&& bind) {
     BindText(stmt, 1, key);
     sqlite3_bind_int(stmt, 2, static_cast<int>(kind));
     bind(stmt);
-    if (sqlite3_step(stmt) != SQLITE_DONE) ReportError("writing", key);
+    StepWrite(stmt, "writing", key);
 }
 
 std::optional<int> SqliteStore::FindInt(std::string_view key) const {
@@ -364,10 +371,76 @@ void SqliteStore::DeleteKey(std::string_view key) {
     sqlite3_stmt* stmt = statements_->remove;
     ResetOnExit reset{stmt};
     BindText(stmt, 1, key);
-    if (sqlite3_step(stmt) != SQLITE_DONE) ReportError("deleting", key);
+    StepWrite(stmt, "deleting", key);
+}
+
+bool SqliteStore::StepWrite(sqlite3_stmt* stmt, const char* what, std::string_view key) {
+    // The group is lost already, and was reported when it was.
+    if (depth_ > 0 && groupLost_) return false;
+    if (sqlite3_step(stmt) == SQLITE_DONE) return true;
+    std::string why = sqlite3_errmsg(db_);
+    sqlite3_reset(stmt);
+    engine::Debug::LogError(
+        fmt::format("Player store {}: {} \"{}\" failed: {}", file_.native(), what, key, why));
+    problem_ = why;
+    if (depth_ == 0) {
+        ++lostWrites_;
+        return false;
+    }
+    // SQLite may have rolled the transaction back already; if it has not, the group's earlier
+    // writes must not be committed without this one. Either way the rest of the group would
+    // otherwise be committed one by one, outside any transaction.
+    groupLost_ = true;
+    RollBackGroup();
+    return false;
+}
+
+void SqliteStore::RollBackGroup() {
+    if (sqlite3_get_autocommit(db_)) return;
+    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        engine::Debug::LogError(fmt::format("Player store {}: rolling back failed: {}",
+                                            file_.native(), sqlite3_errmsg(db_)));
+    }
+}
+
+void SqliteStore::BeginTransaction() {
+    if (depth_++ > 0) return;
+    groupLost_ = false;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    // Written one by one instead, the group could be stored in part.
+    problem_ = sqlite3_errmsg(db_);
+    groupLost_ = true;
+    engine::Debug::LogError(fmt::format("Player store {}: cannot start a group of writes: {}",
+                                        file_.native(), *problem_));
+    RollBackGroup();
+}
+
+void SqliteStore::CommitTransaction() {
+    if (depth_ == 0) return;
+    if (--depth_ > 0) return;
+    if (groupLost_) {
+        groupLost_ = false;
+        ++lostWrites_;
+    } else if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        problem_ = sqlite3_errmsg(db_);
+        ++lostWrites_;
+        engine::Debug::LogError(fmt::format("Player store {}: saving a group of writes failed: {}",
+                                            file_.native(), *problem_));
+        // A commit that failed (a busy one in particular) can leave the transaction open.
+        RollBackGroup();
+    }
+    if (flushPending_) {
+        flushPending_ = false;
+        Flush();
+    }
 }
 
 void SqliteStore::Flush() {
+    // A checkpoint cannot take what is not committed yet: flush when the group closes.
+    if (depth_ > 0) {
+        flushPending_ = true;
+        return;
+    }
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         engine::Debug::LogError(
