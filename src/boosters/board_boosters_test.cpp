@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "board/board_setup.h"
 #include "board/board_test_fixture.h"
 #include "boosters/booster_button.h"
+#include "platform/group_recording_store.h"
 
 namespace tessel {
 namespace {
@@ -220,6 +222,20 @@ TEST_F(BoardBoostersTest, ReviveStrikesWithoutScoreOrQuest) {
     EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useHammer), 0);
     EXPECT_EQ(h->CountSound(kSoundHammer), 1);
     EXPECT_EQ(h->CountSound(kSoundClearTile), 0);
+}
+
+TEST_F(BoardBoostersTest, ASwapsPaymentAndQuestCountAreWrittenAsOneGroup) {
+    Start(RectLevel(1, 2));
+    HexaCellColumn* a = Put(0, 0, {3, 3});
+    BoosterButton::Find(EnumBoosterType::swap)->OnClick();
+    GroupRecordingStore recorder;
+    DragThrough(a, {At(1, 1)});
+    h->Advance(0.2);
+    auto writes = recorder.Take();
+    EXPECT_GE(writes.size(), 2u);
+    EXPECT_EQ(GroupRecordingStore::GroupsOf(writes), std::set<int>{1});
+    EXPECT_EQ(UserData::boosterSwap, 0);
+    EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useSwap), 1);
 }
 
 }  // namespace

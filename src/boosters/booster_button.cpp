@@ -146,6 +146,7 @@ void BoosterButton::ReduceDataBooster() {
         mc->isUseWinStreakBooster = false;
         return;
     }
+    StoreTransaction tx;
     if (amount <= 0) {
         UserData::coin -= coinPrice;
         if (CoinImage::instance) CoinImage::instance->Refresh();

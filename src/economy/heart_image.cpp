@@ -78,6 +78,7 @@ void HeartImage::UpdateTimeUnlimit(int expiredTimeSec, int nowSec) {
 }
 
 void HeartImage::UpdateTimeReduce() {
+    StoreTransaction tx;
     const int now = Now();
     const int start = UserData::heartTimeReduce;
     const int elapsed = start == 0 ? 0 : now - start;
@@ -103,6 +104,7 @@ void HeartImage::ReduceRemainSeconds() {
     --remainFillSeconds;
     UpdateTextTime();
     if (remainFillSeconds != 0) return;
+    StoreTransaction tx;
     UserData::heart += 1;
     if (UserData::heart < kMaxHeart) {
         UserData::heartTimeReduce = Now();
@@ -152,6 +154,7 @@ void HeartImage::UpdateView() {
 
 bool HeartImage::TakeHeart() {
     if (UserData::heart <= 0 || UserData::heartTimeUnlimit > 0) return false;
+    StoreTransaction tx;
     UserData::heart -= 1;
     // A refill already running keeps its start.
     if (UserData::heartTimeReduce == 0) UserData::heartTimeReduce = Now();
@@ -168,6 +171,7 @@ void HeartImage::IncreaseLimitHeartSeconds(int rewardSeconds) {
     if (rewardSeconds <= 0) return;
     const int recorded = UserData::heartTimeUnlimit;
     const int base = recorded != 0 ? recorded : Now();
+    StoreTransaction tx;
     UserData::heartTimeUnlimit = base + rewardSeconds;
     UserData::heart = kMaxHeart;
     UserData::heartTimeReduce = 0;

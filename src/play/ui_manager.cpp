@@ -212,6 +212,7 @@ void UIManager::OnWinX2Tapped() {
 
 void UIManager::NextLevel(int coinReward) {
     SoundManager::Play(kSoundNextLevel);
+    StoreTransaction tx;
     UserData::coin += coinReward;
     UserData::piggyGold += coinReward;
     UserData::score += kWinScore;
@@ -259,6 +260,7 @@ void UIManager::OnLoseReviveTapped() {
 
 void UIManager::OnReviveCoinTapped() {
     if (UserData::coin >= kRevivePrice) {
+        StoreTransaction tx;
         ExecuteReviveAction();
         UserData::coin -= kRevivePrice;
         if (CoinImage::instance) CoinImage::instance->Refresh();
@@ -349,6 +351,7 @@ std::vector<BottomCell*> UIManager::ChooseReviveStrikes(const std::vector<Bottom
 
 void UIManager::PopupLoseTryAgainTapped() {
     auto closed = guard_.Wrap([this] {
+        StoreTransaction tx;
         UserData::winStreakAmount = 0;
         TakeLife();
         AnalyticsEvent::LogEvent("popup_lose_try_again_tapped");
@@ -389,6 +392,7 @@ void UIManager::OnSettingHomeTapped() {
 
 void UIManager::OnSettingSureHomeTapped() {
     auto closed = guard_.Wrap([this] {
+        StoreTransaction tx;
         UserData::winStreakAmount = 0;
         TakeLife();
         world().LoadScene(SceneIndex::home);
@@ -432,6 +436,7 @@ void UIManager::OnBoosterSwap() {
 }
 
 void UIManager::OnBoosterShuffle() {
+    StoreTransaction tx;
     if (NextCellSpawner::instance) NextCellSpawner::instance->RespawnNextColumns();
     UserData::IncreaseQuestAmount(EnumQuestType::useShuffle, 1);
     world().events().Emit(EventNameConst::useCompletedBoosterShuffle);
