@@ -1,6 +1,8 @@
 #include "platform/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -13,6 +15,7 @@
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "platform/data_dir.h"
 
 namespace tessel {
 
@@ -188,6 +191,24 @@ Attempt OpenChecked(const fs::path& file) {
     return attempt;
 }
 
+// SQLite creates a database with the mode it finds for new files and gives its side files the
+// mode of the database: a database made here for the owner alone keeps them all so. Files of
+// older runs lose the access they had for others.
+void MakeFileOwnerOnly(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return;
+    MakeOwnerOnly(file);
+    for (const char* suffix : kSideSuffixes) {
+        fs::path side(file.native() + suffix);
+        if (fs::exists(side, ec)) MakeOwnerOnly(side);
+    }
+}
+
 bool AnyExists(const fs::path& base) {
     std::error_code ec;
     if (fs::exists(base, ec) || ec) return true;
@@ -236,7 +257,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, std::string
     };
     std::error_code ec;
     if (file.has_parent_path()) {
-        fs::create_directories(file.parent_path(), ec);
+        CreatePrivateDirectories(file.parent_path(), ec);
         if (ec) {
             return fail(fmt::format("Player store {}: cannot create its directory: {}",
                                     file.native(), ec.message()),
@@ -263,9 +284,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, std::string
         return true;
     };
 
+    MakeFileOwnerOnly(file);
     Attempt attempt = OpenChecked(file);
     if (!attempt.db && attempt.unreadable) {
         if (!keepAside(attempt.reason)) return nullptr;
+        MakeFileOwnerOnly(file);
         attempt = OpenChecked(file);
     }
     if (!attempt.db) {

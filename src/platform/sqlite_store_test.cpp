@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +84,32 @@ TEST_F(SqliteStoreTest, CreatesMissingParentDirectories) {
     ASSERT_NE(store, nullptr);
     store->SetInt("keyLevel", 3);
     EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(SqliteStoreTest, TheStoreAndTheFoldersItMakesAreTheOwnersAlone) {
+    const mode_t saved = umask(022);
+    const fs::path file = dir_.path() / "share" / "tessel" / "player.db";
+    {
+        auto store = SqliteStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("keyCoin", 3);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const fs::path p(file.native() + suffix);
+            ASSERT_TRUE(fs::exists(p)) << p;
+            EXPECT_EQ(fs::status(p).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+                << p;
+        }
+    }
+    umask(saved);
+    EXPECT_EQ(fs::status(file.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir_.path() / "share").permissions(), fs::perms::owner_all);
+
+    // A store an older build left readable to all is taken back when opened.
+    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    auto store = SqliteStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(store->FindInt("keyCoin"), 3);
 }
 
 TEST_F(SqliteStoreTest, ValuesAndTheirTypesSurviveReopening) {
