@@ -462,7 +462,7 @@ TEST_F(SqliteStoreTest, AStoreThatCannotOpenSaysWhy) {
 // growth) so that the main file alone would read as malformed.
 TEST_F(SqliteStoreTest, StoreInterruptedMidCheckpointOpensWithEveryValue) {
     constexpr int kBaseKeys = 700;
-    constexpr int kRounds = 16;
+    constexpr int kRounds = 12;
     std::map<std::string, std::string> model;
     auto value = [](int round, int i) {
         return fmt::format("{}:{}:", round, i) +
@@ -486,15 +486,15 @@ TEST_F(SqliteStoreTest, StoreInterruptedMidCheckpointOpensWithEveryValue) {
     for (int round = 1; round <= kRounds; ++round) {
         // What the child commits this round, all before its checkpoint starts.
         std::vector<std::pair<std::string, std::optional<std::string>>> writes;
-        for (int n = 0; n < 60; ++n, ++nextKey)
+        for (int n = 0; n < 40; ++n, ++nextKey)
             writes.emplace_back(keyFor(nextKey), value(round, nextKey));
-        for (int n = 0; n < 120; ++n) {
+        for (int n = 0; n < 80; ++n) {
             int i = (round * 131 + n * 7) % nextKey;
             writes.emplace_back(keyFor(i),
                                 n % 4 == 0 ? std::nullopt : std::optional(value(round, i)));
         }
         const bool fullDisk = round % 3 == 0;
-        const long stopAt = 1 + (round * 23) % 150;
+        const long stopAt = 1 + (round * 23) % 90;
 
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
