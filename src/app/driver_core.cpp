@@ -81,9 +81,13 @@ void RegisterCoreCommands(Driver::Impl& d) {
         if (key.empty()) throw DriverError("key must not be empty");
         int kinds = cmd.contains("int") + cmd.contains("float") + cmd.contains("text");
         if (kinds != 1) throw DriverError("give exactly one of \"int\", \"float\" or \"text\"");
+        const auto lostBefore = Store().LostWrites();
         if (cmd.contains("int")) Store().SetInt(key, Driver::Impl::Int(cmd, "int"));
         else if (cmd.contains("float")) Store().SetFloat(key, static_cast<float>(Driver::Impl::Number(cmd, "float")));
         else Store().SetString(key, Driver::Impl::String(cmd, "text"));
+        if (Store().LostWrites() != lostBefore) {
+            throw DriverError("not saved: " + Store().Problem().value_or("the write did not reach storage"));
+        }
         return Json::object();
     });
 

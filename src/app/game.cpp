@@ -36,10 +36,15 @@ private:
 
 Game::Game(GameOptions options) : options_(std::move(options)) {
     dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-    if (!options_.memoryStore) store_ = SqliteStore::Open(PlayerStorePath(dataDir_));
+    std::string whyNot;
+    if (!options_.memoryStore) store_ = SqliteStore::Open(PlayerStorePath(dataDir_), &whyNot);
     if (!store_) {
-        if (!options_.memoryStore) engine::Debug::LogError("player data kept in memory for this run only");
-        store_ = std::make_unique<MemoryStore>();
+        auto memory = std::make_unique<MemoryStore>();
+        if (!options_.memoryStore) {
+            engine::Debug::LogError("player data kept in memory for this run only");
+            memory->MarkUnsaved(whyNot.empty() ? "the save file cannot be opened" : whyNot);
+        }
+        store_ = std::move(memory);
     }
     if (options_.keepLevelInMemory) {
         const std::vector<std::string> keys{std::string(UserData::level.key())};

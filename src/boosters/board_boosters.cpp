@@ -181,6 +181,7 @@ void BoardBoosters::DoSwap(HexaCellColumn& column) {
     }
     HexaCellColumn* moved = &column;
     auto finish = guard_.Wrap([this, moved, origin, target] {
+        StoreTransaction tx;
         if (origin != target) world().events().Emit(EventNameConst::useCompletedBoosterSwap);
         // The origin's chain may have emptied the moved stack; then there is nothing to detach.
         HexaCellColumn* still = target->hexaCellColumn == moved ? moved : nullptr;

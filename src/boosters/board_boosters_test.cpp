@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "boosters/booster_button.h"
 #include "economy/coin_image.h"
 #include "engine/ui.h"
+#include "platform/group_recording_store.h"
 
 namespace tessel {
 namespace {
@@ -340,6 +342,20 @@ TEST_F(BoardBoostersTest, ReviveStrikesWithoutScoreOrQuest) {
     EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useHammer), 0);
     EXPECT_EQ(h->CountSound(kSoundHammer), 1);
     EXPECT_EQ(h->CountSound(kSoundClearTile), 0);
+}
+
+TEST_F(BoardBoostersTest, ASwapsPaymentAndQuestCountAreWrittenAsOneGroup) {
+    Start(RectLevel(1, 2));
+    HexaCellColumn* a = Put(0, 0, {3, 3});
+    BoosterButton::Find(EnumBoosterType::swap)->OnClick();
+    GroupRecordingStore recorder;
+    DragThrough(a, {At(1, 1)});
+    h->Advance(0.2);
+    auto writes = recorder.Take();
+    EXPECT_GE(writes.size(), 2u);
+    EXPECT_EQ(GroupRecordingStore::GroupsOf(writes), std::set<int>{1});
+    EXPECT_EQ(UserData::boosterSwap, 0);
+    EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useSwap), 1);
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ void BoosterButton::ReduceDataBooster() {
         mc->isUseWinStreakBooster = false;
         return;
     }
+    StoreTransaction tx;
     // The count shown may be stale; what cannot be covered is not taken, so neither the stock
     // nor the coins go below zero.
     if (amount > 0 && CurrentAmount() > 0) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "board/board_test_fixture.h"
 #include "boosters/popup_win_streak_booster.h"
 #include "engine/operations.h"
+#include "platform/group_recording_store.h"
 
 namespace tessel {
 namespace {
@@ -169,6 +171,23 @@ TEST(BoosterButtonTest, NoCoinsAndNoneHeldOpensTheCoinsPopupAndStartsNothing) {
     EXPECT_TRUE(h.ui()->goPopupCoinNotEnough->activeSelf());
     EXPECT_EQ(engine::Operations::Call("BoosterButton.OnClick", {7LL}),
               "give the booster type: 0 hammer, 1 swap, 2 shuffle");
+}
+
+// The use's quest count and its payment are one action's writes.
+TEST(BoosterButtonTest, AShuffleAndItsPaymentAreWrittenAsOneGroup) {
+    for (int stock : {0, 2}) {
+        GameplayHarness h(RectLevel(1, 2));
+        UserData::boosterShuffle = stock;
+        UserData::coin = 60;
+        Button(EnumBoosterType::shuffle)->UpdateView();
+        GroupRecordingStore recorder;
+        ASSERT_EQ(engine::Operations::Call("BoosterButton.OnClick", {2LL}), "");
+        auto writes = recorder.Take();
+        EXPECT_GE(writes.size(), 2u) << stock;
+        EXPECT_EQ(GroupRecordingStore::GroupsOf(writes), std::set<int>{1}) << stock;
+        EXPECT_EQ(UserData::coin, stock > 0 ? 60 : 10);
+        EXPECT_EQ(UserData::boosterShuffle, stock > 0 ? stock - 1 : 0);
+    }
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ void HeartImage::UpdateTimeUnlimit(int expiredTimeSec, int nowSec) {
 }
 
 void HeartImage::UpdateTimeReduce() {
+    StoreTransaction tx;
     const int now = Now();
     const int start = UserData::heartTimeReduce;
     const int elapsed = start == 0 ? 0 : now - start;
@@ -103,6 +104,7 @@ void HeartImage::ReduceRemainSeconds() {
     --remainFillSeconds;
     UpdateTextTime();
     if (remainFillSeconds != 0) return;
+    StoreTransaction tx;
     // Lives may have been filled meanwhile by a grant that redraws no counter.
     UserData::heart = std::min(UserData::heart + 1, kMaxHeart);
     if (UserData::heart < kMaxHeart) {
@@ -153,6 +155,7 @@ void HeartImage::UpdateView() {
 
 bool HeartImage::TakeHeart() {
     if (UserData::heart <= 0 || UserData::heartTimeUnlimit > 0) return false;
+    StoreTransaction tx;
     UserData::heart -= 1;
     // A refill already running keeps its start.
     if (UserData::heartTimeReduce == 0) UserData::heartTimeReduce = Now();
@@ -173,6 +176,7 @@ void HeartImage::IncreaseLimitHeartSeconds(int rewardSeconds) {
     if (rewardSeconds <= 0) return;
     const int recorded = UserData::heartTimeUnlimit;
     const int base = recorded != 0 ? recorded : Now();
+    StoreTransaction tx;
     UserData::heartTimeUnlimit = base + rewardSeconds;
     UserData::heart = kMaxHeart;
     UserData::heartTimeReduce = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "economy/popup_refill_lives.h"
 #include "engine/clock.h"
 #include "engine/operations.h"
+#include "platform/group_recording_store.h"
 #include "services/ad_test_fixture.h"
 
 namespace tessel {
@@ -304,6 +306,54 @@ TEST_F(HeartTest, AVideoGivesOneLifeOnlyWhenWatched) {
     const auto names = Names(analytics);
     EXPECT_EQ(std::count(names.begin(), names.end(), "popup_refill_lives_ad_tapped"), 2);
     EXPECT_EQ(std::count(names.begin(), names.end(), "popup_refill_lives_rewarded"), 1);
+}
+
+// Every change of lives that touches more than one value is written as one group.
+TEST_F(HeartTest, EachChangeOfLivesIsWrittenAsOneGroup) {
+    auto oneGroup = [](GroupRecordingStore& recorder, std::size_t atLeast) {
+        auto writes = recorder.Take();
+        EXPECT_GE(writes.size(), atLeast);
+        EXPECT_EQ(GroupRecordingStore::GroupsOf(writes).size(), 1u);
+        EXPECT_EQ(GroupRecordingStore::GroupsOf(writes).count(0), 0u);
+    };
+    Open(3, kNow - 30 * kMinute + 1);  // the running period ends in a second
+    {
+        SCOPED_TRACE("the timer refills a life");
+        GroupRecordingStore recorder;
+        Seconds(1);
+        oneGroup(recorder, 2);
+        EXPECT_EQ(UserData::heart, 4);
+    }
+    {
+        SCOPED_TRACE("lives refilled while away");
+        UserData::heartTimeReduce = Now() - 31 * kMinute;
+        GroupRecordingStore recorder;
+        hearts_->UpdateTimeReduce();
+        oneGroup(recorder, 2);
+        EXPECT_EQ(UserData::heart, 5);
+    }
+    {
+        SCOPED_TRACE("a life taken");
+        GroupRecordingStore recorder;
+        EXPECT_TRUE(HeartImage::TakeHeart());
+        oneGroup(recorder, 2);
+    }
+    {
+        SCOPED_TRACE("a life bought");
+        UserData::coin = 200;
+        GroupRecordingStore recorder;
+        refill->OnCoinTapped();
+        oneGroup(recorder, 2);
+        EXPECT_EQ(UserData::heart, 5);
+        EXPECT_EQ(UserData::coin, 200 - PopupRefillLives::kCoinPrice);
+    }
+    {
+        SCOPED_TRACE("unlimited lives granted");
+        UserData::heart = 2;
+        GroupRecordingStore recorder;
+        HeartImage::IncreaseLimitHeartSeconds(600);
+        oneGroup(recorder, 3);
+    }
 }
 
 }  // namespace

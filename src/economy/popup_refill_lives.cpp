@@ -73,6 +73,7 @@ void PopupRefillLives::OnCoinTapped() {
     if (UserData::coin < kCoinPrice) {
         if (goPopupCoin) goPopupCoin->SetActive(true);
     } else {
+        StoreTransaction tx;
         UserData::coin -= kCoinPrice;
         if (CoinImage::instance) CoinImage::instance->Refresh();
         RewardHeart();

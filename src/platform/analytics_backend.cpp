@@ -1,8 +1,12 @@
 #include "platform/analytics_backend.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -10,6 +14,7 @@
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "platform/data_dir.h"
 
 namespace tessel {
 namespace {
@@ -79,17 +84,70 @@ std::filesystem::path SdkEventsLogPath(const std::filesystem::path& dataDir) {
     return dataDir / kSdkEventsFileName;
 }
 
-JsonlAnalyticsBackend::JsonlAnalyticsBackend(std::filesystem::path path) : path_(std::move(path)) {}
+JsonlAnalyticsBackend::JsonlAnalyticsBackend(std::filesystem::path path, std::uintmax_t maxBytes)
+    : path_(std::move(path)), maxBytes_(maxBytes) {}
+
+JsonlAnalyticsBackend::~JsonlAnalyticsBackend() {
+    Close();
+}
+
+std::filesystem::path JsonlAnalyticsBackend::OldPath() const {
+    return std::filesystem::path(path_.native() + ".1");
+}
+
+void JsonlAnalyticsBackend::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
 
 bool JsonlAnalyticsBackend::EnsureOpen() {
-    if (out_.is_open() && out_.good()) return true;
-    out_.close();
-    out_.clear();
+    if (fd_ >= 0) return true;
     // The data directory may not exist yet on a first run.
     std::error_code ec;
-    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-    out_.open(path_, std::ios::out | std::ios::app | std::ios::binary);
-    return out_.is_open() && out_.good();
+    if (path_.has_parent_path()) CreatePrivateDirectories(path_.parent_path(), ec);
+    fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Close();
+        return false;
+    }
+    // A file from a build that made it readable to all becomes the owner's alone.
+    if ((st.st_mode & 077) != 0) ::fchmod(fd_, st.st_mode & 0700);
+    size_ = static_cast<std::uintmax_t>(st.st_size);
+    char last = '\n';
+    if (size_ > 0 && ::pread(fd_, &last, 1, st.st_size - 1) != 1) last = '\n';
+    lineOpen_ = last != '\n';
+    return true;
+}
+
+void JsonlAnalyticsBackend::RotateBefore(std::size_t adding) {
+    if (size_ == 0 || size_ + adding <= maxBytes_) return;
+    Close();
+    std::error_code ec;
+    std::filesystem::rename(path_, OldPath(), ec);
+    // Appending on beats losing events; the size check runs again with the next event.
+    if (ec && !rotateFailureReported_) {
+        rotateFailureReported_ = true;
+        engine::Debug::LogError(fmt::format("analytics: cannot rotate {}: {}; appending on",
+                                            path_.string(), ec.message()));
+    }
+}
+
+bool JsonlAnalyticsBackend::Append(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+        size_ += static_cast<std::uintmax_t>(n);
+    }
+    if (done == bytes.size()) return true;
+    // Whatever part got in, the next event must not be glued to it.
+    if (done > 0) lineOpen_ = true;
+    Close();
+    return false;
 }
 
 void JsonlAnalyticsBackend::ReportFailure(std::string_view what) {
@@ -103,14 +161,20 @@ void JsonlAnalyticsBackend::ReportFailure(std::string_view what) {
 void JsonlAnalyticsBackend::LogEvent(const AnalyticsEventData& event) {
     try {
         std::string line = EventLine(event, sdkTag_);
+        line.push_back('\n');
+        if (EnsureOpen()) {
+            RotateBefore(line.size() + (lineOpen_ ? 1 : 0));
+        }
         if (!EnsureOpen()) {
             ReportFailure("cannot open for appending");
             return;
         }
-        line.push_back('\n');
-        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-        out_.flush();
-        if (!out_.good()) ReportFailure("cannot write to");
+        if (lineOpen_) line.insert(line.begin(), '\n');
+        if (Append(line)) {
+            lineOpen_ = false;
+        } else {
+            ReportFailure("cannot write to");
+        }
     } catch (const std::exception& e) {
         ReportFailure(fmt::format("error ({}) writing", e.what()));
     } catch (...) {
@@ -118,8 +182,9 @@ void JsonlAnalyticsBackend::LogEvent(const AnalyticsEventData& event) {
     }
 }
 
-JsonlSdkBackend::JsonlSdkBackend(std::filesystem::path path, std::string sdk)
-    : JsonlAnalyticsBackend(std::move(path)) {
+JsonlSdkBackend::JsonlSdkBackend(std::filesystem::path path, std::string sdk,
+                                 std::uintmax_t maxBytes)
+    : JsonlAnalyticsBackend(std::move(path), maxBytes) {
     sdkTag_ = std::move(sdk);
 }
 

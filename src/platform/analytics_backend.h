@@ -4,7 +4,6 @@
 // memory for tests and the driver). Attribution and social SDK calls have their own channels.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -45,13 +44,25 @@ inline constexpr const char* kSdkEventsFileName = "sdk_events.jsonl";
 std::filesystem::path AnalyticsLogPath(const std::filesystem::path& dataDir);
 std::filesystem::path SdkEventsLogPath(const std::filesystem::path& dataDir);
 
-// One JSON object per line, appended and flushed per event so a crash loses at most the event
-// being written. A file that cannot be opened or written is reported once and events are dropped.
+// Past this size a log file is renamed to "<name>.1" (replacing the one before) and a new one
+// begins, so the files never take more than about twice this.
+inline constexpr std::uintmax_t kAnalyticsFileMaxBytes = 8u * 1024u * 1024u;
+
+// One JSON object per line, appended and written through per event so a crash loses at most the
+// event being written; a run whose file ends in a line cut short starts on a fresh line. The
+// file is for its owner alone. A file that cannot be opened or written is reported once and
+// events are dropped.
 class JsonlAnalyticsBackend : public AnalyticsBackend {
   public:
-    explicit JsonlAnalyticsBackend(std::filesystem::path path);
+    explicit JsonlAnalyticsBackend(std::filesystem::path path,
+                                   std::uintmax_t maxBytes = kAnalyticsFileMaxBytes);
+    ~JsonlAnalyticsBackend() override;
+    JsonlAnalyticsBackend(const JsonlAnalyticsBackend&) = delete;
+    JsonlAnalyticsBackend& operator=(const JsonlAnalyticsBackend&) = delete;
     void LogEvent(const AnalyticsEventData& event) override;
     const std::filesystem::path& path() const { return path_; }
+    // "<path>.1": the file's previous part.
+    std::filesystem::path OldPath() const;
 
   protected:
     // Stamped on every line when not empty; an event's own sdk field wins.
@@ -59,17 +70,27 @@ class JsonlAnalyticsBackend : public AnalyticsBackend {
 
   private:
     bool EnsureOpen();
+    void Close();
+    void RotateBefore(std::size_t adding);
+    // Writes all of `bytes`; false, with the file closed, when it could not.
+    bool Append(const std::string& bytes);
     void ReportFailure(std::string_view what);
 
     std::filesystem::path path_;
-    std::ofstream out_;
+    std::uintmax_t maxBytes_;
+    int fd_ = -1;
+    std::uintmax_t size_ = 0;
+    // The file ends inside a line: the next event starts a new one.
+    bool lineOpen_ = false;
     bool failureReported_ = false;
+    bool rotateFailureReported_ = false;
 };
 
 // The same lines with an "sdk" field, for calls meant for an attribution or social SDK.
 class JsonlSdkBackend : public JsonlAnalyticsBackend {
   public:
-    JsonlSdkBackend(std::filesystem::path path, std::string sdk);
+    JsonlSdkBackend(std::filesystem::path path, std::string sdk,
+                    std::uintmax_t maxBytes = kAnalyticsFileMaxBytes);
 };
 
 class MemoryAnalyticsBackend : public AnalyticsBackend {

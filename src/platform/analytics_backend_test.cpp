@@ -1,6 +1,7 @@
 #include "platform/analytics_backend.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -114,6 +115,83 @@ TEST(JsonlAnalyticsBackend, AppendsToWhatEarlierRunsWrote) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["name"], "from_last_run");
     EXPECT_EQ(lines[2]["name"], "level_win");
+}
+
+std::vector<std::string> RawLines(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+TEST(JsonlAnalyticsBackend, ARunStartsOnAFreshLineAfterOneCutShort) {
+    TempDir dir;
+    const auto path = AnalyticsLogPath(dir.path());
+    const std::string cut = R"({"name":"from_last_run","par)";
+    {
+        std::ofstream earlier(path, std::ios::binary);
+        earlier << R"({"name":"whole","params":[],"time":1,"session":"old"})" << '\n' << cut;
+    }
+    JsonlAnalyticsBackend(path).LogEvent(SampleEvent());
+    JsonlAnalyticsBackend(path).LogEvent(SampleEvent());
+    auto lines = RawLines(path);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], cut);
+    for (std::size_t i : {2u, 3u}) {
+        EXPECT_EQ(nlohmann::json::parse(lines[i])["name"], "level_win") << lines[i];
+    }
+}
+
+// Events numbered in order; each file holds whole lines, the old one the run just before.
+TEST(JsonlAnalyticsBackend, RotatesAtItsSizeLimitKeepingOneOldFile) {
+    TempDir dir;
+    const auto path = AnalyticsLogPath(dir.path());
+    constexpr std::uintmax_t kLimit = 1000;
+    JsonlAnalyticsBackend backend(path, kLimit);
+    EXPECT_EQ(backend.OldPath(), dir.path() / "analytics.jsonl.1");
+    constexpr int kEvents = 40;
+    for (int n = 0; n < kEvents; ++n) {
+        AnalyticsEventData event = SampleEvent();
+        event.params = {{"n", std::int64_t{n}}};
+        backend.LogEvent(event);
+        EXPECT_LE(std::filesystem::file_size(path), kLimit) << n;
+    }
+    ASSERT_TRUE(std::filesystem::exists(backend.OldPath()));
+    EXPECT_LE(std::filesystem::file_size(backend.OldPath()), kLimit);
+    const auto files = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                     std::filesystem::directory_iterator());
+    EXPECT_EQ(files, 2);
+
+    std::vector<std::int64_t> numbers;
+    for (const auto& file : {backend.OldPath(), path}) {
+        for (const auto& line : ReadLines(file)) numbers.push_back(line["params"][0]["value"]);
+    }
+    ASSERT_GE(numbers.size(), 2u);
+    EXPECT_EQ(numbers.back(), kEvents - 1);
+    for (std::size_t i = 1; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
+    // The old file was full: the next line would not have fitted.
+    EXPECT_GT(std::filesystem::file_size(backend.OldPath()) + 100, kLimit);
+}
+
+TEST(JsonlAnalyticsBackend, TheFileAndTheFoldersItMakesAreTheOwnersAlone) {
+    TempDir dir;
+    const mode_t saved = umask(022);
+    const auto path = AnalyticsLogPath(dir.path() / "share" / "tessel");
+    JsonlAnalyticsBackend(path).LogEvent(SampleEvent());
+    umask(saved);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir.path() / "share").permissions(), fs::perms::owner_all);
+
+    // A file an older build left readable to all is taken back.
+    const auto old = dir.path() / "old.jsonl";
+    std::ofstream(old) << "";
+    fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read);
+    JsonlAnalyticsBackend(old).LogEvent(SampleEvent());
+    EXPECT_EQ(fs::status(old).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(JsonlAnalyticsBackend, InvalidUtf8IsReplacedNotLost) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
+
+#include "platform/temp_dir.h"
 
 namespace tessel {
 namespace {
@@ -52,6 +56,34 @@ TEST_F(DataDirTest, FollowsXdgThenHome) {
         EXPECT_EQ(DefaultDataDir(), std::filesystem::path(c.expected))
             << (c.xdg ? c.xdg : "(unset)");
     }
+}
+
+TEST(PrivateDirectories, MissingFoldersAreMadeForTheOwnerAloneAndOthersAreLeftAlone) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    fs::create_directory(dir.path() / "shared");
+    fs::permissions(dir.path() / "shared", fs::perms::owner_all | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+    const mode_t saved = umask(022);
+    std::error_code ec;
+    EXPECT_TRUE(CreatePrivateDirectories(dir.path() / "shared" / "a" / "tessel", ec))
+        << ec.message();
+    EXPECT_TRUE(CreatePrivateDirectories(dir.path() / "shared" / "a" / "tessel", ec))
+        << ec.message();
+    umask(saved);
+    EXPECT_EQ(fs::status(dir.path() / "shared" / "a").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir.path() / "shared" / "a" / "tessel").permissions(),
+              fs::perms::owner_all);
+    EXPECT_NE(fs::status(dir.path() / "shared").permissions() & fs::perms::others_read,
+              fs::perms::none);
+
+    std::ofstream(dir.path() / "file") << "x";
+    EXPECT_FALSE(CreatePrivateDirectories(dir.path() / "file" / "tessel", ec));
+    EXPECT_TRUE(ec);
+    EXPECT_FALSE(CreatePrivateDirectories(dir.path() / "file", ec));
+    EXPECT_TRUE(ec);
 }
 
 TEST_F(DataDirTest, StoreFileIsPlayerDbInTheDataDir) {

@@ -39,4 +39,8 @@ void InstallStore(KeyValueStore* store) {
     Installed() = store;
 }
 
+std::optional<std::string> StoreProblem() {
+    return Store().Problem();
+}
+
 }  // namespace tessel

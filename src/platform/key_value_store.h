@@ -2,6 +2,7 @@
 // The player's saved values: ints, floats and texts under text keys. Each key keeps one type;
 // reading it as another type gives the caller's default, so a value written by an older build
 // under a reused key never turns into nonsense.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ public:
     // outermost group. Stores without storage of their own need no grouping.
     virtual void BeginTransaction() {}
     virtual void CommitTransaction() {}
+
+    // Why progress is not being saved: the reason the latest lost write was lost, or why the
+    // store keeps nothing beyond this run. nullopt while every write has reached storage.
+    virtual std::optional<std::string> Problem() const { return std::nullopt; }
+    // Writes (a group counts as one) that did not reach storage. A caller that must know
+    // whether its own write was saved compares the count before and after it.
+    virtual std::uint64_t LostWrites() const { return 0; }
 };
 
 // The store the static data classes read and write. Never null: until the app or a test
@@ -41,6 +49,8 @@ public:
 KeyValueStore& Store();
 // The caller keeps ownership; nullptr restores the internal memory store.
 void InstallStore(KeyValueStore* store);
+// Store().Problem(): what the player should be told when progress is not being saved.
+std::optional<std::string> StoreProblem();
 
 // The writes of one player action (a payout, a purchase), committed as one when the outermost
 // scope closes: `StoreTransaction tx; UserData::coin += 5; UserData::level += 1;`

@@ -160,5 +160,22 @@ TEST(StoreAccess, FallsBackToMemoryAndHonoursTheInstalledStore) {
     Store().DeleteKey("fallbackKey");
 }
 
+TEST(StoreAccess, AStandInStoreKeepsValuesButReportsEveryWriteAsLost) {
+    MemoryStore standIn;
+    InstallStore(&standIn);
+    EXPECT_EQ(StoreProblem(), std::nullopt);
+    Store().SetInt("keyCoin", 1);
+    EXPECT_EQ(Store().LostWrites(), 0u);
+
+    standIn.MarkUnsaved("unable to open database file");
+    EXPECT_EQ(StoreProblem(), "unable to open database file");
+    Store().SetInt("keyCoin", 2);
+    Store().SetString("keyDateActive", "2027131");
+    Store().DeleteKey("keyCoin");
+    EXPECT_EQ(Store().LostWrites(), 3u);
+    EXPECT_EQ(Store().FindString("keyDateActive"), "2027131");
+    InstallStore(nullptr);
+}
+
 }  // namespace
 }  // namespace tessel

@@ -13,6 +13,7 @@ std::optional<T> MemoryStore::Find(std::string_view key) const {
 }
 
 void MemoryStore::Put(std::string_view key, Value value) {
+    if (unsaved_) ++lostWrites_;
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
@@ -46,6 +47,7 @@ bool MemoryStore::HasKey(std::string_view key) const {
 }
 
 void MemoryStore::DeleteKey(std::string_view key) {
+    if (unsaved_) ++lostWrites_;
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
 }

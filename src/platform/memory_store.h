@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "platform/key_value_store.h"
@@ -24,6 +25,12 @@ public:
     void DeleteKey(std::string_view key) override;
     void Flush() override {}
 
+    // Marks this store as the stand-in for one that could not be opened: it still keeps
+    // values for the run, but reports every write as lost, with this reason.
+    void MarkUnsaved(std::string reason) { unsaved_ = std::move(reason); }
+    std::optional<std::string> Problem() const override { return unsaved_; }
+    std::uint64_t LostWrites() const override { return lostWrites_; }
+
     void Clear() { values_.clear(); }
     std::size_t size() const { return values_.size(); }
 
@@ -34,6 +41,8 @@ private:
     void Put(std::string_view key, Value value);
 
     std::map<std::string, Value, std::less<>> values_;
+    std::optional<std::string> unsaved_;
+    std::uint64_t lostWrites_ = 0;
 };
 
 }  // namespace tessel

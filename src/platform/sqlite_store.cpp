@@ -1,8 +1,9 @@
 #include "platform/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "platform/data_dir.h"
 
 namespace tessel {
 
@@ -63,24 +65,6 @@ bool IsUnreadableFile(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-struct Verdict {
-    enum { Usable, Unreadable, Failed } outcome = Usable;
-    std::string reason;
-};
-
-// "file:" URI for a path, so that '?', '#' and '%' in directory names stay part of the path.
-std::string FileUri(const fs::path& file, const char* query) {
-    std::string uri = "file:";
-    for (unsigned char ch : file.native()) {
-        if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
-            uri.push_back(static_cast<char>(ch));
-        } else {
-            uri += fmt::format("%{:02X}", ch);
-        }
-    }
-    return uri + query;
-}
-
 // Runs one statement and returns its first column of its first row ("" for no row).
 int FirstText(sqlite3* db, const char* sql, std::string& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -99,51 +83,6 @@ int FirstText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
-// Looks at an existing file without changing a byte of it or of its side files: a read-write
-// connection would switch the header to WAL and, on closing, delete a -wal it cannot use.
-Verdict Probe(const fs::path& file) {
-    Verdict verdict;
-    std::error_code ec;
-    if (!fs::exists(file, ec) || fs::file_size(file, ec) == 0 || ec) return verdict;
-
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(FileUri(file, "?immutable=1").c_str(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto finish = [&](decltype(Verdict::outcome) outcome, std::string reason) {
-        verdict.outcome = outcome;
-        verdict.reason = std::move(reason);
-        sqlite3_close_v2(db);
-        return verdict;
-    };
-    if (rc != SQLITE_OK) {
-        return finish(Verdict::Failed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    }
-    auto failure = [&](int code) {
-        return finish(IsUnreadableFile(code) ? Verdict::Unreadable : Verdict::Failed,
-                      sqlite3_errmsg(db));
-    };
-
-    std::string text;
-    rc = FirstText(db, "PRAGMA quick_check", text);
-    if (rc != SQLITE_OK) return failure(rc);
-    if (text != "ok") return finish(Verdict::Unreadable, "integrity check: " + text);
-
-    rc = FirstText(db, "SELECT type FROM sqlite_schema WHERE lower(name) = 'kv'", text);
-    if (rc != SQLITE_OK) return failure(rc);
-    if (text.empty()) return finish(Verdict::Usable, "");
-    if (text != "table") return finish(Verdict::Unreadable, "\"kv\" is a " + text);
-    // A table "kv" of another shape belongs to some other program.
-    for (const char* sql : {kSelect, kUpsert, kDelete}) {
-        sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_OK) {
-            return finish(Verdict::Unreadable, std::string("foreign table: ") + sqlite3_errmsg(db));
-        }
-    }
-    return finish(Verdict::Usable, "");
-}
-
 struct Attempt {
     sqlite3* db = nullptr;
     std::unique_ptr<detail::SqliteStatements> statements;
@@ -156,12 +95,19 @@ struct Attempt {
         unreadable = fileIsBad;
         reason = std::move(why);
         statements.reset();
+        // Closing would checkpoint the log into the main file and delete it: the files stay
+        // as they were found, whether they are kept aside or tried again later.
+        if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(db);
         db = nullptr;
     }
 };
 
-Attempt OpenReadWrite(const fs::path& file) {
+// Opens the store the ordinary way, write-ahead log included: only that view tells a sound
+// store from a damaged one, since a main file caught mid-checkpoint makes sense only together
+// with its log. The checks come before anything is written, so a file judged unreadable is
+// kept aside exactly as it was found.
+Attempt OpenChecked(const fs::path& file) {
     Attempt attempt;
     int rc =
         sqlite3_open_v2(file.c_str(), &attempt.db,
@@ -173,6 +119,42 @@ Attempt OpenReadWrite(const fs::path& file) {
     }
     sqlite3* db = attempt.db;
     sqlite3_busy_timeout(db, 2000);
+
+    auto failure = [&](int code) { attempt.Fail(IsUnreadableFile(code), sqlite3_errmsg(db)); };
+    std::string text;
+    rc = FirstText(db, "PRAGMA quick_check", text);
+    if (rc != SQLITE_OK) {
+        failure(rc);
+        return attempt;
+    }
+    if (text != "ok") {
+        attempt.Fail(true, "integrity check: " + text);
+        return attempt;
+    }
+    rc = FirstText(db, "SELECT type FROM sqlite_schema WHERE lower(name) = 'kv'", text);
+    if (rc != SQLITE_OK) {
+        failure(rc);
+        return attempt;
+    }
+    if (!text.empty() && text != "table") {
+        attempt.Fail(true, "\"kv\" is a " + text);
+        return attempt;
+    }
+    // A table "kv" of another shape belongs to some other program.
+    if (!text.empty()) {
+        for (const char* sql : {kSelect, kUpsert, kDelete}) {
+            sqlite3_stmt* stmt = nullptr;
+            rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+            sqlite3_finalize(stmt);
+            if (rc == SQLITE_OK) continue;
+            if (rc == SQLITE_ERROR || IsUnreadableFile(rc)) {
+                attempt.Fail(true, std::string("foreign table: ") + sqlite3_errmsg(db));
+                return attempt;
+            }
+            failure(rc);
+            return attempt;
+        }
+    }
 
     auto exec = [&](const char* sql) {
         char* error = nullptr;
@@ -207,6 +189,24 @@ Attempt OpenReadWrite(const fs::path& file) {
         return attempt;
     }
     return attempt;
+}
+
+// SQLite creates a database with the mode it finds for new files and gives its side files the
+// mode of the database: a database made here for the owner alone keeps them all so. Files of
+// older runs lose the access they had for others.
+void MakeFileOwnerOnly(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return;
+    MakeOwnerOnly(file);
+    for (const char* suffix : kSideSuffixes) {
+        fs::path side(file.native() + suffix);
+        if (fs::exists(side, ec)) MakeOwnerOnly(side);
+    }
 }
 
 bool AnyExists(const fs::path& base) {
@@ -249,25 +249,32 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& error) 
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, std::string* whyNot) {
+    auto fail = [&](std::string line, std::string reason) {
+        engine::Debug::LogError(line);
+        if (whyNot) *whyNot = std::move(reason);
+        return nullptr;
+    };
     std::error_code ec;
     if (file.has_parent_path()) {
-        fs::create_directories(file.parent_path(), ec);
+        CreatePrivateDirectories(file.parent_path(), ec);
         if (ec) {
-            engine::Debug::LogError(fmt::format("Player store {}: cannot create its directory: {}",
-                                                file.native(), ec.message()));
-            return nullptr;
+            return fail(fmt::format("Player store {}: cannot create its directory: {}",
+                                    file.native(), ec.message()),
+                        "cannot create the data folder: " + ec.message());
         }
     }
 
+    std::string moveError;
     auto keepAside = [&](const std::string& reason) {
         fs::path aside = AsideName(file);
-        std::string moveError;
         if (!MoveAside(file, aside, moveError)) {
             engine::Debug::LogError(fmt::format(
                 "Player store {} is not a usable database ({}) and could not be moved aside to "
                 "{}: {}",
                 file.native(), reason, aside.native(), moveError));
+            if (whyNot)
+                *whyNot = "the save file is damaged and cannot be moved aside: " + moveError;
             return false;
         }
         engine::Debug::LogError(fmt::format(
@@ -277,27 +284,17 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file) {
         return true;
     };
 
-    Verdict verdict = Probe(file);
-    if (verdict.outcome == Verdict::Failed) {
-        engine::Debug::LogError(
-            fmt::format("Player store {} cannot be opened: {}", file.native(), verdict.reason));
-        return nullptr;
-    }
-    bool movedAside = false;
-    if (verdict.outcome == Verdict::Unreadable) {
-        if (!keepAside(verdict.reason)) return nullptr;
-        movedAside = true;
-    }
-    Attempt attempt = OpenReadWrite(file);
-    // Damage the probe could not see (say, in the write-ahead log) shows up only now.
-    if (!attempt.db && attempt.unreadable && !movedAside) {
+    MakeFileOwnerOnly(file);
+    Attempt attempt = OpenChecked(file);
+    if (!attempt.db && attempt.unreadable) {
         if (!keepAside(attempt.reason)) return nullptr;
-        attempt = OpenReadWrite(file);
+        MakeFileOwnerOnly(file);
+        attempt = OpenChecked(file);
     }
     if (!attempt.db) {
-        engine::Debug::LogError(
-            fmt::format("Player store {} cannot be opened: {}", file.native(), attempt.reason));
-        return nullptr;
+        return fail(
+            fmt::format("Player store {} cannot be opened: {}", file.native(), attempt.reason),
+            attempt.reason);
     }
     return std::unique_ptr<SqliteStore>(
         new SqliteStore(file, attempt.db, std::move(attempt.statements)));
@@ -340,7 +337,7 @@ void SqliteStore::Upsert(std::string_view key, Kind kind, Bind&& bind) {
     BindText(stmt, 1, key);
     sqlite3_bind_int(stmt, 2, static_cast<int>(kind));
     bind(stmt);
-    if (sqlite3_step(stmt) != SQLITE_DONE) ReportError("writing", key);
+    StepWrite(stmt, "writing", key);
 }
 
 std::optional<int> SqliteStore::FindInt(std::string_view key) const {
@@ -397,10 +394,76 @@ void SqliteStore::DeleteKey(std::string_view key) {
     sqlite3_stmt* stmt = statements_->remove;
     ResetOnExit reset{stmt};
     BindText(stmt, 1, key);
-    if (sqlite3_step(stmt) != SQLITE_DONE) ReportError("deleting", key);
+    StepWrite(stmt, "deleting", key);
+}
+
+bool SqliteStore::StepWrite(sqlite3_stmt* stmt, const char* what, std::string_view key) {
+    // The group is lost already, and was reported when it was.
+    if (depth_ > 0 && groupLost_) return false;
+    if (sqlite3_step(stmt) == SQLITE_DONE) return true;
+    std::string why = sqlite3_errmsg(db_);
+    sqlite3_reset(stmt);
+    engine::Debug::LogError(
+        fmt::format("Player store {}: {} \"{}\" failed: {}", file_.native(), what, key, why));
+    problem_ = why;
+    if (depth_ == 0) {
+        ++lostWrites_;
+        return false;
+    }
+    // SQLite may have rolled the transaction back already; if it has not, the group's earlier
+    // writes must not be committed without this one. Either way the rest of the group would
+    // otherwise be committed one by one, outside any transaction.
+    groupLost_ = true;
+    RollBackGroup();
+    return false;
+}
+
+void SqliteStore::RollBackGroup() {
+    if (sqlite3_get_autocommit(db_)) return;
+    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        engine::Debug::LogError(fmt::format("Player store {}: rolling back failed: {}",
+                                            file_.native(), sqlite3_errmsg(db_)));
+    }
+}
+
+void SqliteStore::BeginTransaction() {
+    if (depth_++ > 0) return;
+    groupLost_ = false;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    // Written one by one instead, the group could be stored in part.
+    problem_ = sqlite3_errmsg(db_);
+    groupLost_ = true;
+    engine::Debug::LogError(fmt::format("Player store {}: cannot start a group of writes: {}",
+                                        file_.native(), *problem_));
+    RollBackGroup();
+}
+
+void SqliteStore::CommitTransaction() {
+    if (depth_ == 0) return;
+    if (--depth_ > 0) return;
+    if (groupLost_) {
+        groupLost_ = false;
+        ++lostWrites_;
+    } else if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        problem_ = sqlite3_errmsg(db_);
+        ++lostWrites_;
+        engine::Debug::LogError(fmt::format("Player store {}: saving a group of writes failed: {}",
+                                            file_.native(), *problem_));
+        // A commit that failed (a busy one in particular) can leave the transaction open.
+        RollBackGroup();
+    }
+    if (flushPending_) {
+        flushPending_ = false;
+        Flush();
+    }
 }
 
 void SqliteStore::Flush() {
+    // A checkpoint cannot take what is not committed yet: flush when the group closes.
+    if (depth_ > 0) {
+        flushPending_ = true;
+        return;
+    }
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         engine::Debug::LogError(

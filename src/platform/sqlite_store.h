@@ -1,9 +1,14 @@
 #pragma once
-// The player store on disk: one SQLite database in WAL mode. Every write is its own committed
-// transaction, so a process killed right after a write still finds the value on reopen;
-// Flush() additionally makes it survive a power cut.
+// The player store on disk: one SQLite database in WAL mode. Every write outside a group is its
+// own committed transaction, and a group (BeginTransaction ... CommitTransaction) is one, so a
+// process killed right after a write or a group still finds it on reopen; Flush() additionally
+// makes it survive a power cut. A write that fails loses its whole group; both are reported
+// through Problem() and LostWrites().
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/key_value_store.h"
 
@@ -19,8 +24,10 @@ class SqliteStore : public KeyValueStore {
 public:
     // Creates the parent directories. A file that is not a usable database is renamed aside
     // (never deleted or overwritten) and a fresh store is started. nullptr, with a log line,
-    // when no database can be opened there at all.
-    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file);
+    // when no database can be opened there at all; then `whyNot`, if given, receives a short
+    // reason fit to show the player.
+    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file,
+                                             std::string* whyNot = nullptr);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -38,6 +45,15 @@ public:
     void DeleteKey(std::string_view key) override;
     void Flush() override;
 
+    // Groups nest by joining the outermost, which alone commits. A failed write inside a group
+    // rolls the group back at once and the rest of its writes are dropped, so that a group is
+    // never stored in part; reads then see what storage holds.
+    void BeginTransaction() override;
+    void CommitTransaction() override;
+
+    std::optional<std::string> Problem() const override { return problem_; }
+    std::uint64_t LostWrites() const override { return lostWrites_; }
+
     const std::filesystem::path& file() const { return file_; }
 
 private:
@@ -51,11 +67,20 @@ private:
     bool Select(std::string_view key, Kind kind, Read&& read) const;
     template <typename Bind>
     void Upsert(std::string_view key, Kind kind, Bind&& bind);
+    // Steps a write statement; false when the write was dropped or did not reach storage.
+    bool StepWrite(sqlite3_stmt* stmt, const char* what, std::string_view key);
+    void WriteLost(const std::string& what);
+    void RollBackGroup();
     void ReportError(const char* what, std::string_view key) const;
 
     std::filesystem::path file_;
     sqlite3* db_;
     std::unique_ptr<detail::SqliteStatements> statements_;
+    int depth_ = 0;
+    bool groupLost_ = false;
+    bool flushPending_ = false;
+    std::optional<std::string> problem_;
+    std::uint64_t lostWrites_ = 0;
 };
 
 }  // namespace tessel

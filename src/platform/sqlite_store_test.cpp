@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "platform/sqlite_fault_vfs.h"
 #include "platform/temp_dir.h"
 
 namespace tessel {
@@ -37,6 +40,35 @@ int CountErrors(const engine::MemoryLogSink& log) {
     return n;
 }
 
+// What a second connection, as another process would, sees committed under a key.
+std::optional<std::string> Committed(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT CAST(value AS TEXT) FROM kv WHERE key = ?1", -1, &stmt,
+                           nullptr);
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            value = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Whether another connection can write now, i.e. this one holds no transaction open.
+bool OthersCanWrite(const fs::path& file) {
+    sqlite3* db = nullptr;
+    bool ok =
+        sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+        sqlite3_exec(db, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
 class SqliteStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
@@ -52,6 +84,32 @@ TEST_F(SqliteStoreTest, CreatesMissingParentDirectories) {
     ASSERT_NE(store, nullptr);
     store->SetInt("keyLevel", 3);
     EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(SqliteStoreTest, TheStoreAndTheFoldersItMakesAreTheOwnersAlone) {
+    const mode_t saved = umask(022);
+    const fs::path file = dir_.path() / "share" / "tessel" / "player.db";
+    {
+        auto store = SqliteStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("keyCoin", 3);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const fs::path p(file.native() + suffix);
+            ASSERT_TRUE(fs::exists(p)) << p;
+            EXPECT_EQ(fs::status(p).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+                << p;
+        }
+    }
+    umask(saved);
+    EXPECT_EQ(fs::status(file.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir_.path() / "share").permissions(), fs::perms::owner_all);
+
+    // A store an older build left readable to all is taken back when opened.
+    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    auto store = SqliteStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(store->FindInt("keyCoin"), 3);
 }
 
 TEST_F(SqliteStoreTest, ValuesAndTheirTypesSurviveReopening) {
@@ -241,6 +299,260 @@ TEST_F(SqliteStoreTest, CommittedWritesSurviveSigkill) {
         EXPECT_EQ(store->FindString(fmt::format("text{}", i)), fmt::format("value {}", i)) << i;
     }
     EXPECT_EQ(CountErrors(log), 0);
+}
+
+TEST_F(SqliteStoreTest, NestedGroupsCommitOnceWhenTheOutermostCloses) {
+    auto store = SqliteStore::Open(File());
+    ASSERT_NE(store, nullptr);
+    InstallStore(store.get());
+    {
+        StoreTransaction outer;
+        store->SetInt("keyCoin", 15);
+        {
+            StoreTransaction inner;
+            store->SetInt("keyLevel", 4);
+        }
+        // The inner scope joined the outer one: nothing is committed yet, though this
+        // connection reads its own writes.
+        EXPECT_EQ(Committed(File(), "keyLevel"), std::nullopt);
+        EXPECT_EQ(Committed(File(), "keyCoin"), std::nullopt);
+        EXPECT_EQ(store->FindInt("keyLevel"), 4);
+        store->SetInt("keyScore", 10);
+    }
+    InstallStore(nullptr);
+    EXPECT_EQ(Committed(File(), "keyCoin"), "15");
+    EXPECT_EQ(Committed(File(), "keyLevel"), "4");
+    EXPECT_EQ(Committed(File(), "keyScore"), "10");
+    EXPECT_TRUE(OthersCanWrite(File()));
+    // An unmatched close changes nothing and writes go on committing one by one.
+    store->CommitTransaction();
+    store->SetInt("keyHeart", 3);
+    EXPECT_EQ(Committed(File(), "keyHeart"), "3");
+    EXPECT_EQ(store->LostWrites(), 0u);
+    EXPECT_EQ(store->Problem(), std::nullopt);
+}
+
+TEST_F(SqliteStoreTest, FlushInsideAGroupTakesTheGroupIntoTheMainFile) {
+    auto store = SqliteStore::Open(File());
+    ASSERT_NE(store, nullptr);
+    store->BeginTransaction();
+    store->SetString("SeasonMasterData", "{\"day\":3}");
+    store->Flush();
+    store->CommitTransaction();
+
+    fs::path copy = dir_.path() / "copy.db";
+    fs::copy_file(File(), copy);
+    auto reopened = SqliteStore::Open(copy);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->FindString("SeasonMasterData"), "{\"day\":3}");
+}
+
+// A process killed inside a group leaves none of it; one killed right after leaves all of it.
+TEST_F(SqliteStoreTest, AGroupSurvivesAKillWholeOrNotAtAll) {
+    for (bool closeGroup : {false, true}) {
+        SCOPED_TRACE(closeGroup ? "killed after the group" : "killed inside the group");
+        fs::remove(File());
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            auto store = SqliteStore::Open(File());
+            if (!store) _exit(2);
+            store->SetInt("keyCoin", 5);
+            store->BeginTransaction();
+            store->SetInt("keyCoin", 10);
+            store->SetInt("keyLevel", 2);
+            store->BeginTransaction();
+            store->SetInt("keySpinTicket", 1);
+            store->CommitTransaction();
+            if (closeGroup) store->CommitTransaction();
+            const char marker = 'w';
+            if (write(fds[1], &marker, 1) != 1) _exit(3);
+            for (;;) pause();
+        }
+        close(fds[1]);
+        char marker = 0;
+        ssize_t got = read(fds[0], &marker, 1);
+        close(fds[0]);
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(got, 1) << "child exited early with status " << status;
+
+        auto store = SqliteStore::Open(File());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->FindInt("keyCoin"), closeGroup ? 10 : 5);
+        EXPECT_EQ(store->FindInt("keyLevel"), closeGroup ? std::optional(2) : std::nullopt);
+        EXPECT_EQ(store->FindInt("keySpinTicket"), closeGroup ? std::optional(1) : std::nullopt);
+    }
+}
+
+// A full disk at some point of a group: nothing of the group is stored, the loss is reported,
+// and the connection is free for the writes that follow.
+TEST_F(SqliteStoreTest, AWriteThatFailsLosesItsWholeGroupAndIsReported) {
+    enum class FailAt { Commit, Write, Alone };
+    for (FailAt at : {FailAt::Commit, FailAt::Write, FailAt::Alone}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        TempDir dir;
+        const fs::path file = dir.path() / "player.db";
+        FaultVfs vfs;
+        auto store = SqliteStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("keyCoin", 5);
+        engine::MemoryLogSink log;
+
+        if (at == FailAt::Alone) {
+            FaultVfs::diskFull = true;
+            store->SetInt("keyCoin", 10);
+            FaultVfs::diskFull = false;
+        } else {
+            store->BeginTransaction();
+            store->SetInt("keyCoin", 10);
+            if (at == FailAt::Write) {
+                // Larger than the page cache: the write itself has to reach the disk.
+                FaultVfs::diskFull = true;
+                store->SetString("keyBig", std::string(6 * 1024 * 1024, 'x'));
+                FaultVfs::diskFull = false;
+                // Would be committed on its own if the group went on without a transaction.
+                store->SetInt("keyLevel", 2);
+                EXPECT_EQ(store->FindInt("keyCoin"), 5);
+            } else {
+                store->SetInt("keyLevel", 2);
+                FaultVfs::diskFull = true;
+            }
+            store->CommitTransaction();
+            FaultVfs::diskFull = false;
+        }
+
+        EXPECT_EQ(store->LostWrites(), 1u);
+        ASSERT_TRUE(store->Problem().has_value());
+        EXPECT_NE(store->Problem()->find("full"), std::string::npos) << *store->Problem();
+        EXPECT_GE(CountErrors(log), 1);
+        EXPECT_TRUE(OthersCanWrite(file));
+
+        store->SetInt("keyHeart", 4);
+        EXPECT_EQ(store->LostWrites(), 1u);
+        store.reset();
+        auto reopened = SqliteStore::Open(file);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->FindInt("keyCoin"), 5);
+        EXPECT_FALSE(reopened->HasKey("keyLevel"));
+        EXPECT_FALSE(reopened->HasKey("keyBig"));
+        EXPECT_EQ(reopened->FindInt("keyHeart"), 4);
+    }
+}
+
+TEST_F(SqliteStoreTest, AStoreThatCannotOpenSaysWhy) {
+    fs::create_directory(File());  // a folder where the file should be
+    std::string why;
+    EXPECT_EQ(SqliteStore::Open(File(), &why), nullptr);
+    EXPECT_FALSE(why.empty());
+
+    WriteBytes(dir_.path() / "blocker", "x");
+    why.clear();
+    EXPECT_EQ(SqliteStore::Open(dir_.path() / "blocker" / "player.db", &why), nullptr);
+    EXPECT_NE(why.find("folder"), std::string::npos) << why;
+}
+
+// Kills the child (or gives it a full disk, then kills it) at a chosen write of a checkpoint
+// into the main file, which then holds a mix of old and new pages; only the write-ahead log
+// makes sense of it. Each round changes the tree's shape (new keys everywhere, deletions,
+// growth) so that the main file alone would read as malformed.
+TEST_F(SqliteStoreTest, StoreInterruptedMidCheckpointOpensWithEveryValue) {
+    constexpr int kBaseKeys = 700;
+    constexpr int kRounds = 12;
+    std::map<std::string, std::string> model;
+    auto value = [](int round, int i) {
+        return fmt::format("{}:{}:", round, i) +
+               std::string(1500 + (i * 37 + round * 11) % 900, 'a' + (i + round) % 26);
+    };
+    // Keys spread over the whole tree, so every round splits and rewrites pages throughout.
+    auto keyFor = [](int i) {
+        return fmt::format("k{:08x}", static_cast<unsigned>(i) * 2654435761u);
+    };
+    {
+        auto store = SqliteStore::Open(File());
+        ASSERT_NE(store, nullptr);
+        for (int i = 0; i < kBaseKeys; ++i) {
+            model[keyFor(i)] = value(0, i);
+            store->SetString(keyFor(i), model[keyFor(i)]);
+        }
+    }
+    ASSERT_GT(fs::file_size(File()), 1536u * 1024);
+
+    int nextKey = kBaseKeys;
+    for (int round = 1; round <= kRounds; ++round) {
+        // What the child commits this round, all before its checkpoint starts.
+        std::vector<std::pair<std::string, std::optional<std::string>>> writes;
+        for (int n = 0; n < 40; ++n, ++nextKey)
+            writes.emplace_back(keyFor(nextKey), value(round, nextKey));
+        for (int n = 0; n < 80; ++n) {
+            int i = (round * 131 + n * 7) % nextKey;
+            writes.emplace_back(keyFor(i),
+                                n % 4 == 0 ? std::nullopt : std::optional(value(round, i)));
+        }
+        const bool fullDisk = round % 3 == 0;
+        const long stopAt = 1 + (round * 23) % 90;
+
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            FaultVfs vfs;
+            auto store = SqliteStore::Open(File());
+            if (!store) _exit(2);
+            for (const auto& [key, text] : writes) {
+                if (text) {
+                    store->SetString(key, *text);
+                } else {
+                    store->DeleteKey(key);
+                }
+            }
+            const char marker = 'w';
+            if (write(fds[1], &marker, 1) != 1) _exit(3);
+            FaultVfs::mainWrites = 0;
+            if (fullDisk) {
+                FaultVfs::fullFromMainWrite = stopAt;
+                store->Flush();
+                kill(getpid(), SIGKILL);
+            }
+            FaultVfs::killBeforeMainWrite = stopAt;
+            store->Flush();
+            _exit(4);  // the checkpoint ended before the chosen write
+        }
+        close(fds[1]);
+        char marker = 0;
+        ssize_t got = read(fds[0], &marker, 1);
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(got, 1) << "round " << round << ": child stopped early, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "round " << round << ": status " << status;
+        for (const auto& [key, text] : writes) {
+            if (text) {
+                model[key] = *text;
+            } else {
+                model.erase(key);
+            }
+        }
+
+        engine::MemoryLogSink log;
+        auto store = SqliteStore::Open(File());
+        ASSERT_NE(store, nullptr) << "round " << round;
+        EXPECT_EQ(CountErrors(log), 0) << "round " << round << ": " << log.lines().front().text;
+        for (const auto& entry : fs::directory_iterator(dir_.path())) {
+            ASSERT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos)
+                << "round " << round << " kept " << entry.path() << " aside";
+        }
+        int wrong = 0;
+        for (const auto& [key, text] : model) wrong += store->FindString(key) != text;
+        ASSERT_EQ(wrong, 0) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ void UIManager::OnWinX2Tapped() {
 
 void UIManager::NextLevel(int coinReward) {
     SoundManager::Play(kSoundNextLevel);
+    StoreTransaction tx;
     UserData::coin += coinReward;
     UserData::piggyGold += coinReward;
     UserData::score += kWinScore;
@@ -259,6 +260,7 @@ void UIManager::OnLoseReviveTapped() {
 
 void UIManager::OnReviveCoinTapped() {
     if (UserData::coin >= kRevivePrice) {
+        StoreTransaction tx;
         ExecuteReviveAction();
         UserData::coin -= kRevivePrice;
         if (CoinImage::instance) CoinImage::instance->Refresh();
@@ -355,6 +357,7 @@ void UIManager::PopupLoseTryAgainTapped() {
         return;
     }
     auto closed = guard_.Wrap([this] {
+        StoreTransaction tx;
         UserData::winStreakAmount = 0;
         TakeLife();
         AnalyticsEvent::LogEvent("popup_lose_try_again_tapped");
@@ -395,6 +398,7 @@ void UIManager::OnSettingHomeTapped() {
 
 void UIManager::OnSettingSureHomeTapped() {
     auto closed = guard_.Wrap([this] {
+        StoreTransaction tx;
         UserData::winStreakAmount = 0;
         TakeLife();
         world().LoadScene(SceneIndex::home);
@@ -442,6 +446,7 @@ void UIManager::OnBoosterSwap() {
 }
 
 void UIManager::OnBoosterShuffle() {
+    StoreTransaction tx;
     if (isUsingHammer) CancelHammer();
     if (isUsingSwap) CancelSwap();
     if (NextCellSpawner::instance) NextCellSpawner::instance->RespawnNextColumns();

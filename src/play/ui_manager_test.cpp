@@ -11,6 +11,7 @@
 #include "engine/operations.h"
 #include "engine/random.h"
 #include "engine/ui.h"
+#include "platform/group_recording_store.h"
 
 namespace tessel {
 namespace {
@@ -297,6 +298,47 @@ TEST(UIManagerTest, ReviveWithoutWantedStacksStrikesTwoShuffledSlots) {
         firsts.insert(struck[0]);
     }
     EXPECT_EQ(firsts.size(), line.size());
+}
+
+// Each of these is one player action whose values must reach the store together.
+TEST(UIManagerTest, EachPlayerActionIsWrittenAsOneGroup) {
+    using Writes = std::vector<GroupRecordingStore::Write>;
+    auto oneGroup = [](const Writes& writes, std::size_t atLeast) {
+        EXPECT_GE(writes.size(), atLeast);
+        EXPECT_EQ(GroupRecordingStore::GroupsOf(writes), std::set<int>{1});
+    };
+    {
+        SCOPED_TRACE("win payout");
+        GameplayHarness h(RectLevel(1, 2, 230));
+        h.ui()->OnWin();
+        h.Advance(2.5);
+        GroupRecordingStore recorder;
+        h.ui()->OnWinHomeTapped();
+        oneGroup(recorder.Take(), 9);
+    }
+    {
+        SCOPED_TRACE("revive for coins");
+        GameplayHarness h(LevelWith({{0, 0}, {1, 0}}));
+        h.Advance(2.5);
+        PlaceStack(h.Cell(0, 0), {1, 1});
+        PlaceStack(h.Cell(1, 0), {2});
+        UserData::coin = 130;
+        h.mc()->ExecuteCheckLose();
+        ASSERT_TRUE(h.ui()->isGameEnd);
+        GroupRecordingStore recorder;
+        h.ui()->OnReviveCoinTapped();
+        oneGroup(recorder.Take(), 1);
+        EXPECT_EQ(UserData::coin, 30);
+    }
+    {
+        SCOPED_TRACE("try again");
+        GameplayHarness h(RectLevel(1, 2));
+        UserData::winStreakAmount = 2;
+        GroupRecordingStore recorder;
+        h.ui()->PopupLoseTryAgainTapped();
+        oneGroup(recorder.Take(), 3);
+        EXPECT_EQ(UserData::heart, 4);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "platform/key_value_store.h"
 #include "services/analytics_event.h"
 #include "services/internet_checker.h"
 #include "services/rate_popup.h"
@@ -34,6 +35,17 @@ void HomeUI::OnDestroy() {
 void HomeUI::Start() {
     Refresh();
     CheckShowPopupRate();
+    if (textNotice) {
+        if (auto notice = TakeSaveProblemNotice()) textNotice->text = *notice;
+    }
+}
+
+std::optional<std::string> TakeSaveProblemNotice() {
+    if (HomeUI::saveProblemShowed) return std::nullopt;
+    std::optional<std::string> problem = StoreProblem();
+    if (!problem) return std::nullopt;
+    HomeUI::saveProblemShowed = true;
+    return "Progress cannot be saved: " + *problem;
 }
 
 void HomeUI::CheckShowPopupRate() {

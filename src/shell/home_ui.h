@@ -1,5 +1,8 @@
 #pragma once
 // The home screen: the current level and the play button that starts it.
+#include <optional>
+#include <string>
+
 #include "engine/object.h"
 
 namespace engine {
@@ -15,6 +18,8 @@ public:
     static inline HomeUI* instance = nullptr;
     // Whether the rating popup was offered during this run of the game.
     static inline bool popupRateShowed = false;
+    // Whether the player has been told, during this run, that progress is not being saved.
+    static inline bool saveProblemShowed = false;
     InternetChecker* internetChecker = nullptr;
     engine::GameObject* goPopupRate = nullptr;
     engine::Text* textLevel = nullptr;
@@ -29,6 +34,10 @@ public:
     void Refresh();
     void CheckShowPopupRate();
 };
+
+// The notice that progress cannot be saved, with its reason: once per run, and only while the
+// store reports a problem; nullopt otherwise.
+std::optional<std::string> TakeSaveProblemNotice();
 
 void BuildHomeScene(engine::World& world);
 
