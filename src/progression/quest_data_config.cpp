@@ -177,9 +177,12 @@ struct Reader {
             return fallback;
         }
         const bool whole = it->is_number_integer() || it->is_number_unsigned();
-        if (!whole || (it->is_number_unsigned() ? it->get<uint64_t>() > uint64_t(max)
-                                                : it->get<int64_t>() < min ||
-                                                      it->get<int64_t>() > max)) {
+        const bool inRange =
+            whole && (it->is_number_unsigned()
+                          ? it->get<uint64_t>() <= uint64_t(max) &&
+                                static_cast<int64_t>(it->get<uint64_t>()) >= min
+                          : it->get<int64_t>() >= min && it->get<int64_t>() <= max);
+        if (!inRange) {
             Fail(fmt::format("{}.{}", path, member),
                  fmt::format("must be a whole number from {} to {}", min, max));
             return fallback;
