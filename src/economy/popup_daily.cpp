@@ -32,13 +32,13 @@ namespace {
 
 // The daily gift popup in layout units of the 1080 x 1920 canvas, from the card's centre.
 struct DailyLayout {
-    static constexpr glm::vec2 cardSize{1000.0f, 1320.0f};
-    static constexpr float infoY = 500.0f;
+    static constexpr glm::vec2 cardSize{1000.0f, 1240.0f};
+    static constexpr float infoY = 460.0f;
     static constexpr float infoFont = 44.0f;
     static constexpr int columns = 3;
     static constexpr glm::vec2 cellSize{290.0f, 440.0f};
     static constexpr glm::vec2 cellStep{310.0f, 470.0f};
-    static constexpr float firstCellY = 185.0f;
+    static constexpr float firstCellY = 160.0f;
     static constexpr float rewardSpacing = 84.0f;
     static constexpr glm::vec2 rewardSize{260.0f, 80.0f};
     static constexpr float rewardIcon = 56.0f;

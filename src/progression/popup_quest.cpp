@@ -33,6 +33,10 @@ struct QuestLayout {
     static constexpr glm::vec2 cardSize{1000.0f, 1640.0f};
     static constexpr float infoY = 690.0f;
     static constexpr float infoFont = 42.0f;
+    static constexpr glm::vec2 infoSize{220.0f, 70.0f};
+    static constexpr float clockX = -150.0f;  // the line reads: clock, "Ends in", time left
+    static constexpr float endsInX = -65.0f;
+    static constexpr float endQuestX = 165.0f;
     static constexpr float trackY = 520.0f;
     static constexpr float trackLeft = -330.0f;
     static constexpr float trackRight = 410.0f;
@@ -65,11 +69,16 @@ struct QuestLayout {
 };
 using L = QuestLayout;
 
-// Glyph of each quest type, by type number.
+// Glyph and colour of each quest type, by type number.
 const std::vector<unsigned>& QuestTypeGlyphs() {
     static const std::vector<unsigned> glyphs{S::kTrophyGlyph, S::kShuffleGlyph, S::kHammerGlyph,
                                               S::kSwapGlyph,   S::kCoinGlyph,    S::kSpinGlyph};
     return glyphs;
+}
+const std::vector<glm::vec4>& QuestTypeColors() {
+    static const std::vector<glm::vec4> colors{S::kStarColor, S::kShuffleColor, S::kHammerColor,
+                                               S::kSwapColor, S::kCoinColor,    S::kGiftColor};
+    return colors;
 }
 
 // A point of the screen as a position under `parent` anchored at its lower left corner.
@@ -104,6 +113,7 @@ void QuestImageCell::UpdateView() {
     }
     const auto type = static_cast<std::size_t>(config.questType);
     if (imageReward && type < listSprite.size()) imageReward->text = ui_style::Icon(listSprite[type]);
+    if (imageReward && type < listColor.size()) imageReward->color = listColor[type];
     const bool claimed = config.IsQuestClaimed();
     if (goDone) goDone->SetActive(claimed);
     if (buttonClaim) {
@@ -326,6 +336,7 @@ QuestImageCell* BuildRow(World& world, GameObject* card, int index) {
             ->gameObject();
     auto* cell = row->AddComponent<QuestImageCell>();
     cell->listSprite = QuestTypeGlyphs();
+    cell->listColor = QuestTypeColors();
     // Children in this order: the fourth one is where the flying stars start.
     cell->imageReward = P::AddIcon(world, row, "Icon", {0.5f, 0.5f}, L::iconPos, L::icon,
                                    S::kTrophyGlyph, ui_style::kButtonBlue);
@@ -409,12 +420,15 @@ GameObject* BuildPopupQuest(World& world, GameObject* canvas, PopupQuestGiftRewa
     popup->giftReward = reward;
     GameObject* card = parts.content;
 
-    P::AddIcon(world, card, "IconClock", {0.5f, 0.5f}, {-190.0f, L::infoY}, L::infoFont,
+    P::AddIcon(world, card, "IconClock", {0.5f, 0.5f}, {L::clockX, L::infoY}, L::infoFont,
                S::kClockGlyph, ui_style::kTextDark);
-    P::AddText(world, card, "TextEndsIn", {0.5f, 0.5f}, {-50.0f, L::infoY}, {220.0f, 70.0f},
-               "Ends in", L::infoFont, ui_style::kTextDark, Text::Font::Regular);
-    popup->textEndQuest = P::AddText(world, card, "TextEndQuest", {0.5f, 0.5f}, {130.0f, L::infoY},
-                                     {220.0f, 70.0f}, "", L::infoFont, ui_style::kTextDark);
+    P::AddText(world, card, "TextEndsIn", {0.5f, 0.5f}, {L::endsInX, L::infoY}, L::infoSize,
+               "Ends in", L::infoFont, ui_style::kTextDark, Text::Font::Regular)
+        ->align = Text::Align::Right;
+    popup->textEndQuest = P::AddText(world, card, "TextEndQuest", {0.5f, 0.5f},
+                                     {L::endQuestX, L::infoY}, L::infoSize, "", L::infoFont,
+                                     ui_style::kTextDark);
+    popup->textEndQuest->align = Text::Align::Left;
 
     const float trackWidth = L::trackRight - L::trackLeft;
     GameObject* track =

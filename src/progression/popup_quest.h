@@ -34,6 +34,7 @@ public:
     // The reward icon shows the glyph of the quest's type: listSprite[type number].
     engine::Text* imageReward = nullptr;
     std::vector<unsigned> listSprite;
+    std::vector<glm::vec4> listColor;
     engine::GameObject* goDone = nullptr;
     engine::Button* buttonClaim = nullptr;
     engine::Image* imageButtonClaim = nullptr;

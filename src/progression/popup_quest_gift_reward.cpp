@@ -125,8 +125,10 @@ PopupQuestGiftReward* BuildPopupQuestGiftReward(World& world, GameObject* canvas
     popup->rowCentreY = S::kRewardRowCentre;
     popup->rowSpacing = S::kRewardRowSpacing;
 
-    GameObject* fx = ui::CreateElement(world, "FxCelebration", card, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                       {10.0f, 10.0f});
+    // Beside the card, not in it: the card starts its entry at scale 0, where no point can be
+    // placed inside it.
+    GameObject* fx = ui::CreateElement(world, "FxCelebration", parts.root, {0.5f, 0.5f},
+                                       {0.0f, 0.0f}, {10.0f, 10.0f});
     auto* effect = fx->AddComponent<ParticleEffect>();
     effect->preset = "win_confetti";
     effect->screenSpace = true;

@@ -53,6 +53,15 @@ TEST_F(RewardDisplayTest, ShowingCelebratesWithTheRewardSoundAndClosingRunsTheCl
     Frames(30);
     EXPECT_EQ(Played(kSoundReward), 1);
     EXPECT_TRUE(reward->fxCelebration->playing);
+    // The effect bursts from the middle of the panel.
+    const glm::vec3 at = reward->fxCelebration->gameObject()->position();
+    const glm::vec2 middle = reward->gameObject()
+                                 ->Find("Content")
+                                 ->GetComponent<engine::RectTransform>()
+                                 ->ScreenRect()
+                                 .center();
+    EXPECT_NEAR(at.x, middle.x, 1.0f);
+    EXPECT_NEAR(at.y, middle.y, 1.0f);
     // In front of the popups made after it.
     EXPECT_EQ(reward->gameObject(), canvas->children().back());
 
