@@ -115,15 +115,21 @@ protected:
 // What the daily reset owns, as stored.
 Json DayState(Session& s) {
     Json state;
-    for (const char* key : {"keyQuestDataJson", "keyDateActive", "keyQuestStar"}) state[key] = s.Get(key);
-    for (const char* type : {"completeLevel", "useShuffle", "useHammer", "useSwap", "collectCoin", "useSpin"}) {
+    for (const char* key : {"keyQuestDataJson", "keyDateActive", "keyQuestStar"})
+        state[key] = s.Get(key);
+    for (const char* type :
+         {"completeLevel", "useShuffle", "useHammer", "useSwap", "collectCoin", "useSpin"}) {
         state[type] = s.GetInt(std::string(type) + "_keyDataQuestCount");
     }
     for (const char* id : {"q5_win_1", "q10_win_3", "q10_coins_25", "q20_coins_50"}) {
         state[id] = s.GetInt(std::string("keynameDataQuestClaimed_") + id);
     }
-    for (int t : {10, 25, 50}) state["box" + std::to_string(t)] = s.GetInt("keynameDataQuestGiftIsClaimed" + std::to_string(t));
-    for (int id = 1; id <= 6; ++id) state["cell" + std::to_string(id)] = s.GetInt("keynameDailyCellClaimed" + std::to_string(id));
+    for (int t : {10, 25, 50})
+        state["box" + std::to_string(t)] =
+            s.GetInt("keynameDataQuestGiftIsClaimed" + std::to_string(t));
+    for (int id = 1; id <= 6; ++id)
+        state["cell" + std::to_string(id)] =
+            s.GetInt("keynameDailyCellClaimed" + std::to_string(id));
     return state;
 }
 
@@ -182,11 +188,12 @@ TEST_F(QuestsFlowTest, ADayOfQuestsSurvivesARestartAndTheNextDayStartsAfresh) {
     EXPECT_NE(next["keyDateActive"], played["keyDateActive"]);
     EXPECT_NE(next["keyQuestDataJson"], kFirstDaySet);
     EXPECT_EQ(next["keyQuestStar"], 0);
-    for (const char* key : {"completeLevel", "collectCoin", "q5_win_1", "q10_win_3",
-                            "q20_coins_50", "box10", "box25", "cell1"}) {
+    for (const char* key : {"completeLevel", "collectCoin", "q5_win_1", "q10_win_3", "q20_coins_50",
+                            "box10", "box25", "cell1"}) {
         EXPECT_EQ(next[key], 0) << key;
     }
-    std::optional<QuestDataModel> model = ParseQuestDataModel(next["keyQuestDataJson"].get<std::string>());
+    std::optional<QuestDataModel> model =
+        ParseQuestDataModel(next["keyQuestDataJson"].get<std::string>());
     ASSERT_TRUE(model);
     EXPECT_EQ(model->listQuestIds.size(), 5u);
     // The box opened yesterday opens again once the stars are there.
@@ -200,15 +207,20 @@ TEST_F(QuestsFlowTest, ADayOfQuestsSurvivesARestartAndTheNextDayStartsAfresh) {
 TEST_F(QuestsFlowTest, AStoredQuestThePoolLacksIsReplacedWithOneLogLine) {
     auto s = Start();
     s->Home(kDayOne);
-    s->Send({{"cmd", "set"}, {"key", "keyQuestDataJson"},
-             {"text", R"({"listQuestIds":["q5_win_1","retired","q10_win_3","q10_coins_25","q20_coins_50"]})"}});
+    s->Send(
+        {{"cmd", "set"},
+         {"key", "keyQuestDataJson"},
+         {"text",
+          R"({"listQuestIds":["q5_win_1","retired","q10_win_3","q10_coins_25","q20_coins_50"]})"}});
     s->Log();
     s->Call("PopupQuest.Show");
     s->Send({{"cmd", "advance"}, {"seconds", 0.5}});
     int lines = 0;
-    for (const std::string& line : s->Log()) lines += line.find("\"retired\" is not in the pool") != std::string::npos;
+    for (const std::string& line : s->Log())
+        lines += line.find("\"retired\" is not in the pool") != std::string::npos;
     EXPECT_EQ(lines, 1);
-    const std::vector<std::string> descriptions = s->Texts("Canvas/PopupQuest/", "/TextDescription");
+    const std::vector<std::string> descriptions =
+        s->Texts("Canvas/PopupQuest/", "/TextDescription");
     ASSERT_EQ(descriptions.size(), 5u);
     for (const std::string& d : descriptions) EXPECT_FALSE(d.empty());
     EXPECT_EQ(s->Get("keyQuestDataJson").get<std::string>().find("retired"), std::string::npos);
@@ -216,7 +228,8 @@ TEST_F(QuestsFlowTest, AStoredQuestThePoolLacksIsReplacedWithOneLogLine) {
     // Opened again, the new set reads back quietly.
     s->Home(kDayOne + 60);
     s->Call("PopupQuest.Show");
-    for (const std::string& line : s->Log()) EXPECT_EQ(line.find("stored set dropped"), std::string::npos) << line;
+    for (const std::string& line : s->Log())
+        EXPECT_EQ(line.find("stored set dropped"), std::string::npos) << line;
 }
 
 TEST_F(QuestsFlowTest, AVideoCellOfUnlimitedLivesShowsItsTimeInTheRewardDisplay) {

@@ -88,7 +88,8 @@ std::optional<std::vector<DailyCellData>> Load(World& world) {
 
 }  // namespace
 
-// ---- the asset ------------------------------------------------------------------------------------
+// ---- the asset
+// ------------------------------------------------------------------------------------
 
 DailyGiftLoadResult ParseDailyGift(std::string_view text, std::string_view fileName) {
     DailyGiftLoadResult result;
@@ -106,8 +107,8 @@ DailyGiftLoadResult ParseDailyGift(std::string_view text, std::string_view fileN
         return result;
     }
     if (list->size() > kMaxCells) {
-        fail("dailyCells", fmt::format("holds {} cells, the popup shows at most {}", list->size(),
-                                       kMaxCells));
+        fail("dailyCells",
+             fmt::format("holds {} cells, the popup shows at most {}", list->size(), kMaxCells));
     }
     std::vector<DailyCellData> cells;
     std::set<int> ids;
@@ -175,11 +176,13 @@ std::vector<std::string> ValidateDailyGiftFile(const std::filesystem::path& asse
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
-    if (!in || in.bad()) return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
+    if (!in || in.bad())
+        return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
     return ParseDailyGift(text.str(), name).errors;
 }
 
-// ---- one cell -------------------------------------------------------------------------------------
+// ---- one cell
+// -------------------------------------------------------------------------------------
 
 std::string DailyCell::ClaimedKey(int cellId) {
     return fmt::format("{}{}", keynameDailyCellClaimed, cellId);
@@ -236,7 +239,8 @@ void DailyCell::OnReward() {
     if (actionCollected) actionCollected();
 }
 
-// ---- the popup ------------------------------------------------------------------------------------
+// ---- the popup
+// ------------------------------------------------------------------------------------
 
 PopupDaily::PopupDaily() {
     Operations::Register("PopupDaily.Show", this, [this](const OperationArgs&) {
@@ -301,7 +305,8 @@ bool PopupDaily::HasFreeGift(World& world) {
     return cells && HasFreeGift(*cells);
 }
 
-// ---- building -------------------------------------------------------------------------------------
+// ---- building
+// -------------------------------------------------------------------------------------
 
 namespace {
 
@@ -338,8 +343,7 @@ DailyCell* BuildCell(World& world, GameObject* card, const DailyCellData& data, 
         const float textX = L::rewardIcon * 1.5f;
         const float textWidth = L::rewardSize.x - textX;
         P::AddText(world, line, "Text", {0.0f, 0.5f}, {textX + textWidth / 2.0f, 0.0f},
-                   {textWidth, L::rewardSize.y}, lines[i].text, L::rewardFont,
-                   ui_style::kTextDark);
+                   {textWidth, L::rewardSize.y}, lines[i].text, L::rewardFont, ui_style::kTextDark);
     }
 
     Button* button =
@@ -354,11 +358,12 @@ DailyCell* BuildCell(World& world, GameObject* card, const DailyCellData& data, 
         button->AddListener([cell] { cell->OnCollectFreeTapped(); });
     }
     cell->goButtonCollect = button->gameObject();
-    GameObject* done = ui::CreateElement(world, "Done", go, {0.5f, 0.5f}, L::buttonPos, L::buttonSize);
+    GameObject* done =
+        ui::CreateElement(world, "Done", go, {0.5f, 0.5f}, L::buttonPos, L::buttonSize);
     P::AddIcon(world, done, "Icon", {0.5f, 0.5f}, {-70.0f, 0.0f}, L::doneIcon * 0.7f,
                S::kCheckGlyph, S::kDoneColor);
-    P::AddText(world, done, "Text", {0.5f, 0.5f}, {30.0f, 0.0f}, {150.0f, L::buttonSize.y},
-               "Done", L::buttonFont, S::kDoneColor);
+    P::AddText(world, done, "Text", {0.5f, 0.5f}, {30.0f, 0.0f}, {150.0f, L::buttonSize.y}, "Done",
+               L::buttonFont, S::kDoneColor);
     done->SetActive(false);
     cell->goDone = done;
     return cell;

@@ -155,13 +155,13 @@ TEST(DailyGiftAssetTest, EveryProblemNamesTheFileAndTheField) {
         Json value;
         const char* expected;
     };
-    const Json everything = {{"coinReward", 1}, {"hammerReward", 1}, {"swapReward", 1},
-                             {"shuffleReward", 1}};
+    const Json everything = {
+        {"coinReward", 1}, {"hammerReward", 1}, {"swapReward", 1}, {"shuffleReward", 1}};
     const Case cases[] = {
         {"/dailyCells/1/id", 3, "DailyGift.json: dailyCells[1].id: 3 is used by another cell"},
-        {"/dailyCells/0/id", -1,
-         "DailyGift.json: dailyCells[0].id: must be a whole number from 0"},
-        {"/dailyCells/2/isVideo", 1, "DailyGift.json: dailyCells[2].isVideo: must be true or false"},
+        {"/dailyCells/0/id", -1, "DailyGift.json: dailyCells[0].id: must be a whole number from 0"},
+        {"/dailyCells/2/isVideo", 1,
+         "DailyGift.json: dailyCells[2].isVideo: must be true or false"},
         {"/dailyCells/0/rewardConfig", Json::object(),
          "DailyGift.json: dailyCells[0].rewardConfig: the cell pays nothing"},
         {"/dailyCells/0/rewardConfig", everything,

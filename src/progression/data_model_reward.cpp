@@ -44,12 +44,14 @@ int ReadAmount(const nlohmann::json& object, std::string_view member, std::strin
     auto it = object.find(member);
     if (it == object.end()) return fallback;
     const bool whole = it->is_number_integer() || it->is_number_unsigned();
-    const bool fits = whole && (it->is_number_unsigned()
-                                    ? it->get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
-                                    : it->get<int64_t>() >= 0 &&
-                                          it->get<int64_t>() <= std::numeric_limits<int>::max());
+    const bool fits =
+        whole &&
+        (it->is_number_unsigned()
+             ? it->get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
+             : it->get<int64_t>() >= 0 && it->get<int64_t>() <= std::numeric_limits<int>::max());
     if (!fits) {
-        errors.push_back(fmt::format("{}: {}.{}: must be a whole number from 0", file, path, member));
+        errors.push_back(
+            fmt::format("{}: {}.{}: must be a whole number from 0", file, path, member));
         return fallback;
     }
     return it->get<int>();

@@ -19,9 +19,15 @@ TEST(UnlimitHeartRewardTextTest, DaysHoursAndMinutesEachFollowedByABlank) {
         const char* text;
     };
     const Case cases[] = {
-        {3600, "+1h "},           {86400, "+1 day "},          {90000, "+1 day 1h "},
-        {172800, "+2 days "},     {1800, "+30m "},             {5400, "+1h 30m "},
-        {90060, "+1 day 1h 1m "}, {259200 + 120, "+3 days 2m "}, {59, "+"},
+        {3600, "+1h "},
+        {86400, "+1 day "},
+        {90000, "+1 day 1h "},
+        {172800, "+2 days "},
+        {1800, "+30m "},
+        {5400, "+1h 30m "},
+        {90060, "+1 day 1h 1m "},
+        {259200 + 120, "+3 days 2m "},
+        {59, "+"},
     };
     for (const Case& c : cases) EXPECT_EQ(UnlimitHeartRewardText(c.seconds), c.text) << c.seconds;
 }
@@ -79,7 +85,8 @@ TEST(ReadDataModelRewardTest, ReadsTheFiveAmountsAndNamesEveryBadOne) {
     EXPECT_EQ(read(R"({"swapReward":2})"), (DataModelReward{0, 0, 2, 0, 0}));
     EXPECT_TRUE(errors.empty());
 
-    read(R"({"coinReward":-5,"hammerReward":1.5,"swapReward":"2","unlimitHeartSecondsReward":3000000000})");
+    read(
+        R"({"coinReward":-5,"hammerReward":1.5,"swapReward":"2","unlimitHeartSecondsReward":3000000000})");
     ASSERT_EQ(errors.size(), 4u);
     EXPECT_EQ(errors[0], "Gift.json: cells[1].coinReward: must be a whole number from 0");
     EXPECT_NE(errors[1].find("cells[1].hammerReward"), std::string::npos);

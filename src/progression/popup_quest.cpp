@@ -97,7 +97,8 @@ glm::vec2 ScreenCentre(GameObject* go) {
 
 }  // namespace
 
-// ---- one row --------------------------------------------------------------------------------------
+// ---- one row
+// --------------------------------------------------------------------------------------
 
 void QuestImageCell::UpdateView() {
     const int amount = config.GetAmount();
@@ -112,7 +113,8 @@ void QuestImageCell::UpdateView() {
         imageProgress->fillAmount = std::clamp(fill, 0.0f, 1.0f);
     }
     const auto type = static_cast<std::size_t>(config.questType);
-    if (imageReward && type < listSprite.size()) imageReward->text = ui_style::Icon(listSprite[type]);
+    if (imageReward && type < listSprite.size())
+        imageReward->text = ui_style::Icon(listSprite[type]);
     if (imageReward && type < listColor.size()) imageReward->color = listColor[type];
     const bool claimed = config.IsQuestClaimed();
     if (goDone) goDone->SetActive(claimed);
@@ -132,7 +134,8 @@ void QuestImageCell::OnClaimTapped() {
     if (actionClaim) actionClaim(this);
 }
 
-// ---- one gift box -----------------------------------------------------------------------------------
+// ---- one gift box
+// -----------------------------------------------------------------------------------
 
 bool QuestGiftRewardConfig::IsOpenable() const {
     return !IsClaimed() && UserData::questStar >= data.starUnlockCondition;
@@ -161,8 +164,8 @@ void QuestGiftRewardConfig::Update() {
     // rather than by an endless tween, so the screen still counts as settled.
     constexpr float period = 2.0f * kPulseHalf;
     pulseTime_ = std::fmod(pulseTime_ + world().time().deltaTime, period);
-    const float t = pulseTime_ < kPulseHalf ? pulseTime_ / kPulseHalf
-                                            : (period - pulseTime_) / kPulseHalf;
+    const float t =
+        pulseTime_ < kPulseHalf ? pulseTime_ / kPulseHalf : (period - pulseTime_) / kPulseHalf;
     gameObject()->SetLocalScale(1.0f + (data.targetScale - 1.0f) * t);
 }
 
@@ -179,7 +182,8 @@ void QuestGiftRewardConfig::OnReward() {
     if (CoinImage::instance) CoinImage::instance->Refresh();
 }
 
-// ---- the popup -----------------------------------------------------------------------------------------
+// ---- the popup
+// -----------------------------------------------------------------------------------------
 
 PopupQuest::PopupQuest() {
     Operations::Register("PopupQuest.Show", this, [this](const OperationArgs&) {
@@ -239,8 +243,9 @@ void PopupQuest::UpdateGiftProgress(bool useAnimation) {
     const int stars = UserData::questStar;
     if (textStar) textStar->text = std::to_string(stars);
     if (!imageProgress) return;
-    const float fill = std::clamp(
-        static_cast<float>(stars) / static_cast<float>(QuestDataConfigPool::kStarTrack), 0.0f, 1.0f);
+    const float fill =
+        std::clamp(static_cast<float>(stars) / static_cast<float>(QuestDataConfigPool::kStarTrack),
+                   0.0f, 1.0f);
     world().tweens().KillTarget(imageProgress);
     if (!useAnimation) {
         imageProgress->fillAmount = fill;
@@ -324,16 +329,16 @@ void PopupQuest::LaunchStars(QuestImageCell* cell) {
     }
 }
 
-// ---- building ------------------------------------------------------------------------------------
+// ---- building
+// ------------------------------------------------------------------------------------
 
 namespace {
 
 QuestImageCell* BuildRow(World& world, GameObject* card, int index) {
-    GameObject* row =
-        P::AddPanel(world, card, fmt::format("QuestImageCell{}", index), {0.5f, 0.5f},
-                    {0.0f, L::firstRowY - L::rowSpacing * static_cast<float>(index)}, L::rowSize,
-                    S::kRowColor, 40.0f)
-            ->gameObject();
+    GameObject* row = P::AddPanel(world, card, fmt::format("QuestImageCell{}", index), {0.5f, 0.5f},
+                                  {0.0f, L::firstRowY - L::rowSpacing * static_cast<float>(index)},
+                                  L::rowSize, S::kRowColor, 40.0f)
+                          ->gameObject();
     auto* cell = row->AddComponent<QuestImageCell>();
     cell->listSprite = QuestTypeGlyphs();
     cell->listColor = QuestTypeColors();
@@ -344,17 +349,17 @@ QuestImageCell* BuildRow(World& world, GameObject* card, int index) {
         P::AddText(world, row, "TextDescription", {0.5f, 0.5f}, L::descriptionPos,
                    L::descriptionSize, "", L::descriptionFont, ui_style::kTextDark);
     cell->textDescription->align = Text::Align::Left;
-    Image* back = P::AddPanel(world, row, "Progress", {0.5f, 0.5f}, L::progressPos,
-                              L::progressSize, S::kTrackBack, L::progressSize.y / 2.0f);
+    Image* back = P::AddPanel(world, row, "Progress", {0.5f, 0.5f}, L::progressPos, L::progressSize,
+                              S::kTrackBack, L::progressSize.y / 2.0f);
     Image* fill = P::AddPanel(world, back->gameObject(), "Fill", {0.5f, 0.5f}, {0.0f, 0.0f},
                               L::progressSize, ui_style::kButtonGreen, L::progressSize.y / 2.0f);
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillAmount = 0.0f;
     cell->imageProgress = fill;
-    cell->textProgress = P::AddText(world, back->gameObject(), "TextProgress", {0.5f, 0.5f},
-                                    {0.0f, 0.0f}, L::progressSize, "0/0", L::progressFont,
-                                    ui_style::kTextDark);
+    cell->textProgress =
+        P::AddText(world, back->gameObject(), "TextProgress", {0.5f, 0.5f}, {0.0f, 0.0f},
+                   L::progressSize, "0/0", L::progressFont, ui_style::kTextDark);
     cell->textProgress->outlineColor = {1.0f, 1.0f, 1.0f, 0.6f};
     GameObject* star = ui::CreateElement(world, "Star", row, {0.5f, 0.5f}, L::starPos,
                                          {L::star * 1.3f, L::rowSize.y});
@@ -362,14 +367,15 @@ QuestImageCell* BuildRow(World& world, GameObject* card, int index) {
                S::kStarColor);
     cell->textStar = P::AddText(world, star, "TextStar", {0.5f, 0.5f}, {0.0f, -52.0f},
                                 {L::star * 1.3f, 60.0f}, "0", L::starFont, ui_style::kTextDark);
-    Button* claim = P::IconButton(world, row, "ButtonClaim", {0.5f, 0.5f}, L::claimPos, L::claimSize,
-                                  ui_style::kButtonGreen, 0, "Claim", L::claimFont);
+    Button* claim = P::IconButton(world, row, "ButtonClaim", {0.5f, 0.5f}, L::claimPos,
+                                  L::claimSize, ui_style::kButtonGreen, 0, "Claim", L::claimFont);
     claim->AddListener([cell] { cell->OnClaimTapped(); });
     cell->buttonClaim = claim;
     cell->imageButtonClaim = claim->gameObject()->GetComponent<Image>();
     cell->colorClaimActive = ui_style::kButtonGreen;
     cell->colorClaimInactive = S::kButtonIdle;
-    GameObject* done = ui::CreateElement(world, "Done", row, {0.5f, 0.5f}, L::claimPos, L::claimSize);
+    GameObject* done =
+        ui::CreateElement(world, "Done", row, {0.5f, 0.5f}, L::claimPos, L::claimSize);
     P::AddIcon(world, done, "Icon", {0.5f, 0.5f}, {0.0f, 0.0f}, L::doneIcon, S::kCheckGlyph,
                S::kDoneColor);
     done->SetActive(false);
@@ -425,9 +431,9 @@ GameObject* BuildPopupQuest(World& world, GameObject* canvas, PopupQuestGiftRewa
     P::AddText(world, card, "TextEndsIn", {0.5f, 0.5f}, {L::endsInX, L::infoY}, L::infoSize,
                "Ends in", L::infoFont, ui_style::kTextDark, Text::Font::Regular)
         ->align = Text::Align::Right;
-    popup->textEndQuest = P::AddText(world, card, "TextEndQuest", {0.5f, 0.5f},
-                                     {L::endQuestX, L::infoY}, L::infoSize, "", L::infoFont,
-                                     ui_style::kTextDark);
+    popup->textEndQuest =
+        P::AddText(world, card, "TextEndQuest", {0.5f, 0.5f}, {L::endQuestX, L::infoY}, L::infoSize,
+                   "", L::infoFont, ui_style::kTextDark);
     popup->textEndQuest->align = Text::Align::Left;
 
     const float trackWidth = L::trackRight - L::trackLeft;
@@ -450,9 +456,8 @@ GameObject* BuildPopupQuest(World& world, GameObject* canvas, PopupQuestGiftRewa
                             S::kStarGlyph, S::kStarColor);
     star->outlineColor = {0.55f, 0.35f, 0.0f, 0.6f};
     popup->goStarTarget = star->gameObject();
-    popup->textStar = P::AddText(world, star->gameObject(), "TextStar", {0.5f, 0.5f},
-                                 {0.0f, -4.0f}, {L::trackStar, 60.0f}, "0", L::trackStarFont,
-                                 ui_style::kTextDark);
+    popup->textStar = P::AddText(world, star->gameObject(), "TextStar", {0.5f, 0.5f}, {0.0f, -4.0f},
+                                 {L::trackStar, 60.0f}, "0", L::trackStarFont, ui_style::kTextDark);
 
     for (int i = 0; i < QuestDataConfigPool::kQuestsPerDay; ++i) {
         popup->questImageCells.push_back(BuildRow(world, card, i));

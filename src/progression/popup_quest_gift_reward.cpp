@@ -109,8 +109,9 @@ GameObject* RewardRow(World& world, GameObject* card, const char* name, unsigned
     }
     const float textLeft = iconX + S::kRewardRowSize.y * 0.6f;
     const float textWidth = S::kRewardRowSize.x / 2.0f - textLeft - 20.0f;
-    *text = P::AddText(world, row, "Text", {0.5f, 0.5f}, {textLeft + textWidth / 2.0f, 0.0f},
-                       {textWidth, S::kRewardRowSize.y}, "", S::kRewardRowFont, ui_style::kTextDark);
+    *text =
+        P::AddText(world, row, "Text", {0.5f, 0.5f}, {textLeft + textWidth / 2.0f, 0.0f},
+                   {textWidth, S::kRewardRowSize.y}, "", S::kRewardRowFont, ui_style::kTextDark);
     row->SetActive(false);
     return row;
 }

@@ -29,7 +29,8 @@ protected:
     QuestImageCell* Row(int i) { return quest->questImageCells.at(static_cast<std::size_t>(i)); }
     int FlyingStars() {
         int n = 0;
-        for (auto* child : questRoot->children()) n += child->name() == "FlyingStar" && !child->destroyed();
+        for (auto* child : questRoot->children())
+            n += child->name() == "FlyingStar" && !child->destroyed();
         return n;
     }
     int Count(const std::vector<std::string>& names, const std::string& name) {
@@ -134,7 +135,8 @@ TEST_F(PopupQuestTest, AGiftBoxOpensOnceADayAndShowsWhatItGave) {
     StartDay();
     UserData::questStar = 25;
     ShowPopup();
-    QuestGiftRewardConfig* box = quest->giftConfigs[1];  // 25 stars: 5 coins, 1 hammer, 2 swap, 3 shuffle
+    QuestGiftRewardConfig* box =
+        quest->giftConfigs[1];  // 25 stars: 5 coins, 1 hammer, 2 swap, 3 shuffle
     ASSERT_TRUE(box->button->IsInteractable());
     EXPECT_TRUE(box->isPulsing());
     EXPECT_FALSE(quest->giftConfigs[2]->button->IsInteractable());
@@ -178,7 +180,8 @@ TEST_F(PopupQuestTest, AFullTrackOpensEveryBoxAndTheBarStaysFull) {
     UserData::questStar = 60;
     ShowPopup();
     EXPECT_FLOAT_EQ(quest->imageProgress->fillAmount, 1.0f);
-    for (QuestGiftRewardConfig* box : quest->giftConfigs) EXPECT_TRUE(box->button->IsInteractable());
+    for (QuestGiftRewardConfig* box : quest->giftConfigs)
+        EXPECT_TRUE(box->button->IsInteractable());
     // A box below its threshold stays shut.
     UserData::questStar = 9;
     quest->UpdateGift();

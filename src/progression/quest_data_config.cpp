@@ -178,10 +178,10 @@ struct Reader {
         }
         const bool whole = it->is_number_integer() || it->is_number_unsigned();
         const bool inRange =
-            whole && (it->is_number_unsigned()
-                          ? it->get<uint64_t>() <= uint64_t(max) &&
-                                static_cast<int64_t>(it->get<uint64_t>()) >= min
-                          : it->get<int64_t>() >= min && it->get<int64_t>() <= max);
+            whole &&
+            (it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t(max) &&
+                                            static_cast<int64_t>(it->get<uint64_t>()) >= min
+                                      : it->get<int64_t>() >= min && it->get<int64_t>() <= max);
         if (!inRange) {
             Fail(fmt::format("{}.{}", path, member),
                  fmt::format("must be a whole number from {} to {}", min, max));
@@ -202,9 +202,8 @@ QuestPoolLoadResult ParseQuestPool(std::string_view text, std::string_view fileN
         return result;
     }
     QuestPoolAsset asset;
-    std::vector<QuestDataConfig>* lists[] = {&asset.pool.listQuest5Stars,
-                                            &asset.pool.listQuest10Stars,
-                                            &asset.pool.listQuest20Stars};
+    std::vector<QuestDataConfig>* lists[] = {
+        &asset.pool.listQuest5Stars, &asset.pool.listQuest10Stars, &asset.pool.listQuest20Stars};
     std::set<std::string> ids;
     for (int l = 0; l < 3; ++l) {
         auto it = root.find(kListNames[l]);
@@ -305,7 +304,8 @@ std::vector<std::string> ValidateQuestPoolFile(const std::filesystem::path& asse
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
-    if (!in || in.bad()) return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
+    if (!in || in.bad())
+        return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
     return ParseQuestPool(text.str(), name).errors;
 }
 

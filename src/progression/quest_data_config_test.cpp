@@ -91,7 +91,8 @@ TEST_F(QuestPoolTest, AStoredSetThatNoLongerFitsThePoolIsDrawnAgainWithOneLogLin
         const char* logged;
     };
     const Case cases[] = {
-        {R"({"listQuestIds":["a0","a1","b0","gone","c1"]})", "quest id \"gone\" is not in the pool"},
+        {R"({"listQuestIds":["a0","a1","b0","gone","c1"]})",
+         "quest id \"gone\" is not in the pool"},
         {R"({"listQuestIds":["a0","a1"]})", "it holds 2 quests"},
         {"not json at all", "it is not a list of quest ids"},
         {R"({"listQuestIds":[1,2,3,4,5]})", "it is not a list of quest ids"},
@@ -181,11 +182,13 @@ TEST(QuestPoolAssetTest, EveryProblemNamesTheFileAndTheField) {
         {"/listQuest20Stars/0/starReward", 10,
          "QuestPool.json: listQuest20Stars[0].starReward: 10 in the 20-star list"},
         {"/listQuest10Stars/0/targetCount", 0,
-         "QuestPool.json: listQuest10Stars[0].targetCount: must be a whole number from 1 to 1000000"},
+         "QuestPool.json: listQuest10Stars[0].targetCount: must be a whole number from 1 to "
+         "1000000"},
         {"/listQuest5Stars/2/questDescription", 7,
          "QuestPool.json: listQuest5Stars[2].questDescription: must be a text that is not empty"},
-        {"/listQuest10Stars", Json::array(), "QuestPool.json: listQuest10Stars: holds 0 quests, at "
-                                             "least 3 are needed"},
+        {"/listQuest10Stars", Json::array(),
+         "QuestPool.json: listQuest10Stars: holds 0 quests, at "
+         "least 3 are needed"},
         {"/listQuest20Stars", "many", "QuestPool.json: listQuest20Stars: must be a list of quests"},
         {"/giftConfigs/1/starUnlockCondition", 10,
          "QuestPool.json: giftConfigs[1].starUnlockCondition: 10 does not rise above the 10 "

@@ -40,7 +40,8 @@ protected:
         for (int t : {10, 25, 50}) {
             s.boxes.push_back(store.GetInt("keynameDataQuestGiftIsClaimed" + std::to_string(t), 0));
         }
-        for (int id : {3, 7, 9}) s.cells.push_back(store.GetInt("keynameDailyCellClaimed" + std::to_string(id), 0));
+        for (int id : {3, 7, 9})
+            s.cells.push_back(store.GetInt("keynameDailyCellClaimed" + std::to_string(id), 0));
         return s;
     }
     // A day well under way: something counted, claimed, opened and collected.

@@ -14,12 +14,12 @@ inline constexpr unsigned kHeartGlyph = 0xF004;
 inline constexpr unsigned kBoltGlyph = 0xF0E7;
 inline constexpr unsigned kStarGlyph = 0xF005;
 inline constexpr unsigned kGiftGlyph = 0xF06B;
-inline constexpr unsigned kOpenedGlyph = 0xF14A;   // check-square
+inline constexpr unsigned kOpenedGlyph = 0xF14A;  // check-square
 inline constexpr unsigned kCheckGlyph = 0xF00C;
 inline constexpr unsigned kClockGlyph = 0xF017;
 inline constexpr unsigned kVideoGlyph = 0xF03D;
 inline constexpr unsigned kTrophyGlyph = 0xF091;
-inline constexpr unsigned kSpinGlyph = 0xF1CE;     // circle-o-notch: the wheel
+inline constexpr unsigned kSpinGlyph = 0xF1CE;  // circle-o-notch: the wheel
 
 inline constexpr glm::vec4 kCoinColor{1.0f, 0.80f, 0.18f, 1.0f};
 inline constexpr glm::vec4 kHeartColor{0.96f, 0.30f, 0.38f, 1.0f};
