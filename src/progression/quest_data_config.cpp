@@ -141,7 +141,9 @@ std::vector<QuestDataConfig> QuestDataConfigPool::GetQuests() {
     QuestDataModel model;
     for (const QuestDataConfig& quest : quests) model.listQuestIds.push_back(quest.questId);
     SaveQuestCache(model);
-    UserData::dateActive = Utilities::GetTodayString();
+    // A replaced set keeps its day: were it dated today, a new day's reset still to come would
+    // take the day as started and carry yesterday's counts over.
+    if (stored.empty()) UserData::dateActive = Utilities::GetTodayString();
     return quests;
 }
 

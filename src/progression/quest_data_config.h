@@ -72,8 +72,9 @@ public:
     std::vector<QuestDataConfig> listQuest10Stars;
     std::vector<QuestDataConfig> listQuest20Stars;
 
-    // The day's five quests in draw order; draws and stores a new set when none is stored, or
-    // when the stored set no longer matches the pool (then with one log line).
+    // The day's five quests in draw order; draws and stores a new set (dated today) when none
+    // is stored. A stored set that no longer matches the pool is replaced, with one log line,
+    // and keeps its date.
     std::vector<QuestDataConfig> GetQuests();
     // A new set of five (not stored). The first draw ever takes fixed positions; later draws
     // shuffle the lists in place first.

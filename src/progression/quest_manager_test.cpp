@@ -85,6 +85,25 @@ TEST_F(QuestDayTest, ANewDayStartsEveryDailyValueAgainAndTheSameDayKeepsThem) {
     EXPECT_EQ(model->listQuestIds.size(), 5u);
 }
 
+// An update changed the pool overnight and the badge asks for the day's quests before the
+// reset has run: the reset must still see a new day.
+TEST_F(QuestDayTest, AStaleSetReplacedBeforeTheResetDoesNotStartTheDayEarly) {
+    Open();
+    ASSERT_TRUE(QuestManager::CheckDailyQuest(*world));
+    PlayADay();
+    const std::string yesterday = UserData::dateActive.Get();
+    store.SetString("keyQuestDataJson", R"({"listQuestIds":["a0","gone","b0","b2","c1"]})");
+    SetNow(testing::kTestNoon + testing::kDay);
+    QuestManager::HasQuestNoti(*world);
+    EXPECT_EQ(UserData::dateActive.Get(), yesterday);
+    ASSERT_TRUE(QuestManager::CheckDailyQuest(*world));
+    const DayState next = Read();
+    EXPECT_EQ(next.dateActive, Utilities::GetTodayString());
+    EXPECT_EQ(next.stars, 0);
+    EXPECT_EQ(next.counts, std::vector<int>(6, 0));
+    EXPECT_EQ(next.questClaimed, std::vector<int>(3, 0));
+}
+
 TEST_F(QuestDayTest, ABrokenPoolHidesQuestsAndChangesNothingStored) {
     Write("QuestPool.json", R"({"listQuest5Stars": []})");
     Open();
