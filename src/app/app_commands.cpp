@@ -5,8 +5,10 @@
 
 #include "app/driver.h"
 #include "app/game.h"
+#include "economy/popup_daily.h"
 #include "engine/log.h"
 #include "platform/asset_paths.h"
+#include "progression/quest_data_config.h"
 #include "shell/scene_index.h"
 #include "sim.h"       // tools/
 #include "validate.h"  // tools/
@@ -110,7 +112,13 @@ int RunSimCommand(const CommonOptions& common, const SimCommandOptions& sim) {
 int RunValidateCommand(const CommonOptions& common, const std::vector<std::string>& files) {
     std::filesystem::path root = common.assets.empty() ? std::filesystem::path("assets") : std::filesystem::path(common.assets);
     if (const char* env = std::getenv("TESSEL_ASSETS"); common.assets.empty() && env && *env) root = env;
-    return RunValidate(root, files, std::cout);
+    int code = RunValidate(root, files, std::cout);
+    // The feature tables beside the levels.
+    std::vector<std::string> errors = ValidateQuestPoolFile(root);
+    for (std::string& e : ValidateDailyGiftFile(root)) errors.push_back(std::move(e));
+    for (const std::string& e : errors) std::cout << e << '\n';
+    if (errors.empty()) std::cout << "quest pool, daily gift: ok\n";
+    return errors.empty() ? code : 1;
 }
 
 }  // namespace tessel
