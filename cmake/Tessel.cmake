@@ -2,6 +2,10 @@
 # never means editing a list. Tests sit beside the code as *_test.cpp and form one test
 # executable per folder.
 set(TESSEL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+# Stands in for the sources of a library that has none yet (a fresh build folder needs it too).
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/tessel_empty.cpp)
+  file(WRITE ${CMAKE_BINARY_DIR}/tessel_empty.cpp "")
+endif()
 
 function(tessel_sources out dir)
   file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -9,9 +13,6 @@ function(tessel_sources out dir)
   if(NOT all)
     # A room that has no code yet still forms its library.
     set(all ${CMAKE_BINARY_DIR}/tessel_empty.cpp)
-    if(NOT EXISTS ${all})
-      file(WRITE ${all} "")
-    endif()
   endif()
   set(${out} ${all} PARENT_SCOPE)
 endfunction()

@@ -1,6 +1,8 @@
 #include "app/front_end.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "app/driver.h"
@@ -24,7 +26,9 @@ struct FrontEnd::Impl {
     sdl::FramePacer pacer{60.0};
     uint64_t frameRateRevision = 0;
     bool paced = false;
+    std::optional<std::chrono::steady_clock::time_point> lastFrame;
     std::vector<sdl::PlatformEvent> events;
+    std::optional<float> pausedTimeScale;
 
     explicit Impl(Game& g) : game(g) {}
 
@@ -103,6 +107,15 @@ void FrontEnd::Present() { impl_->window->Swap(); }
 
 double FrontEnd::Pace() {
     Impl& d = *impl_;
+#if defined(__EMSCRIPTEN__)
+    // The browser calls each frame at the display's pace; a sleep would only stall the page.
+    d.window->Swap();
+    const auto now = std::chrono::steady_clock::now();
+    const double delta =
+        d.lastFrame ? std::chrono::duration<double>(now - *d.lastFrame).count() : 1.0 / 60.0;
+    d.lastFrame = now;
+    return delta;
+#endif
     const FrameRateSettings& fr = FrameRateSettings::Current();
     if (!d.paced || fr.revision != d.frameRateRevision) {
         d.paced = true;
@@ -112,6 +125,24 @@ double FrontEnd::Pace() {
     d.window->Swap();
     return d.pacer.Wait();
 }
+
+void FrontEnd::SetPaused(bool paused) {
+    Impl& d = *impl_;
+    float& scale = d.game.world().time().timeScale;
+    if (paused && !d.pausedTimeScale) {
+        d.pausedTimeScale = scale;
+        scale = 0;
+    } else if (!paused && d.pausedTimeScale) {
+        // Whatever the game set meanwhile wins over the value kept from before.
+        if (scale == 0) scale = *d.pausedTimeScale;
+        d.pausedTimeScale.reset();
+    }
+    d.audio.SetPaused(paused);
+    // The frame after a pause measures the pause itself, not a frame.
+    d.lastFrame.reset();
+}
+
+bool FrontEnd::paused() const { return impl_->pausedTimeScale.has_value(); }
 
 void AttachRenderer(Driver& driver, FrontEnd& front) {
     FrontEnd* f = &front;

@@ -38,6 +38,10 @@ public:
     // Shows the drawn frame and waits for the next one of a 60 fps cap; returns the seconds
     // since the last call.
     double Pace();
+    // Stops game time and sound while the player cannot see the game (a hidden page), and
+    // gives both back when it shows again.
+    void SetPaused(bool paused);
+    bool paused() const;
 
     struct Impl;
 

@@ -21,15 +21,20 @@ namespace {
 // Every event goes to the file for analysts and to memory for the driver's "events" command.
 class FanoutBackend : public AnalyticsBackend {
 public:
-    FanoutBackend(AnalyticsBackend* a, AnalyticsBackend* b) : a_(a), b_(b) {}
+    FanoutBackend(AnalyticsBackend* a, AnalyticsBackend* b, const std::function<void()>& written)
+        : a_(a), b_(b), written_(written) {}
     void LogEvent(const AnalyticsEventData& event) override {
         if (a_) a_->LogEvent(event);
-        if (b_) b_->LogEvent(event);
+        if (b_) {
+            b_->LogEvent(event);
+            if (written_) written_();
+        }
     }
 
 private:
     AnalyticsBackend* a_;
     AnalyticsBackend* b_;
+    const std::function<void()>& written_;
 };
 
 }  // namespace
@@ -53,8 +58,12 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     InstallStore(runStore_ ? runStore_.get() : store_.get());
 
     memoryEvents_ = std::make_unique<MemoryAnalyticsBackend>();
-    if (options_.writeAnalytics) fileEvents_ = std::make_unique<JsonlAnalyticsBackend>(AnalyticsLogPath(dataDir_));
-    fanout_ = std::make_unique<FanoutBackend>(memoryEvents_.get(), fileEvents_.get());
+    if (options_.writeAnalytics) {
+        fileEvents_ = std::make_unique<JsonlAnalyticsBackend>(
+            AnalyticsLogPath(dataDir_),
+            options_.analyticsMaxBytes ? options_.analyticsMaxBytes : kAnalyticsFileMaxBytes);
+    }
+    fanout_ = std::make_unique<FanoutBackend>(memoryEvents_.get(), fileEvents_.get(), onSaved_);
     InstallAnalyticsBackend(fanout_.get());
 
     if (options_.seed) engine::Random::Global().Seed(*options_.seed);
@@ -87,6 +96,11 @@ void Game::Boot(int firstScene) {
     RegisterGameScenes(*world_);
     CreatePersistentObjects(*world_, audio_);
     world_->LoadSceneNow(firstScene);
+}
+
+void Game::SetSaveListener(std::function<void()> listener) {
+    onSaved_ = std::move(listener);
+    if (auto* disk = dynamic_cast<SqliteStore*>(store_.get())) disk->SetCommitListener(onSaved_);
 }
 
 void Game::Flush() {

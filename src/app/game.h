@@ -3,6 +3,7 @@
 // the scenes, wired together. The window front end, the driver and the simulator all start one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ struct GameOptions {
     bool memoryStore = false;     // keep player data in memory only (tests, simulator)
     bool writeAnalytics = true;   // append events to analytics.jsonl in the data directory
     bool keepLevelInMemory = false;  // the level number changes for this run only (replays)
+    std::uintmax_t analyticsMaxBytes = 0;  // 0: the usual size before analytics.jsonl rotates
     int width = 540;
     int height = 960;
 };
@@ -50,6 +52,9 @@ public:
     void Step(float dt) { world_->Step(dt); }
     // Makes the store durable on disk (at quit).
     void Flush();
+    // Runs whenever something reached the data folder: a committed write to the player store,
+    // an analytics line. The browser build copies the folder to persistent storage on it.
+    void SetSaveListener(std::function<void()> listener);
 
 private:
     GameOptions options_;
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<MemoryAnalyticsBackend> memoryEvents_;
     std::unique_ptr<AnalyticsBackend> fileEvents_;
     std::unique_ptr<AnalyticsBackend> fanout_;
+    std::function<void()> onSaved_;
     std::unique_ptr<RecordingAudioOutput> recorder_;
     AudioOutput* audio_ = nullptr;
     std::unique_ptr<engine::World> world_;

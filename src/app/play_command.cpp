@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/app_commands.h"
+#include "app/frame_loop.h"
 #include "app/game.h"
 #include "board/map_generator.h"
 #include "data/user_data.h"
@@ -12,6 +13,9 @@
 #include "validate.h"  // tools/
 #ifdef TESSEL_WITH_WINDOW
 #include "app/front_end.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include "app/web_page.h"
 #endif
 
 namespace tessel {
@@ -38,6 +42,10 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     options.assets = common.assets;
     options.seed = common.seed;
     options.keepLevelInMemory = play.level && !play.saveLevel;
+#ifdef __EMSCRIPTEN__
+    // The browser stores the folder file by file after each change: a small log stays cheap.
+    options.analyticsMaxBytes = 512 * 1024;
+#endif
     if (!ParseSize(play.size, options.width, options.height)) {
         std::cerr << "tessel: --size must look like 540x960\n";
         return 2;
@@ -80,22 +88,29 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     }
     game.Boot(scene);
     if (play.level) GameServiceController::level = *play.level;
+#ifdef __EMSCRIPTEN__
+    AttachWebPage(game, *front);
+#endif
     int frame = 0;
+    int status = 0;
     double dt = 1.0 / 60.0;
-    while (front->PumpEvents()) {
-        // A long stall (a dragged window) must not fast-forward the rules.
+    RunFrameLoop([&] {
+        if (!front->PumpEvents()) return false;
+        // A long stall (a dragged window, a hidden tab) must not fast-forward the rules.
         game.Step(static_cast<float>(std::min(dt, 0.1)));
         front->Render();
         ++frame;
         if (!play.screenshot.empty() && frame >= play.frames) {
             if (!front->Screenshot(play.screenshot, &error)) {
                 std::cerr << "tessel: screenshot failed: " << error << "\n";
-                return 1;
+                status = 1;
             }
-            break;
+            return false;
         }
         dt = front->Pace();
-    }
+        return true;
+    });
+    if (status != 0) return status;
     game.Flush();
     return 0;
 #else

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-#if !defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/browser.h"
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -50,8 +52,8 @@ std::optional<bool> Reachability::Forced() {
 std::vector<NetworkInterfaceInfo> Reachability::ListInterfaces() {
     std::vector<NetworkInterfaceInfo> out;
 #if defined(__EMSCRIPTEN__)
-    // A page that is running was loaded over some network.
-    out.push_back({"browser", true, false, true});
+    // The browser's own answer: offline mode and a lost connection both turn it false.
+    out.push_back({"browser", web::BrowserOnline(), false, true});
 #else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return out;

@@ -1,7 +1,9 @@
 #include "platform/remote_config_service.h"
 
 #include <fmt/format.h>
+#if !defined(__EMSCRIPTEN__)
 #include <httplib.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +22,11 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
+#include "platform/http_get_result.h"
 #include "platform/key_value_store.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_fetch.h"
+#endif
 
 namespace tessel {
 namespace {
@@ -185,8 +191,34 @@ void RunGuarded(const char* what, F&& callback) {
     }
 }
 
+#if !defined(__EMSCRIPTEN__)
 std::chrono::microseconds Micros(double seconds) {
     return std::chrono::microseconds(static_cast<std::int64_t>(std::max(0.0, seconds) * 1e6));
+}
+#endif
+
+// The same judgement of an answer for every transport.
+Outcome Interpret(const HttpGetResult& got, const HttpRemoteConfigOptions& options) {
+    if (!got.failure.empty()) return Failed(got.failure);
+    if (got.status == 429) {
+        Outcome outcome;
+        outcome.kind = OutcomeKind::ServerThrottled;
+        outcome.retryAfterSeconds = RetryAfterSeconds(got.retryAfter);
+        return outcome;
+    }
+    if (got.status > 0 && got.status != 200) return Failed(fmt::format("HTTP status {}", got.status));
+    if (got.oversized) return Failed(fmt::format("body is larger than {} bytes", options.maxBodyBytes));
+    if (!got.completed) {
+        if (got.expired) {
+            return Failed(fmt::format("no complete answer within the deadline of {} s",
+                                      options.fetchDeadline));
+        }
+        return Failed(fmt::format("request failed: {}", got.error));
+    }
+    Outcome outcome;
+    if (auto error = ParseValues(got.body, outcome.values)) return Failed(std::move(*error));
+    outcome.kind = OutcomeKind::Fetched;
+    return outcome;
 }
 
 }  // namespace
@@ -220,7 +252,7 @@ const char* ToString(FetchFailureReason reason) {
 }
 
 bool HttpRemoteConfigService::HttpsSupported() {
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+#if defined(CPPHTTPLIB_OPENSSL_SUPPORT) || defined(__EMSCRIPTEN__)
     return true;
 #else
     return false;
@@ -229,7 +261,7 @@ bool HttpRemoteConfigService::HttpsSupported() {
 
 // Everything the main thread owns lives here; completions queued for the main thread hold it
 // weakly, so a service destroyed before its completion ran simply drops the completion.
-struct HttpRemoteConfigService::Core {
+struct HttpRemoteConfigService::Core : std::enable_shared_from_this<Core> {
     Core(HttpRemoteConfigOptions opts, engine::MainThreadQueue& queue, KeyValueStore* store)
         : options(std::move(opts)), mainQueue(queue), cache(store) {
         urlError = ParseUrl(options.url, url);
@@ -248,15 +280,21 @@ struct HttpRemoteConfigService::Core {
     bool inFlight = false;
     std::vector<std::function<void()>> waiting;
 
+#if defined(__EMSCRIPTEN__)
+    // The browser runs the request; its completion arrives on the main thread.
+    std::uint64_t liveFetch = 0;
+#else
     std::thread worker;
     std::atomic<bool> cancelled{false};
     std::mutex clientMutex;
     httplib::Client* liveClient = nullptr;  // guarded by clientMutex
+    HttpGetResult RunRequest();
+#endif
 
     void Post(std::weak_ptr<Core> self, Outcome outcome);
     void Complete(Outcome outcome);
     void StopWorker();
-    Outcome RunRequest();
+    void StartRequest();
 };
 
 void HttpRemoteConfigService::Core::Post(std::weak_ptr<Core> self, Outcome outcome) {
@@ -266,8 +304,12 @@ void HttpRemoteConfigService::Core::Post(std::weak_ptr<Core> self, Outcome outco
 }
 
 void HttpRemoteConfigService::Core::Complete(Outcome outcome) {
+#if defined(__EMSCRIPTEN__)
+    liveFetch = 0;
+#else
     // The worker's last act was queuing this completion, so the join is immediate.
     if (worker.joinable()) worker.join();
+#endif
     const double now = engine::WallClock::NowSeconds();
     switch (outcome.kind) {
         case OutcomeKind::Fetched:
@@ -306,6 +348,24 @@ void HttpRemoteConfigService::Core::Complete(Outcome outcome) {
     for (auto& done : callbacks) RunGuarded("fetch", done);
 }
 
+#if defined(__EMSCRIPTEN__)
+void HttpRemoteConfigService::Core::StopWorker() {
+    if (liveFetch) WebFetch::Cancel(liveFetch);
+    liveFetch = 0;
+}
+
+void HttpRemoteConfigService::Core::StartRequest() {
+    WebFetchRequest request;
+    request.url = options.url;
+    request.accept = "application/json";
+    request.deadlineSeconds = options.fetchDeadline;
+    request.maxBodyBytes = options.maxBodyBytes;
+    std::weak_ptr<Core> weak = shared_from_this();
+    liveFetch = WebFetch::Start(request, [this, weak](HttpGetResult response) {
+        Post(weak, Interpret(response, options));
+    });
+}
+#else
 void HttpRemoteConfigService::Core::StopWorker() {
     cancelled = true;
     {
@@ -318,10 +378,11 @@ void HttpRemoteConfigService::Core::StopWorker() {
 }
 
 // Runs on the worker thread: touches only the options, the url and the cancellation state.
-Outcome HttpRemoteConfigService::Core::RunRequest() {
+HttpGetResult HttpRemoteConfigService::Core::RunRequest() {
     httplib::Client client(url.schemeHostPort);
     if (!client.is_valid()) {
-        return Failed(fmt::format("cannot make an HTTP client for {}", url.schemeHostPort));
+        return HttpGetResult::Failure(
+            fmt::format("cannot make an HTTP client for {}", url.schemeHostPort));
     }
     client.set_connection_timeout(Micros(options.connectTimeout));
     client.set_read_timeout(Micros(options.readTimeout));
@@ -330,7 +391,7 @@ Outcome HttpRemoteConfigService::Core::RunRequest() {
     client.set_follow_location(false);
     {
         std::lock_guard lock(clientMutex);
-        if (cancelled) return Failed("cancelled");
+        if (cancelled) return HttpGetResult::Failure("cancelled");
         liveClient = &client;
     }
 
@@ -403,30 +464,40 @@ Outcome HttpRemoteConfigService::Core::RunRequest() {
         liveClient = nullptr;
     }
 
-    if (cancelled) return Failed("cancelled");
-    if (status == 429) {
-        Outcome outcome;
-        outcome.kind = OutcomeKind::ServerThrottled;
-        outcome.retryAfterSeconds = RetryAfterSeconds(retryAfter);
-        return outcome;
-    }
-    if (status > 0 && status != 200) return Failed(fmt::format("HTTP status {}", status));
-    if (oversized) return Failed(fmt::format("body is larger than {} bytes", limit));
+    if (cancelled) return HttpGetResult::Failure("cancelled");
+    HttpGetResult response;
+    response.status = status;
+    response.retryAfter = std::move(retryAfter);
+    response.body = std::move(body);
+    response.oversized = oversized;
+    response.completed = static_cast<bool>(result);
+    response.expired = expired;
     if (!result) {
-        if (expired) {
-            return Failed(fmt::format("no complete answer within the deadline of {} s",
-                                      options.fetchDeadline));
-        }
-        std::string reason = httplib::to_string(result.error());
+        response.error = httplib::to_string(result.error());
         if (result.error() == httplib::Error::Read)
-            reason += " (no answer in time or connection lost)";
-        return Failed(fmt::format("request failed: {}", reason));
+            response.error += " (no answer in time or connection lost)";
     }
-    Outcome outcome;
-    if (auto error = ParseValues(body, outcome.values)) return Failed(std::move(*error));
-    outcome.kind = OutcomeKind::Fetched;
-    return outcome;
+    return response;
 }
+
+void HttpRemoteConfigService::Core::StartRequest() {
+    if (worker.joinable()) worker.join();
+    std::weak_ptr<Core> weak = shared_from_this();
+    Core* raw = this;
+    // The destructor joins this thread before the core can go, so the raw pointer stays valid.
+    worker = std::thread([raw, weak] {
+        Outcome outcome;
+        try {
+            outcome = Interpret(raw->RunRequest(), raw->options);
+        } catch (const std::exception& e) {
+            outcome = Failed(fmt::format("unexpected error: {}", e.what()));
+        } catch (...) {
+            outcome = Failed("unexpected error");
+        }
+        raw->Post(weak, std::move(outcome));
+    });
+}
+#endif
 
 HttpRemoteConfigService::HttpRemoteConfigService(HttpRemoteConfigOptions options,
                                                  engine::MainThreadQueue& mainQueue,
@@ -495,21 +566,7 @@ void HttpRemoteConfigService::Fetch(double cacheAgeSeconds, std::function<void()
         return;
     }
 
-    if (core.worker.joinable()) core.worker.join();
-    std::weak_ptr<Core> weak = core_;
-    Core* raw = core_.get();
-    // The destructor joins this thread before the core can go, so the raw pointer stays valid.
-    core.worker = std::thread([raw, weak] {
-        Outcome outcome;
-        try {
-            outcome = raw->RunRequest();
-        } catch (const std::exception& e) {
-            outcome = Failed(fmt::format("unexpected error: {}", e.what()));
-        } catch (...) {
-            outcome = Failed("unexpected error");
-        }
-        raw->Post(weak, std::move(outcome));
-    });
+    core.StartRequest();
 }
 
 void HttpRemoteConfigService::Activate(std::function<void()> done) {

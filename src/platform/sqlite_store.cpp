@@ -166,7 +166,14 @@ Attempt OpenChecked(const fs::path& file) {
         return false;
     };
 
+#if defined(__EMSCRIPTEN__)
+    // The browser keeps the folder as whole-file snapshots taken between frames, when no
+    // transaction is open: a rollback journal leaves the database file complete at every such
+    // moment, where a WAL would need the database and its log from the same instant.
+    if (!exec("PRAGMA journal_mode=DELETE")) return attempt;
+#else
     if (!exec("PRAGMA journal_mode=WAL")) return attempt;
+#endif
     if (sqlite3_db_readonly(db, "main") == 1) {
         attempt.Fail(false, "the file is read-only");
         return attempt;
@@ -309,6 +316,17 @@ SqliteStore::~SqliteStore() {
     sqlite3_close_v2(db_);
 }
 
+void SqliteStore::Committed() {
+    if (!onCommit_) return;
+    // A listener is the platform's business; a failure in it must not undo the player's write.
+    try {
+        onCommit_();
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(fmt::format("Player store {}: commit listener failed: {}",
+                                            file_.native(), e.what()));
+    }
+}
+
 void SqliteStore::ReportError(const char* what, std::string_view key) const {
     engine::Debug::LogError(fmt::format("Player store {}: {} \"{}\" failed: {}", file_.native(),
                                         what, key, sqlite3_errmsg(db_)));
@@ -400,7 +418,10 @@ void SqliteStore::DeleteKey(std::string_view key) {
 bool SqliteStore::StepWrite(sqlite3_stmt* stmt, const char* what, std::string_view key) {
     // The group is lost already, and was reported when it was.
     if (depth_ > 0 && groupLost_) return false;
-    if (sqlite3_step(stmt) == SQLITE_DONE) return true;
+    if (sqlite3_step(stmt) == SQLITE_DONE) {
+        if (depth_ == 0) Committed();
+        return true;
+    }
     std::string why = sqlite3_errmsg(db_);
     sqlite3_reset(stmt);
     engine::Debug::LogError(
@@ -444,7 +465,9 @@ void SqliteStore::CommitTransaction() {
     if (groupLost_) {
         groupLost_ = false;
         ++lostWrites_;
-    } else if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    } else if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        Committed();
+    } else {
         problem_ = sqlite3_errmsg(db_);
         ++lostWrites_;
         engine::Debug::LogError(fmt::format("Player store {}: saving a group of writes failed: {}",

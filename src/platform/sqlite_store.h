@@ -6,6 +6,7 @@
 // through Problem() and LostWrites().
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ public:
     std::uint64_t LostWrites() const override { return lostWrites_; }
 
     const std::filesystem::path& file() const { return file_; }
+    // Runs after every write that reached the database file: each write outside a group, each
+    // group once, at its outermost commit. Lost writes and rolled-back groups do not count.
+    void SetCommitListener(std::function<void()> listener) { onCommit_ = std::move(listener); }
 
 private:
     enum class Kind { Int = 1, Float = 2, Text = 3 };
@@ -72,6 +76,7 @@ private:
     void WriteLost(const std::string& what);
     void RollBackGroup();
     void ReportError(const char* what, std::string_view key) const;
+    void Committed();
 
     std::filesystem::path file_;
     sqlite3* db_;
@@ -81,6 +86,7 @@ private:
     bool flushPending_ = false;
     std::optional<std::string> problem_;
     std::uint64_t lostWrites_ = 0;
+    std::function<void()> onCommit_;
 };
 
 }  // namespace tessel

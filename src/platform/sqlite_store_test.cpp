@@ -444,6 +444,57 @@ TEST_F(SqliteStoreTest, AWriteThatFailsLosesItsWholeGroupAndIsReported) {
     }
 }
 
+// The browser build copies the folder to persistent storage after each commit, so the listener
+// must fire exactly when something new is in the file, and only then.
+TEST_F(SqliteStoreTest, TheCommitListenerHearsEachCommittedWriteAndGroupOnce) {
+    FaultVfs vfs;
+    auto store = SqliteStore::Open(File());
+    ASSERT_NE(store, nullptr);
+    int commits = 0;
+    std::optional<int> seenOnDisk;
+    store->SetCommitListener([&] {
+        ++commits;
+        // What another reader finds at this moment: the write is already in the file.
+        auto v = Committed(File(), "keyCoin");
+        seenOnDisk = v ? std::optional<int>(std::stoi(*v)) : std::nullopt;
+    });
+
+    store->SetInt("keyCoin", 1);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(seenOnDisk, 1);
+
+    store->BeginTransaction();
+    store->SetInt("keyCoin", 2);
+    store->BeginTransaction();
+    store->SetInt("keyLevel", 3);
+    store->CommitTransaction();
+    store->DeleteKey("keyHeart");
+    EXPECT_EQ(commits, 1) << "nothing is committed before the outermost group closes";
+    store->CommitTransaction();
+    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(seenOnDisk, 2);
+
+    // Lost writes, alone or in a group, are not commits.
+    FaultVfs::diskFull = true;
+    store->SetInt("keyCoin", 4);
+    FaultVfs::diskFull = false;
+    store->BeginTransaction();
+    store->SetInt("keyCoin", 5);
+    FaultVfs::diskFull = true;
+    store->CommitTransaction();
+    FaultVfs::diskFull = false;
+    EXPECT_EQ(store->LostWrites(), 2u);
+    EXPECT_EQ(commits, 2);
+
+    // A listener that throws leaves the write saved and the store working.
+    store->SetCommitListener([] { throw std::runtime_error("sync failed"); });
+    engine::MemoryLogSink log;
+    store->SetInt("keyCoin", 6);
+    EXPECT_EQ(store->FindInt("keyCoin"), 6);
+    EXPECT_EQ(store->LostWrites(), 2u);
+    EXPECT_EQ(CountErrors(log), 1);
+}
+
 TEST_F(SqliteStoreTest, AStoreThatCannotOpenSaysWhy) {
     fs::create_directory(File());  // a folder where the file should be
     std::string why;

@@ -1,14 +1,20 @@
 #include "platform/url_opener.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/browser.h"
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/log.h"
 
+#if !defined(__EMSCRIPTEN__)
 extern char** environ;
+#endif
 
 namespace tessel {
 namespace {
@@ -30,6 +36,12 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.size() > prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The page opens links itself; there are no processes to start or reap.
+bool Launch(const std::string&, const std::string& url) {
+    return web::OpenInBrowser(url);
+}
+#else
 bool Launch(const std::string& program, const std::string& url) {
     std::string arg0 = program;
     std::string arg1 = url;
@@ -40,6 +52,7 @@ bool Launch(const std::string& program, const std::string& url) {
     State().children.push_back(pid);
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -85,6 +98,7 @@ void SetUrlLauncher(std::string program) {
 }
 
 void ReapUrlLaunches() {
+#if !defined(__EMSCRIPTEN__)
     auto& children = State().children;
     children.erase(std::remove_if(children.begin(), children.end(),
                                   [](pid_t pid) {
@@ -93,14 +107,17 @@ void ReapUrlLaunches() {
                                       return r == pid || r < 0;
                                   }),
                    children.end());
+#endif
 }
 
 void WaitForUrlLaunches() {
+#if !defined(__EMSCRIPTEN__)
     for (pid_t pid : State().children) {
         int status = 0;
         waitpid(pid, &status, 0);
     }
     State().children.clear();
+#endif
 }
 
 }  // namespace tessel

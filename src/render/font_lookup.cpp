@@ -1,10 +1,22 @@
 #include "render/font_lookup.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <array>
 
 #include "render/text.h"
+
+#if defined(__EMSCRIPTEN__)
+namespace tessel::render {
+
+// The page packages Debian's font files at the paths Debian uses; there is no fontconfig.
+const std::string& SystemFontPath(FontFace face) {
+    static const std::array<std::string, 3> paths{kDefaultRegularFont, kDefaultBoldFont,
+                                                  kDefaultIconFont};
+    return paths[static_cast<int>(face)];
+}
+
+}  // namespace tessel::render
+#else
+#include <fontconfig/fontconfig.h>
 
 namespace tessel::render {
 
@@ -82,3 +94,4 @@ const std::string& SystemFontPath(FontFace face) {
 }
 
 }  // namespace tessel::render
+#endif

@@ -72,6 +72,31 @@ TEST_F(DummyAudio, DisabledEffectsAreSilentAndCutWhatPlays) {
     EXPECT_EQ(audio.effectsPlaying(), 1);
 }
 
+// A hidden page holds its sound: what plays stops where it is, nothing new starts, and showing
+// the page again goes on from there.
+TEST_F(DummyAudio, PausingHoldsMusicAndEffectsAndResumingLetsThemGoOn) {
+    audio.PlayMusic(0);
+    audio.PlayEffect(static_cast<int>(SoundEffect::BuildingDone));
+    ASSERT_EQ(audio.effectsPlaying(), 1);
+
+    audio.SetPaused(true);
+    EXPECT_TRUE(audio.paused());
+    EXPECT_NE(Mix_Paused(Audio::kMusicChannel), 0);
+    EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1)) << "every sounding channel is held";
+    audio.PlayEffect(static_cast<int>(SoundEffect::Click));
+    EXPECT_EQ(audio.effectsPlaying(), 1) << "no new effect while paused";
+    audio.StopMusic();
+    audio.PlayMusic(0);
+    EXPECT_NE(Mix_Paused(Audio::kMusicChannel), 0) << "music asked for while paused waits";
+
+    audio.SetPaused(false);
+    EXPECT_FALSE(audio.paused());
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(audio.MusicPlaying());
+    audio.PlayEffect(static_cast<int>(SoundEffect::Click));
+    EXPECT_GE(audio.effectsPlaying(), 1);
+}
+
 TEST(NoAudioDevice, OpeningFailsSoftWithOneWarningAndEverythingStaysSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     engine::MemoryLogSink log;

@@ -112,7 +112,8 @@ void Audio::Close() {
 }
 
 void Audio::PlayEffect(int index) {
-    if (!open_ || !effectsEnabled_ || index < 0 || index >= static_cast<int>(effects_.size())) {
+    // A paused game makes no new sound either.
+    if (!open_ || paused_ || !effectsEnabled_ || index < 0 || index >= static_cast<int>(effects_.size())) {
         return;
     }
     Mix_Chunk* chunk = effects_[static_cast<size_t>(index)];
@@ -132,6 +133,18 @@ void Audio::PlayMusic(int /*track*/) {
     musicWanted_ = true;
     if (!open_ || !musicEnabled_ || !music_) return;
     Mix_PlayChannel(kMusicChannel, music_, -1);
+    if (paused_) Mix_Pause(kMusicChannel);
+}
+
+void Audio::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (!open_) return;
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
 }
 
 void Audio::StopMusic() {

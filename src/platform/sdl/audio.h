@@ -40,6 +40,10 @@ public:
     void SetEffectsVolume(float volume);
     void SetMusicVolume(float volume);
 
+    // Holds every channel where it is, music included; false lets them go on.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+
     // Effect channels sounding right now.
     int effectsPlaying() const;
 
@@ -51,6 +55,7 @@ private:
     bool open_ = false;
     bool subsystemStarted_ = false;
     bool warned_ = false;
+    bool paused_ = false;
     bool effectsEnabled_ = true;
     bool musicEnabled_ = true;
     bool musicWanted_ = false;

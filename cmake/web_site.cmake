@@ -1,0 +1,17 @@
+# Run after linking the web build: puts the page and its companions beside tessel.js and names
+# the service worker's cache after the content, so a new build replaces the old one offline too.
+foreach(f index.html manifest.webmanifest)
+  configure_file(${WEB}/${f} ${SITE}/${f} COPYONLY)
+endforeach()
+file(MAKE_DIRECTORY ${SITE}/icons)
+foreach(size 128 256 512)
+  configure_file(${ICONS}/tessel-${size}.png ${SITE}/icons/tessel-${size}.png COPYONLY)
+endforeach()
+set(hashes "")
+foreach(f index.html manifest.webmanifest tessel.js tessel.wasm tessel.data)
+  file(MD5 ${SITE}/${f} h)
+  string(APPEND hashes ${h})
+endforeach()
+string(MD5 TESSEL_CACHE_VERSION "${hashes}")
+string(SUBSTRING ${TESSEL_CACHE_VERSION} 0 12 TESSEL_CACHE_VERSION)
+configure_file(${WEB}/sw.js.in ${SITE}/sw.js @ONLY)

@@ -1,0 +1,41 @@
+#include "app/frame_loop.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
+#include "platform/web/save_sync.h"
+#endif
+
+namespace tessel {
+
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+std::function<bool()>& Frame() {
+    static std::function<bool()> frame;
+    return frame;
+}
+
+void OneFrame() {
+    const bool more = Frame()();
+    // The frame's commits go to persistent storage together.
+    web::SyncSaveIfChanged();
+    if (!more) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+void RunFrameLoop(std::function<bool()> frame) {
+    Frame() = std::move(frame);
+    // 0 frames per second: the browser's own pace (requestAnimationFrame); true: the caller's
+    // stack is kept rather than unwound.
+    emscripten_set_main_loop(OneFrame, 0, 1);
+}
+#else
+void RunFrameLoop(std::function<bool()> frame) {
+    while (frame()) {
+    }
+}
+#endif
+
+}  // namespace tessel

@@ -1,0 +1,64 @@
+#include "app/web_page.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "app/driver.h"
+#include "app/front_end.h"
+#include "app/game.h"
+#include "platform/web/browser.h"
+#include "platform/web/save_sync.h"
+
+namespace tessel {
+namespace {
+
+std::unique_ptr<Driver>& PageDriver() {
+    static std::unique_ptr<Driver> driver;
+    return driver;
+}
+
+FrontEnd* pageFront = nullptr;
+
+std::string& LastAnswer() {
+    static std::string answer;
+    return answer;
+}
+
+}  // namespace
+
+void AttachWebPage(Game& game, FrontEnd& front) {
+    game.SetSaveListener([] { web::MarkSaveChanged(); });
+    pageFront = &front;
+    FrontEnd* f = &front;
+    web::OnVisibilityChange([f](bool hidden) {
+        f->SetPaused(hidden);
+        // Whatever changed goes to storage now: a hidden page may never run another frame.
+        if (hidden) web::SyncSaveIfChanged();
+    });
+    if (web::PageHidden()) front.SetPaused(true);
+    PageDriver() = std::make_unique<Driver>(game);
+}
+
+}  // namespace tessel
+
+// The page's (and the browser tests') way in: the same commands as `tessel drive`. The answer
+// stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tessel_drive(const char* line) {
+    using namespace tessel;
+    if (!PageDriver()) {
+        LastAnswer() = R"({"ok":false,"error":"the game is not running yet"})";
+    } else {
+        LastAnswer() = PageDriver()->Handle(line ? line : "");
+        web::SyncSaveIfChanged();
+    }
+    return LastAnswer().c_str();
+}
+
+// 1 while the game holds its time and sound for a hidden page.
+extern "C" EMSCRIPTEN_KEEPALIVE int tessel_paused() {
+    return tessel::pageFront && tessel::pageFront->paused() ? 1 : 0;
+}
+#endif
