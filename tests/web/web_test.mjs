@@ -1,0 +1,304 @@
+// Plays the web build in Debian's chromium as a phone would: a 390 x 844 touch screen at three
+// device pixels per point, the site served from the loopback address. Home screen, a tap on
+// Play, a stack dragged onto the board with a finger, a level won through the in-page driver,
+// a reload that keeps the progress, and a second visit with the network cut.
+//   TESSEL_WEB_SITE  the built site (default build/web/site)
+//   TESSEL_WEB_SHOTS where the screenshots go (default build/web/shots)
+//   CHROMIUM         the browser (default: chromium on PATH)
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { decodePng, distinctColours } from "./png.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const site = process.env.TESSEL_WEB_SITE || path.join(root, "build/web/site");
+const shots = process.env.TESSEL_WEB_SHOTS || path.join(root, "build/web/shots");
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+  ".json": "application/json",
+};
+
+// A static server for the site folder only, on 127.0.0.1.
+function serve(folder) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://127.0.0.1");
+    let rel = decodeURIComponent(url.pathname);
+    if (rel.endsWith("/")) rel += "index.html";
+    const file = path.normalize(path.join(folder, rel));
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, {
+      "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+      "Cache-Control": "no-cache",
+    });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error("no chromium on PATH (set CHROMIUM)");
+}
+
+async function drive(page, command) {
+  const line = await page.evaluate((c) => window.tesselDrive(c), JSON.stringify(command));
+  const answer = JSON.parse(line);
+  assert.equal(answer.ok, true, `${JSON.stringify(command)} -> ${line}`);
+  return answer;
+}
+
+async function waitFor(what, check, timeoutMs = 60000) {
+  const until = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < until) {
+    last = await check();
+    if (last) return last;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+async function gameReady(page) {
+  await page.waitForFunction(() => window.Module && Module.tesselSave && Module.tesselSave.ready &&
+    typeof Module.ccall === "function", null, { timeout: 60000 });
+  return waitFor("the driver", async () => {
+    const line = await page.evaluate(() => window.tesselDrive('{"cmd":"state"}'));
+    return JSON.parse(line).ok ? JSON.parse(line) : null;
+  });
+}
+
+async function waitForScene(page, scene) {
+  return waitFor(`scene ${scene}`, async () => {
+    const state = await drive(page, { cmd: "state" });
+    return state.scene === scene ? state : null;
+  });
+}
+
+// Everything the save asked for has reached IndexedDB.
+async function saved(page) {
+  await page.waitForFunction(() => Module.tesselSave.idle() && Module.tesselSave.completed > 0,
+    null, { timeout: 30000 });
+}
+
+// Drawable pixels (y down) of the canvas to page points for a finger.
+async function toPage(page, x, y) {
+  return page.evaluate(([px, py]) => {
+    const c = document.getElementById("canvas");
+    const box = c.getBoundingClientRect();
+    return { x: box.left + px * box.width / c.width, y: box.top + py * box.height / c.height };
+  }, [x, y]);
+}
+
+// The centre of a UI element, from the driver's ui tree (its rectangles have y growing up).
+async function elementCentre(page, suffix) {
+  const ui = await drive(page, { cmd: "ui" });
+  const e = ui.elements.find((el) => el.path.endsWith(suffix));
+  assert.ok(e, `no ${suffix} among ${ui.elements.map((el) => el.path).join(", ")}`);
+  const height = await page.evaluate(() => document.getElementById("canvas").height);
+  const [x, y, w, h] = e.rect;
+  return toPage(page, x + w / 2, height - (y + h / 2));
+}
+
+async function shoot(page, name) {
+  fs.mkdirSync(shots, { recursive: true });
+  const file = path.join(shots, name);
+  const png = await page.screenshot({ path: file });
+  const image = decodePng(png);
+  assert.equal(image.width, 390 * 3);
+  assert.equal(image.height, 844 * 3);
+  // A blank or one-colour picture means nothing was drawn.
+  assert.ok(distinctColours(image, 4) > 50, `${name} shows almost nothing`);
+  return image;
+}
+
+// A finger: down on one point, moved in steps, up on another (raw touch events, as a phone sends).
+async function touchDrag(cdp, from, to, steps = 12) {
+  const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
+  for (let i = 1; i <= steps; ++i) {
+    const p = { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps };
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(p) });
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  await new Promise((r) => setTimeout(r, 60));
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+// The board's neighbour rule: same column up and down; for an even column the columns beside
+// at the same row and the row below, for an odd column at the same row and the row above.
+function around([row, col]) {
+  const side = col & 1 ? row + 1 : row - 1;
+  return [[row + 1, col], [row - 1, col], [row, col + 1], [side, col + 1], [row, col - 1], [side, col - 1]];
+}
+
+// Where a finger lets go so the stack lands on `slot`: the stack floats ahead of the finger, so
+// the finger stays 0.3 world units short of the slot (a column's rows are 2 units apart).
+function fingerFor(state, slot) {
+  const at = (r) => state.board.find((b) => b.row === r && b.col === slot.col);
+  const next = at(slot.row + 1), prev = at(slot.row - 1);
+  const [a, b] = next ? [slot, next] : [prev, slot];
+  assert.ok(a && b, "a column with two slots");
+  const perUnit = [(b.screen[0] - a.screen[0]) / 2, (b.screen[1] - a.screen[1]) / 2];
+  return [slot.screen[0] - 0.3 * perUnit[0], slot.screen[1] - 0.3 * perUnit[1]];
+}
+
+// Nine tiles of a colour on a free slot, one more dropped beside them: a run of ten clears.
+async function clearTen(page, colour) {
+  const state = await drive(page, { cmd: "state" });
+  const key = (r, c) => `${r},${c}`;
+  const slots = new Set(state.board.map((s) => key(s.row, s.col)));
+  const taken = new Set(state.board.filter((s) => s.locked || s.colors.length).map((s) => key(s.row, s.col)));
+  for (const s of state.board) {
+    if (taken.has(key(s.row, s.col))) continue;
+    for (const [r, c] of around([s.row, s.col])) {
+      if (!slots.has(key(r, c)) || taken.has(key(r, c))) continue;
+      await drive(page, { cmd: "setStack", row: s.row, col: s.col, colors: Array(9).fill(colour) });
+      await drive(page, { cmd: "setTray", stacks: state.tray.map(() => [colour]) });
+      await drive(page, { cmd: "drop", tray: 0, row: r, col: c });
+      await drive(page, { cmd: "settle" });
+      return;
+    }
+  }
+  assert.fail("no free pair of slots");
+}
+
+test("the web build plays, keeps its saves and starts offline on a phone", { timeout: 600000 }, async (t) => {
+  assert.ok(fs.existsSync(path.join(site, "tessel.wasm")), `no web build in ${site}`);
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tessel-chromium-"));
+  const args = [
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--no-first-run",
+  ];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(),
+    headless: true,
+    args,
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+  });
+  t.after(async () => {
+    await context.close();
+    server.closeAllConnections();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  });
+  const errors = [];
+  const page = context.pages()[0] || (await context.newPage());
+  page.on("pageerror", (e) => errors.push(String(e)));
+
+  // First visit: the splash scene hands over to home.
+  const started = Date.now();
+  await page.goto(url);
+  await gameReady(page);
+  await waitForScene(page, 1);
+  const homeAfterMs = Date.now() - started;
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight };
+  });
+  assert.deepEqual(canvas, { w: 1170, h: 2532, cw: 390, ch: 844 }, "the canvas fills the phone at full resolution");
+  await shoot(page, "web-home.png");
+  const coinsBefore = (await drive(page, { cmd: "get", key: "keyCoin" })).value ?? 0;
+
+  // A finger on Play opens level 1.
+  const play = await elementCentre(page, "/ButtonPlay");
+  await page.touchscreen.tap(play.x, play.y);
+  let state = await waitForScene(page, 2);
+  state = await waitFor("the tray", async () => {
+    const s = await drive(page, { cmd: "state" });
+    return s.tray.length === 3 && s.trayScreen?.length === 3 ? s : null;
+  });
+  assert.equal(state.level, 1);
+
+  // A finger drags the first tray stack onto a free slot.
+  const free = state.board.find((s) => !s.locked && s.colors.length === 0);
+  assert.ok(free, "a free slot on level 1");
+  const cdp = await context.newCDPSession(page);
+  const from = await toPage(page, ...state.trayScreen[0]);
+  const to = await toPage(page, ...fingerFor(state, free));
+  const trayColours = state.tray[0];
+  await touchDrag(cdp, from, to);
+  state = await waitFor("the stack on the board", async () => {
+    const s = await drive(page, { cmd: "state" });
+    const slot = s.board.find((b) => b.row === free.row && b.col === free.col);
+    return slot.colors.length > 0 ? s : null;
+  }, 10000);
+  const placed = state.board.find((b) => b.row === free.row && b.col === free.col);
+  assert.ok(placed.colors.length >= 1, "the dragged stack landed where the finger let go");
+  assert.ok(trayColours.length > 0);
+  await shoot(page, "web-level.png");
+
+  // The rest of the level through the in-page driver.
+  const target = state.goal.target;
+  for (let run = 0; run * 10 < target; ++run) {
+    state = await drive(page, { cmd: "state" });
+    if (state.flags.isGameEnd) break;
+    await clearTen(page, run % 8);
+  }
+  state = await waitFor("the win popup", async () => {
+    const s = await drive(page, { cmd: "state" });
+    return s.popups.includes("PopupWin") ? s : null;
+  });
+  await page.waitForTimeout(1500); // let the popup finish its entrance for the picture
+  await shoot(page, "web-win.png");
+  // The simulated ad network plays the interstitial on the way home to its end.
+  await drive(page, { cmd: "ads", fill: true, next: "complete" });
+  await drive(page, { cmd: "press", path: "Canvas/PopupWin/Content/ButtonCollect" });
+  await drive(page, { cmd: "settle" });
+  await waitForScene(page, 1);
+  const level = (await drive(page, { cmd: "get", key: "keyLevel" })).value;
+  const coins = (await drive(page, { cmd: "get", key: "keyCoin" })).value;
+  assert.equal(level, 2, "winning level 1 saves level 2");
+  assert.ok(coins > coinsBefore, `the win paid coins (${coinsBefore} -> ${coins})`);
+  await saved(page);
+
+  // A reload finds the level and the coins in the browser's storage.
+  await page.reload();
+  await gameReady(page);
+  await waitForScene(page, 1);
+  assert.equal((await drive(page, { cmd: "get", key: "keyLevel" })).value, 2);
+  assert.equal((await drive(page, { cmd: "get", key: "keyCoin" })).value, coins);
+  const analytics = await page.evaluate(() => FS.readFile("/save/analytics.jsonl", { encoding: "utf8" }));
+  assert.match(analytics, /"level_win"/, "analytics lines are kept beside the save");
+
+  // Offline: the service worker serves the whole game and the saves are still there.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  // The server goes too, so nothing but the worker's cache can answer.
+  await context.setOffline(true);
+  server.closeAllConnections();
+  await new Promise((resolve) => server.close(resolve));
+  await page.reload();
+  await gameReady(page);
+  await waitForScene(page, 1);
+  assert.equal((await drive(page, { cmd: "get", key: "keyLevel" })).value, 2);
+  await shoot(page, "web-offline.png");
+
+  assert.deepEqual(errors, [], "no script errors on the page");
+  console.log(`web: home screen ${homeAfterMs} ms after the first request`);
+});
