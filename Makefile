@@ -5,7 +5,7 @@ PRESET ?= play
 TEST_PRESET ?= debug-asan
 ARGS ?=
 
-.PHONY: play test deps deps-play build build-test bench validate install clean
+.PHONY: play test deps deps-play build build-test bench validate install clean web web-test serve-web web-test-only
 
 deps-play:
 	@scripts/install-deps --play
@@ -25,8 +25,28 @@ build-test: deps
 	cmake --preset $(TEST_PRESET) >/dev/null
 	cmake --build --preset $(TEST_PRESET) -j $(JOBS)
 
-test: build-test
+test: build-test web
 	scripts/run-tests $(TEST_PRESET)
+	@$(MAKE) --no-print-directory web-test-only
+
+# The browser build: a static site in build/web/site. The first run builds SDL2 and the other
+# libraries from Debian's sources into build/web-deps (about a minute or two); later runs reuse them.
+web:
+	@scripts/web-deps
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+	@echo "web: the site is in build/web/site (make serve-web serves it on http://127.0.0.1:8080/)"
+
+serve-web: web
+	python3 -m http.server --bind 127.0.0.1 --directory build/web/site 8080
+
+# The site in Debian's chromium on a phone viewport (node and playwright-core).
+web-test: web
+	@$(MAKE) --no-print-directory web-test-only
+
+web-test-only:
+	@scripts/web-deps --browser
+	cd tests/web && node --test web_test.mjs
 
 bench: deps
 	cmake --preset dev >/dev/null

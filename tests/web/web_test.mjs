@@ -132,17 +132,29 @@ async function shoot(page, name) {
   return image;
 }
 
-// A finger: down on one point, moved in steps, up on another (raw touch events, as a phone sends).
-async function touchDrag(cdp, from, to, steps = 12) {
+// Resolves after the page has drawn `n` more frames.
+function frames(page, n) {
+  return page.evaluate((count) => new Promise((resolve) => {
+    const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+    next(count);
+  }), n);
+}
+
+// A finger: down on one point, moved in steps, up on another (raw touch events, as a phone
+// sends). However slow the frames, the game sees each step in a frame of its own, as it would
+// see a real finger.
+async function touchDrag(page, cdp, from, to, steps = 12) {
   const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
+  await frames(page, 2);
   for (let i = 1; i <= steps; ++i) {
     const p = { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps };
     await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(p) });
-    await new Promise((r) => setTimeout(r, 30));
+    await frames(page, 1);
   }
-  await new Promise((r) => setTimeout(r, 60));
+  await frames(page, 3);
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await frames(page, 2);
 }
 
 // The board's neighbour rule: same column up and down; for an even column the columns beside
@@ -235,6 +247,9 @@ test("the web build plays, keeps its saves and starts offline on a phone", { tim
     return s.tray.length === 3 && s.trayScreen?.length === 3 ? s : null;
   });
   assert.equal(state.level, 1);
+  // The tray's stacks slide in first; a finger waits for them as a player does.
+  await drive(page, { cmd: "settle" });
+  state = await drive(page, { cmd: "state" });
 
   // A finger drags the first tray stack onto a free slot.
   const free = state.board.find((s) => !s.locked && s.colors.length === 0);
@@ -243,12 +258,17 @@ test("the web build plays, keeps its saves and starts offline on a phone", { tim
   const from = await toPage(page, ...state.trayScreen[0]);
   const to = await toPage(page, ...fingerFor(state, free));
   const trayColours = state.tray[0];
-  await touchDrag(cdp, from, to);
+  await touchDrag(page, cdp, from, to);
   state = await waitFor("the stack on the board", async () => {
     const s = await drive(page, { cmd: "state" });
     const slot = s.board.find((b) => b.row === free.row && b.col === free.col);
     return slot.colors.length > 0 ? s : null;
-  }, 10000);
+  }, 10000).catch(async (e) => {
+    await shoot(page, "failed-drag.png").catch(() => {});
+    const s = await drive(page, { cmd: "state" });
+    throw new Error(`${e.message}: finger ${JSON.stringify([from, to])}, slot ${JSON.stringify(free)}, ` +
+      `board now ${JSON.stringify(s.board.filter((b) => b.colors.length))}, tray ${JSON.stringify(s.tray)}`);
+  });
   const placed = state.board.find((b) => b.row === free.row && b.col === free.col);
   assert.ok(placed.colors.length >= 1, "the dragged stack landed where the finger let go");
   assert.ok(trayColours.length > 0);
