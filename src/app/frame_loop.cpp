@@ -16,8 +16,18 @@ std::function<bool()>& Frame() {
     return frame;
 }
 
+EM_JS(void, tessel_first_frame, (), {
+    Module.tesselFirstFrameMs = performance.now();
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
 void OneFrame() {
+    static bool first = true;
     const bool more = Frame()();
+    if (first) {
+        first = false;
+        tessel_first_frame();
+    }
     // The frame's commits go to persistent storage together.
     web::SyncSaveIfChanged();
     if (!more) emscripten_cancel_main_loop();

@@ -238,10 +238,19 @@ test("the web build plays, keeps its saves and starts offline on a phone", { tim
   await shoot(page, "web-home.png");
   const coinsBefore = (await drive(page, { cmd: "get", key: "keyCoin" })).value ?? 0;
 
+  // Phones' browsers keep sound off until the player touches the page; headless chromium lets
+  // it start at once, so the page's sound is held here as a phone would hold it.
+  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none");
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  const audioBefore = await audioState();
+
   // A finger on Play opens level 1.
   const play = await elementCentre(page, "/ButtonPlay");
   await page.touchscreen.tap(play.x, play.y);
   let state = await waitForScene(page, 2);
+  console.log(`web: audio ${audioBefore} before the first touch, ${await audioState()} after`);
+  assert.equal(audioBefore, "suspended", "no sound before the first touch");
+  assert.equal(await audioState(), "running", "the first touch starts the sound");
   state = await waitFor("the tray", async () => {
     const s = await drive(page, { cmd: "state" });
     return s.tray.length === 3 && s.trayScreen?.length === 3 ? s : null;
@@ -306,6 +315,29 @@ test("the web build plays, keeps its saves and starts offline on a phone", { tim
   assert.equal((await drive(page, { cmd: "get", key: "keyCoin" })).value, coins);
   const analytics = await page.evaluate(() => FS.readFile("/save/analytics.jsonl", { encoding: "utf8" }));
   assert.match(analytics, /"level_win"/, "analytics lines are kept beside the save");
+
+  // A hidden page (another app, a locked phone) holds game time and sound and saves; shown
+  // again, the game goes on. Headless chromium never hides a page, so the page is told it is.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  const paused = () => page.evaluate(() => Module.ccall("tessel_paused", "number", [], []));
+  const requestsBefore = await page.evaluate(() => Module.tesselSave.requested);
+  assert.equal(await paused(), 0);
+  await setHidden(true);
+  assert.equal(await paused(), 1, "hidden: paused");
+  const hiddenAt = await drive(page, { cmd: "state" });
+  await frames(page, 10);
+  const stillHidden = await drive(page, { cmd: "state" });
+  assert.ok(stillHidden.frame > hiddenAt.frame, "frames go on");
+  assert.equal(stillHidden.time, hiddenAt.time, "game time stands still while hidden");
+  assert.ok(await page.evaluate(() => Module.tesselSave.requested) > requestsBefore, "hiding saves");
+  await setHidden(false);
+  assert.equal(await paused(), 0, "shown: running again");
+  await frames(page, 10);
+  assert.ok((await drive(page, { cmd: "state" })).time > stillHidden.time, "game time goes on");
 
   // Offline: the service worker serves the whole game and the saves are still there.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });

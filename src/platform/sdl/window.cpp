@@ -6,6 +6,11 @@
 #include <thread>
 
 #include <SDL2/SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#endif
 #include <epoxy/gl.h>
 #include <fmt/core.h>
 
@@ -76,6 +81,34 @@ bool IsSoftwareRenderer(const std::string& renderer) {
     return false;
 }
 
+#if defined(__EMSCRIPTEN__)
+// WebGL names itself "WebKit WebGL"; the real rasteriser (SwiftShader on a machine without a
+// GPU) is told only through the debug extension. A canvas keeps the first context made on it,
+// so the question goes to a context of a canvas of its own, before the game's is made.
+EM_JS(char*, tessel_probe_renderer, (), {
+    var canvas = document.createElement("canvas");
+    var gl = canvas.getContext("webgl2");
+    if (!gl) return 0;
+    var ext = gl.getExtension("WEBGL_debug_renderer_info");
+    var name = ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : "";
+    var lose = gl.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();
+    if (!name) return 0;
+    var size = lengthBytesUTF8(name) + 1;
+    var out = _malloc(size);
+    stringToUTF8(name, out, size);
+    return out;
+});
+
+std::string ProbeWebRenderer() {
+    char* name = tessel_probe_renderer();
+    if (!name) return {};
+    std::string out = name;
+    free(name);
+    return out;
+}
+#endif
+
 const char* ApiName(GlApi api) {
     return api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
 }
@@ -104,7 +137,15 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         apis = {options.api};
     }
     std::vector<int> sampleCounts;
-    if (options.multisample > 0) sampleCounts.push_back(options.multisample);
+    bool multisample = options.multisample > 0;
+#if defined(__EMSCRIPTEN__)
+    // The browser cannot take a context back to try another: ask first.
+    if (multisample && !options.multisampleOnSoftware &&
+        IsSoftwareRenderer(ProbeWebRenderer())) {
+        multisample = false;
+    }
+#endif
+    if (multisample) sampleCounts.push_back(options.multisample);
     sampleCounts.push_back(0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
