@@ -16,10 +16,12 @@ std::function<bool()>& Frame() {
     return frame;
 }
 
+// clang-format off: the body is JavaScript.
 EM_JS(void, tessel_first_frame, (), {
     Module.tesselFirstFrameMs = performance.now();
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// clang-format on
 
 void OneFrame() {
     static bool first = true;

@@ -142,7 +142,9 @@ void FrontEnd::SetPaused(bool paused) {
     d.lastFrame.reset();
 }
 
-bool FrontEnd::paused() const { return impl_->pausedTimeScale.has_value(); }
+bool FrontEnd::paused() const {
+    return impl_->pausedTimeScale.has_value();
+}
 
 void AttachRenderer(Driver& driver, FrontEnd& front) {
     FrontEnd* f = &front;

@@ -2,6 +2,7 @@
 // What one GET brought back, before anyone judged it: the remote configuration client reads the
 // same record whether the desktop's HTTP library or the browser ran the request.
 #include <string>
+#include <string_view>
 
 namespace tessel {
 
@@ -21,5 +22,9 @@ struct HttpGetResult {
         return result;
     }
 };
+
+// The value of header `name`, in any case, among raw "Name: value" lines (as a browser hands
+// them over), without the spaces around it; "" when there is none. The first of repeats wins.
+std::string FindHeader(std::string_view rawHeaders, std::string_view name);
 
 }  // namespace tessel

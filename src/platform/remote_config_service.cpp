@@ -206,8 +206,10 @@ Outcome Interpret(const HttpGetResult& got, const HttpRemoteConfigOptions& optio
         outcome.retryAfterSeconds = RetryAfterSeconds(got.retryAfter);
         return outcome;
     }
-    if (got.status > 0 && got.status != 200) return Failed(fmt::format("HTTP status {}", got.status));
-    if (got.oversized) return Failed(fmt::format("body is larger than {} bytes", options.maxBodyBytes));
+    if (got.status > 0 && got.status != 200)
+        return Failed(fmt::format("HTTP status {}", got.status));
+    if (got.oversized)
+        return Failed(fmt::format("body is larger than {} bytes", options.maxBodyBytes));
     if (!got.completed) {
         if (got.expired) {
             return Failed(fmt::format("no complete answer within the deadline of {} s",

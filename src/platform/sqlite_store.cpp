@@ -322,8 +322,8 @@ void SqliteStore::Committed() {
     try {
         onCommit_();
     } catch (const std::exception& e) {
-        engine::Debug::LogError(fmt::format("Player store {}: commit listener failed: {}",
-                                            file_.native(), e.what()));
+        engine::Debug::LogError(
+            fmt::format("Player store {}: commit listener failed: {}", file_.native(), e.what()));
     }
 }
 

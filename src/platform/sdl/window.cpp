@@ -85,6 +85,7 @@ bool IsSoftwareRenderer(const std::string& renderer) {
 // WebGL names itself "WebKit WebGL"; the real rasteriser (SwiftShader on a machine without a
 // GPU) is told only through the debug extension. A canvas keeps the first context made on it,
 // so the question goes to a context of a canvas of its own, before the game's is made.
+// clang-format off: the body is JavaScript.
 EM_JS(char*, tessel_probe_renderer, (), {
     var canvas = document.createElement("canvas");
     var gl = canvas.getContext("webgl2");
@@ -99,6 +100,7 @@ EM_JS(char*, tessel_probe_renderer, (), {
     stringToUTF8(name, out, size);
     return out;
 });
+// clang-format on
 
 std::string ProbeWebRenderer() {
     char* name = tessel_probe_renderer();
@@ -140,8 +142,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     bool multisample = options.multisample > 0;
 #if defined(__EMSCRIPTEN__)
     // The browser cannot take a context back to try another: ask first.
-    if (multisample && !options.multisampleOnSoftware &&
-        IsSoftwareRenderer(ProbeWebRenderer())) {
+    if (multisample && !options.multisampleOnSoftware && IsSoftwareRenderer(ProbeWebRenderer())) {
         multisample = false;
     }
 #endif

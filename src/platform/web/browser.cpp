@@ -18,17 +18,25 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 }  // namespace
 
-EM_JS(int, tessel_browser_online, (), { return (typeof navigator === "undefined" || navigator.onLine) ? 1 : 0; });
-
-EM_JS(int, tessel_browser_open, (const char* url), {
-    var w = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
-    // With noopener the browser hands back null even when it opened the page.
-    return 1;
+// clang-format off: the bodies are JavaScript.
+EM_JS(int, tessel_browser_online, (), {
+    return (typeof navigator === "undefined" || navigator.onLine) ? 1 : 0;
 });
 
-bool BrowserOnline() { return tessel_browser_online() != 0; }
+EM_JS(int, tessel_browser_open, (const char* url), {
+    // With noopener the browser hands back null even when it opened the page.
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+    return 1;
+});
+// clang-format on
 
-bool OpenInBrowser(const std::string& url) { return tessel_browser_open(url.c_str()) != 0; }
+bool BrowserOnline() {
+    return tessel_browser_online() != 0;
+}
+
+bool OpenInBrowser(const std::string& url) {
+    return tessel_browser_open(url.c_str()) != 0;
+}
 
 void OnVisibilityChange(std::function<void(bool hidden)> changed) {
     VisibilityListener() = std::move(changed);

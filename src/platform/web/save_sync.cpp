@@ -7,13 +7,19 @@ namespace {
 bool changed = false;
 }  // namespace
 
+// clang-format off: the bodies are JavaScript.
 EM_JS(void, tessel_save_request_sync, (), {
     if (Module.tesselSave) Module.tesselSave.request();
 });
 
-EM_JS(int, tessel_save_completed, (), { return Module.tesselSave ? Module.tesselSave.completed : 0; });
+EM_JS(int, tessel_save_completed, (), {
+    return Module.tesselSave ? Module.tesselSave.completed : 0;
+});
+// clang-format on
 
-void MarkSaveChanged() { changed = true; }
+void MarkSaveChanged() {
+    changed = true;
+}
 
 void SyncSaveIfChanged() {
     if (!changed) return;
@@ -21,6 +27,8 @@ void SyncSaveIfChanged() {
     tessel_save_request_sync();
 }
 
-int CompletedSaveSyncs() { return tessel_save_completed(); }
+int CompletedSaveSyncs() {
+    return tessel_save_completed();
+}
 
 }  // namespace tessel::web

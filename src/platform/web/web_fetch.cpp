@@ -37,7 +37,8 @@ std::string ResponseHeaders(emscripten_fetch_t* fetch) {
 
 // Success and failure both end here: the record is filled, the fetch freed, then `done` runs.
 void Finish(emscripten_fetch_t* fetch, bool loaded) {
-    const auto handle = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(fetch->userData));
+    const auto handle =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(fetch->userData));
     auto found = Live().find(handle);
     if (found == Live().end()) {
         emscripten_fetch_close(fetch);
@@ -63,40 +64,21 @@ void Finish(emscripten_fetch_t* fetch, bool loaded) {
         // The browser reports a time-out like any other failure; the clock tells them apart.
         result.expired = pending->deadlineMs > 0 &&
                          emscripten_get_now() - pending->startedMs >= pending->deadlineMs * 0.99;
-        result.error = fetch->statusText[0] ? fetch->statusText : "no answer (offline, refused or timed out)";
+        result.error =
+            fetch->statusText[0] ? fetch->statusText : "no answer (offline, refused or timed out)";
     }
     emscripten_fetch_close(fetch);
     if (pending->done) pending->done(std::move(result));
 }
 
-void OnSuccess(emscripten_fetch_t* fetch) { Finish(fetch, true); }
-void OnError(emscripten_fetch_t* fetch) { Finish(fetch, false); }
+void OnSuccess(emscripten_fetch_t* fetch) {
+    Finish(fetch, true);
+}
+void OnError(emscripten_fetch_t* fetch) {
+    Finish(fetch, false);
+}
 
 }  // namespace
-
-std::string FindHeader(const std::string& rawHeaders, const std::string& name) {
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return s;
-    };
-    const std::string wanted = lower(name);
-    std::size_t start = 0;
-    while (start < rawHeaders.size()) {
-        std::size_t end = rawHeaders.find('\n', start);
-        if (end == std::string::npos) end = rawHeaders.size();
-        std::string line = rawHeaders.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t colon = line.find(':');
-        if (colon != std::string::npos && lower(line.substr(0, colon)) == wanted) {
-            std::size_t v = colon + 1;
-            while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
-            return line.substr(v);
-        }
-        start = end + 1;
-    }
-    return {};
-}
 
 std::uint64_t WebFetch::Start(const WebFetchRequest& request,
                               std::function<void(HttpGetResult)> done) {

@@ -27,7 +27,4 @@ public:
     static void Cancel(std::uint64_t handle);
 };
 
-// The value of header `name` (any case) in raw "Name: value\r\n" lines, "" when absent.
-std::string FindHeader(const std::string& rawHeaders, const std::string& name);
-
 }  // namespace tessel
