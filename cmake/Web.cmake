@@ -3,12 +3,12 @@
 # reached through a folder that holds only them (the rest of /usr/include is the host's libc).
 set(TESSEL_WEB_PREFIX "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
   "Where scripts/web-deps put the WebAssembly libraries")
-if(NOT EXISTS "${TESSEL_WEB_PREFIX}/lib/libSDL2.a")
+if(NOT EXISTS "${TESSEL_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${TESSEL_WEB_PREFIX}/lib/libfmt.a")
   message(FATAL_ERROR "No web libraries in ${TESSEL_WEB_PREFIX}: run scripts/web-deps first")
 endif()
 set(TESSEL_HOST_HEADERS "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY ${TESSEL_HOST_HEADERS})
-foreach(dir fmt nlohmann glm)
+foreach(dir nlohmann glm)
   if(NOT EXISTS ${TESSEL_HOST_HEADERS}/${dir})
     file(CREATE_LINK /usr/include/${dir} ${TESSEL_HOST_HEADERS}/${dir} SYMBOLIC)
   endif()
@@ -33,7 +33,7 @@ endfunction()
 
 set(P ${TESSEL_WEB_PREFIX})
 # -isystem: warnings in these headers are not ours to fix.
-tessel_web_target(fmt::fmt OPTIONS "-isystem;${TESSEL_HOST_HEADERS}" DEFINES FMT_HEADER_ONLY)
+tessel_web_target(fmt::fmt INCLUDES ${P}/include LIBS ${P}/lib/libfmt.a)
 tessel_web_target(nlohmann_json::nlohmann_json OPTIONS "-isystem;${TESSEL_HOST_HEADERS}")
 tessel_web_target(glm::glm OPTIONS "-isystem;${TESSEL_HOST_HEADERS}")
 tessel_web_target(SQLite::SQLite3 INCLUDES ${P}/include LIBS ${P}/lib/libsqlite3.a)
