@@ -30,7 +30,7 @@ test: build-test web
 	@$(MAKE) --no-print-directory web-test-only
 
 # The browser build: a static site in build/web/site. The first run builds SDL2 and the other
-# libraries from Debian's sources into build/web-deps (about a minute or two); later runs reuse them.
+# libraries from Debian's sources into build/web-deps (a few minutes); later runs reuse them.
 web:
 	@scripts/web-deps
 	cmake --preset web >/dev/null
