@@ -80,8 +80,13 @@ function(tessel_web_site target)
     --pre-js ${TESSEL_WEB_DIR}/pre.js
     ${preload})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TESSEL_WEB_DIR}/pre.js ${fonts})
-  add_custom_command(TARGET ${target} POST_BUILD
+  # The page and its companions follow the game and their own sources.
+  set(page ${TESSEL_WEB_DIR}/index.html ${TESSEL_WEB_DIR}/manifest.webmanifest
+    ${TESSEL_WEB_DIR}/sw.js.in ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake)
+  add_custom_command(OUTPUT ${site}/sw.js
     COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DWEB=${TESSEL_WEB_DIR}
       -DICONS=${CMAKE_SOURCE_DIR}/dist/icons -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+    DEPENDS ${target} ${page}
     VERBATIM)
+  add_custom_target(${target}_site ALL DEPENDS ${site}/sw.js)
 endfunction()
