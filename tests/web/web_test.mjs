@@ -31,10 +31,14 @@ const TYPES = {
   ".json": "application/json",
 };
 
-// A static server for the site folder only, on 127.0.0.1.
-function serve(folder) {
+// A static server for the site folder only, on 127.0.0.1; `routes` answer paths of their own.
+function serve(folder, routes = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
+    if (routes[url.pathname]) {
+      routes[url.pathname](req, res);
+      return;
+    }
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith("/")) rel += "index.html";
     const file = path.normalize(path.join(folder, rel));
@@ -195,10 +199,7 @@ async function clearTen(page, colour) {
   assert.fail("no free pair of slots");
 }
 
-test("the web build plays, keeps its saves and starts offline on a phone", { timeout: 600000 }, async (t) => {
-  assert.ok(fs.existsSync(path.join(site, "tessel.wasm")), `no web build in ${site}`);
-  const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+async function launch(t) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tessel-chromium-"));
   const args = [
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
@@ -216,10 +217,89 @@ test("the web build plays, keeps its saves and starts offline on a phone", { tim
   });
   t.after(async () => {
     await context.close();
-    server.closeAllConnections();
-    server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   });
+  return context;
+}
+
+// The remote configuration client as the web build runs it, the browser fetching for it, against
+// a server that answers well, throttles, sends too much, sends the wrong thing or stalls.
+test("the remote configuration checks the browser's answers as the desktop client does", { timeout: 120000 }, async (t) => {
+  const probe = path.join(site, "../probe");
+  assert.ok(fs.existsSync(path.join(probe, "remote_config_probe.wasm")), `no probe in ${probe}`);
+  const json = (status, body, headers = {}) => (req, res) => {
+    res.writeHead(status, { "Content-Type": "application/json", ...headers });
+    res.end(body);
+  };
+  const stalled = [];
+  const server = await serve(probe, {
+    "/": (req, res) => {
+      res.writeHead(200, { "Content-Type": "text/html" });
+      res.end('<!doctype html><script src="remote_config_probe.js"></script>');
+    },
+    "/config/ok": json(200, JSON.stringify({ diff_config: "{}", inter_capping_time: "30" })),
+    "/config/throttle": json(429, "", { "Retry-After": "120" }),
+    "/config/big": json(200, JSON.stringify({ k: "x".repeat(200) })),
+    "/config/array": json(200, "[1, 2]"),
+    "/config/number": json(200, JSON.stringify({ k: 5 })),
+    "/config/missing": json(404, "{}"),
+    // Headers and the start of a body, then nothing more.
+    "/config/stall": (req, res) => {
+      res.writeHead(200, { "Content-Type": "application/json" });
+      res.write('{"k":');
+      stalled.push(res);
+    },
+  });
+  t.after(() => {
+    for (const res of stalled) res.destroy();
+    server.closeAllConnections();
+    server.close();
+  });
+  const context = await launch(t);
+  const page = context.pages()[0] || (await context.newPage());
+  const base = `http://127.0.0.1:${server.address().port}`;
+  await page.goto(`${base}/`);
+  await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, null, { timeout: 60000 });
+  const fetchConfig = async (route, deadline = 15, maxBytes = 65536) => {
+    await page.evaluate(([u, d, m]) => Module.ccall("probe_fetch", null, ["string", "number", "number"], [u, d, m]),
+      [`${base}${route}`, deadline, maxBytes]);
+    const line = await waitFor(`the fetch of ${route}`, () =>
+      page.evaluate(() => Module.ccall("probe_result", "string", [], [])), 30000);
+    return JSON.parse(line);
+  };
+
+  const ok = await fetchConfig("/config/ok");
+  assert.equal(ok.status, "Success");
+  assert.deepEqual(ok.values, { diff_config: "{}", inter_capping_time: "30" });
+
+  const throttled = await fetchConfig("/config/throttle");
+  assert.equal(throttled.status, "Failure");
+  assert.equal(throttled.reason, "Throttled");
+  const pause = throttled.throttleEnd - Date.now() / 1000;
+  assert.ok(pause > 100 && pause <= 121, `Retry-After read from the browser's headers (${pause} s)`);
+
+  for (const [route, limit] of [["/config/big", 100], ["/config/array", 65536], ["/config/number", 65536], ["/config/missing", 65536]]) {
+    const failed = await fetchConfig(route, 15, limit);
+    assert.equal(failed.status, "Failure", route);
+    assert.equal(failed.reason, "Error", route);
+    assert.deepEqual(failed.values, {}, `${route} changes no value`);
+  }
+
+  const started = Date.now();
+  const stall = await fetchConfig("/config/stall", 1);
+  assert.equal(stall.reason, "Error");
+  assert.ok(Date.now() - started < 10000, "the deadline ends a stalled answer");
+});
+
+test("the web build plays, keeps its saves and starts offline on a phone", { timeout: 600000 }, async (t) => {
+  assert.ok(fs.existsSync(path.join(site, "tessel.wasm")), `no web build in ${site}`);
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  t.after(() => {
+    server.closeAllConnections();
+    server.close();
+  });
+  const context = await launch(t);
   const errors = [];
   const page = context.pages()[0] || (await context.newPage());
   page.on("pageerror", (e) => errors.push(String(e)));
