@@ -4,9 +4,10 @@
 //  - the first frame: milliseconds from the page's navigation to its first drawn frame (the
 //    site on loopback, a fresh profile: download, compile, storage, boot), against the native
 //    `tessel play --frames 1 --screenshot` at the same pixel size, start to exit;
-//  - frames of the busiest board (level 60, a tall stack on every slot but one, a drop): the
-//    browser's frame intervals in its real loop, against native frames stepped, drawn and
-//    presented through `tessel drive --render` at the same size.
+//  - frames of the busiest board (level 60, a tall stack on every slot but one, a drop): frames
+//    stepped and drawn back to back in the page until the rasteriser is done (and, for what a
+//    player sees, the intervals of the page's own frames, paced by the display), against native
+//    frames stepped, drawn and presented through `tessel drive --render` at the same size.
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -77,10 +78,13 @@ async function browser() {
     requestAnimationFrame(tick);
   }));
   const intervals = frames.slice(1).map((t, i) => t - frames[i]).slice(60);
+  // The display paces those at multiples of 1/60 s; the cost itself, frames back to back:
+  const costs = [];
+  for (let i = 0; i < 6; ++i) costs.push(await page.evaluate(() => Module.ccall("tessel_frame_cost", "number", ["number"], [30])));
   await context.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
-  return { firstFrameMs, frameMedianMs: median(intervals), frameP95Ms: p95(intervals) };
+  return { firstFrameMs, frameMedianMs: median(intervals), frameP95Ms: p95(intervals), frameCostMs: median(costs) };
 }
 
 function nativeStart(runs = 5) {
@@ -132,8 +136,9 @@ const result = {
   wasmBytes,
   webFirstFrameMs: Math.round(web.firstFrameMs),
   nativeStartMs: Math.round(nativeStart()),
-  webBusiestFrameMs: +web.frameMedianMs.toFixed(1),
-  webBusiestFrameP95Ms: +web.frameP95Ms.toFixed(1),
+  webBusiestFrameIntervalMs: +web.frameMedianMs.toFixed(1),
+  webBusiestFrameIntervalP95Ms: +web.frameP95Ms.toFixed(1),
+  webBusiestFrameMs: +web.frameCostMs.toFixed(1),
   nativeBusiestFrameMs: +(await nativeFrames()).toFixed(1),
 };
 result.startRatio = +(result.webFirstFrameMs / result.nativeStartMs).toFixed(2);

@@ -75,7 +75,7 @@ function(tessel_web_site target)
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sFETCH=1
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tessel_drive,_tessel_paused
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tessel_drive,_tessel_paused,_tessel_frame_cost
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,IDBFS
     --pre-js ${TESSEL_WEB_DIR}/pre.js
     ${preload})

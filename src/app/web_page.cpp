@@ -1,8 +1,10 @@
 #include "app/web_page.h"
 
 #if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -21,6 +23,7 @@ std::unique_ptr<Driver>& PageDriver() {
 }
 
 FrontEnd* pageFront = nullptr;
+Game* pageGame = nullptr;
 
 std::string& LastAnswer() {
     static std::string answer;
@@ -32,6 +35,7 @@ std::string& LastAnswer() {
 void AttachWebPage(Game& game, FrontEnd& front) {
     game.SetSaveListener([] { web::MarkSaveChanged(); });
     pageFront = &front;
+    pageGame = &game;
     FrontEnd* f = &front;
     web::OnVisibilityChange([f](bool hidden) {
         f->SetPaused(hidden);
@@ -60,5 +64,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tessel_drive(const char* line) {
 // 1 while the game holds its time and sound for a hidden page.
 extern "C" EMSCRIPTEN_KEEPALIVE int tessel_paused() {
     return tessel::pageFront && tessel::pageFront->paused() ? 1 : 0;
+}
+#endif
+
+#if defined(__EMSCRIPTEN__)
+// For measuring (bench/web_measure.mjs): `frames` frames stepped and drawn back to back, waiting
+// for the rasteriser to finish; milliseconds per frame. What the browser's own frames cost without
+// the display's pacing.
+extern "C" EMSCRIPTEN_KEEPALIVE double tessel_frame_cost(int frames) {
+    using namespace tessel;
+    if (!pageGame || !pageFront || frames <= 0) return 0;
+    // WebGL's finish does not wait; reading a pixel back does.
+    unsigned char pixel[4];
+    auto wait = [&pixel] { glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel); };
+    wait();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        pageGame->Step(1.0f / 60.0f);
+        pageFront->Render();
+        wait();
+    }
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / frames;
 }
 #endif
