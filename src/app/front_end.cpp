@@ -115,7 +115,7 @@ double FrontEnd::Pace() {
         d.lastFrame ? std::chrono::duration<double>(now - *d.lastFrame).count() : 1.0 / 60.0;
     d.lastFrame = now;
     return delta;
-#endif
+#else
     const FrameRateSettings& fr = FrameRateSettings::Current();
     if (!d.paced || fr.revision != d.frameRateRevision) {
         d.paced = true;
@@ -124,6 +124,7 @@ double FrontEnd::Pace() {
     }
     d.window->Swap();
     return d.pacer.Wait();
+#endif
 }
 
 void FrontEnd::SetPaused(bool paused) {

@@ -59,7 +59,8 @@ struct HttpRemoteConfigOptions {
     std::size_t maxBodyBytes = std::size_t{64} * 1024;
 };
 
-// GETs the address on a worker thread. The server answers 200 with one JSON object whose
+// GETs the address on a worker thread (in the web build, through the browser's fetch, with the
+// whole attempt held to the same deadline). The server answers 200 with one JSON object whose
 // members are all strings; 429 throttles for Retry-After seconds; anything else is an error.
 // The active values are kept in `cache` (when given) so a run without network starts from the
 // values activated last time.
