@@ -2,6 +2,7 @@
 // The player's saved values: ints, floats and texts under text keys. Each key keeps one type;
 // reading it as another type gives the caller's default, so a value written by an older build
 // under a reused key never turns into nonsense.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ public:
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
+
+    // Whole numbers past 32 bits (times). Ints and these are one stored kind: a value written
+    // with SetInt reads here unchanged, and FindInt gives nullopt for one that does not fit an int.
+    virtual std::optional<std::int64_t> FindInt64(std::string_view key) const = 0;
+    virtual void SetInt64(std::string_view key, std::int64_t value) = 0;
+    std::int64_t GetInt64(std::string_view key, std::int64_t def) const;
 
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
