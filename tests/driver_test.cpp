@@ -189,6 +189,24 @@ TEST_F(DriverTest, WideIntegersReachTheStoreWhole) {
     EXPECT_EQ(Store().FindInt("keyCoin"), INT32_MIN);
 }
 
+// Past 2038 the lives counter reads an unlimited-lives period that ended 200 s ago as ended: the
+// stored end is cleared and the refill countdown runs, not a countdown of negative minutes.
+TEST_F(DriverTest, AnUnlimitedPeriodThatEndedBefore2038ReadsAsEndedAfterIt) {
+    Send(R"({"cmd":"clock","unix":2147483847})");
+    Send(R"({"cmd":"set","key":"keyHeartTimeUnlimit","int64":2147483647})");
+    Send(R"({"cmd":"set","key":"keyHeart","int":3})");
+    ASSERT_TRUE(Send(R"({"cmd":"start","level":1})")["ok"].get<bool>());
+    std::string text;
+    const Json ui = Send(R"({"cmd":"ui"})");
+    for (const auto& e : ui["elements"]) {
+        if (e["path"].get<std::string>().find("HeartImage/TextTime") != std::string::npos) {
+            text = e["text"];
+        }
+    }
+    EXPECT_EQ(text, "30:00");
+    EXPECT_EQ(Send(R"({"cmd":"get","key":"keyHeartTimeUnlimit"})")["value"], 0);
+}
+
 TEST_F(DriverTest, AdvanceRunsFramesOfTheVirtualClock) {
     double before = Send(R"({"cmd":"advance","seconds":0})")["time"].get<double>();
     Json answer = Send(R"({"cmd":"advance","seconds":2})");
