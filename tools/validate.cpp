@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <fstream>
 #include <ostream>
-#include <set>
 #include <sstream>
 
 #include "supply/difficulty_data.h"
-#include "supply/tile_palette.h"
 
 namespace tessel {
 namespace {
@@ -28,22 +26,6 @@ bool ReadFile(const std::filesystem::path& file, std::string& text) {
     return !in.bad();
 }
 
-// A colour index is usable when both visual sets give it a material and a face picture.
-int CoveredColorCount() {
-    int count = -1;
-    for (const auto* set : {&TileVisualSet1(), &TileVisualSet2()}) {
-        int covered = 0;
-        while (covered < static_cast<int>(set->size()) && !(*set)[covered].face.empty()) ++covered;
-        count = count < 0 ? covered : std::min(count, covered);
-    }
-    return count;
-}
-
-int GoalTarget(const DataConfigMaxGoalOfMap& goal) {
-    // Every goal but AnyColor asks for at least 200 tiles in the game.
-    return goal.Type == EnumMapTypeOfGoal::AnyColor ? goal.Target : std::max(goal.Target, 200);
-}
-
 const char* DifficultyName(EnumConfigDiffTypeOfMap d) {
     switch (d) {
         case EnumConfigDiffTypeOfMap::Easy:
@@ -57,71 +39,6 @@ const char* DifficultyName(EnumConfigDiffTypeOfMap d) {
 }
 
 }  // namespace
-
-int HighestColorIndex(const DataConfigDiffOfMapLevel& band, bool firstBand) {
-    int reach = firstBand ? std::min(4, band.MaxTypes + 1) : band.MaxTypes;
-    return std::max(reach, kSeedColors - 1);
-}
-
-std::vector<std::string> CheckLevelContent(const MapDataLevelConfigSO& level,
-                                           std::string_view source, int colorCount) {
-    std::vector<std::string> errors;
-    auto fail = [&](std::string field, std::string problem) {
-        errors.push_back(fmt::format("{}: {}: {}", source, field, problem));
-    };
-
-    if (level.Goals.empty()) {
-        fail("Goals", "must hold at least one goal");
-    } else if (level.Goals[0].Target < 1) {
-        fail("Goals[0].Target", fmt::format("{} leaves nothing to clear", level.Goals[0].Target));
-    }
-
-    if (level.Thresholds.empty()) fail("Thresholds", "must hold at least one band");
-    int highestColor = colorCount - 1;
-    for (std::size_t i = 0; i < level.Thresholds.size(); ++i) {
-        const DataConfigDiffOfMapLevel& band = level.Thresholds[i];
-        std::string path = fmt::format("Thresholds[{}]", i);
-        if (band.HexCount < 1) {
-            fail(path + ".HexCount", fmt::format("{} is below 1", band.HexCount));
-        } else if (i > 0 && band.HexCount <= level.Thresholds[i - 1].HexCount) {
-            // Bands are tried in order and the first one above the spawned count wins.
-            fail(path + ".HexCount",
-                 fmt::format("{} does not rise above the {} of Thresholds[{}], so the band is "
-                             "never used",
-                             band.HexCount, level.Thresholds[i - 1].HexCount, i - 1));
-        }
-        if (band.MaxTypes < 0) {
-            fail(path + ".MaxTypes", fmt::format("{} is negative", band.MaxTypes));
-        } else if (band.MaxTypes > highestColor) {
-            fail(path + ".MaxTypes", fmt::format("{} is above the highest tile colour {}",
-                                                 band.MaxTypes, highestColor));
-        } else if (int reach = HighestColorIndex(band, i == 0); reach > highestColor) {
-            fail(path + ".MaxTypes", fmt::format("the band can make colour {}, but the tile sets "
-                                                 "have colours 0..{}",
-                                                 reach, highestColor));
-        }
-    }
-
-    std::set<std::pair<int, int>> locked;
-    for (const auto& cell : level.LevelData.Cells) {
-        if (cell.State == EnumStateOfBottomCell::RV) locked.insert({cell.Row, cell.Col});
-    }
-    int target = level.Goals.empty() ? 0 : GoalTarget(level.Goals[0]);
-    for (std::size_t i = 0; i < level.Obstacles.size(); ++i) {
-        const LevelObstacleConfig& o = level.Obstacles[i];
-        locked.insert({o.Row, o.Col});
-        if (o.kind == LevelObstacleConfig::Kind::ChainLock && !level.Goals.empty() &&
-            o.Cost >= target) {
-            fail(fmt::format("Obstacles[{}].Cost", i),
-                 fmt::format("{} is not below the goal target {}, so the lock never opens", o.Cost,
-                             target));
-        }
-    }
-    if (!level.LevelData.Cells.empty() && locked.size() >= level.LevelData.Cells.size()) {
-        fail("LevelData.Cells", "every slot starts locked, so no stack can be set down");
-    }
-    return errors;
-}
 
 int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::string>& extraFiles,
                 std::ostream& out) {
@@ -160,7 +77,7 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
             continue;
         }
         ++levelsRead;
-        for (std::string& e : CheckLevelContent(*parsed.level, entry.name, colorCount)) {
+        for (std::string& e : CheckLevel(*parsed.level, entry.name, colorCount)) {
             errors.push_back(std::move(e));
         }
         const auto& bands = parsed.level->Thresholds;

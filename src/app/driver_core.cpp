@@ -1,6 +1,8 @@
 // Driver commands that do not depend on the board: scenes, time, the store, events, the log,
 // bound operations and the UI.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "app/driver_internal.h"
 #include "engine/clock.h"
@@ -16,6 +18,13 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A day of game time per command at most ("advance", "settle"): long enough for any timer.
+constexpr int kMaxRunSeconds = 24 * 3600;
+// The end of the year 9999, the last moment a four-digit date can show.
+constexpr double kMaxUnixSeconds = 253402300799.0;
+// A finger may stray off the window, but not to where pixels stop being numbers.
+constexpr double kMaxPointer = 1e6;
+
 Json EventToJson(const AnalyticsEventData& e) {
     Json params = Json::object();
     for (const auto& p : e.params) {
@@ -26,7 +35,9 @@ Json EventToJson(const AnalyticsEventData& e) {
 
 engine::OperationArg ToArg(const Json& v) {
     if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number_integer()) {
+        return static_cast<long long>(Driver::Impl::Integer(v, "an integer argument", INT64_MIN, INT64_MAX));
+    }
     if (v.is_number()) return v.get<double>();
     if (v.is_string()) return v.get<std::string>();
     throw DriverError("arguments must be booleans, numbers or strings");
@@ -45,23 +56,21 @@ std::string ElementKind(engine::GameObject* o) {
 
 void RegisterCoreCommands(Driver::Impl& d) {
     d.Add("scene", [&d](const Json& cmd) {
-        int index = Driver::Impl::Int(cmd, "index");
-        if (index < 0 || index > 2) throw DriverError("scene index must be 0, 1 or 2");
+        int index = Driver::Impl::Int(cmd, "index", 0, 2);
         d.world.LoadScene(index);
         d.Frames(1);
         return Json{{"scene", d.world.activeScene()}};
     });
 
     d.Add("advance", [&d](const Json& cmd) {
-        double seconds = Driver::Impl::Number(cmd, "seconds");
-        if (seconds < 0 || seconds > 24 * 3600) throw DriverError("seconds must be between 0 and 86400");
+        double seconds = Driver::Impl::Number(cmd, "seconds", 0, kMaxRunSeconds);
         d.Advance(seconds);
         return Json{{"time", d.world.time().time}, {"frame", d.world.time().frameCount}};
     });
 
     d.Add("settle", [&d](const Json& cmd) {
-        int maxSeconds = cmd.contains("maxSeconds") ? Driver::Impl::Int(cmd, "maxSeconds") : 300;
-        if (maxSeconds <= 0) throw DriverError("maxSeconds must be positive");
+        int maxSeconds =
+            cmd.contains("maxSeconds") ? Driver::Impl::Int(cmd, "maxSeconds", 1, kMaxRunSeconds) : 300;
         bool settled = d.Settle(maxSeconds * 60);
         return Json{{"settled", settled}, {"time", d.world.time().time}, {"frame", d.world.time().frameCount}};
     });
@@ -70,7 +79,7 @@ void RegisterCoreCommands(Driver::Impl& d) {
         std::string key = Driver::Impl::String(cmd, "key");
         const KeyValueStore& store = Store();
         Json value = nullptr;
-        if (auto i = store.FindInt(key)) value = *i;
+        if (auto i = store.FindInt64(key)) value = *i;
         else if (auto f = store.FindFloat(key)) value = *f;
         else if (auto s = store.FindString(key)) value = *s;
         return Json{{"value", value}};
@@ -79,12 +88,23 @@ void RegisterCoreCommands(Driver::Impl& d) {
     d.Add("set", [](const Json& cmd) {
         std::string key = Driver::Impl::String(cmd, "key");
         if (key.empty()) throw DriverError("key must not be empty");
-        int kinds = cmd.contains("int") + cmd.contains("float") + cmd.contains("text");
-        if (kinds != 1) throw DriverError("give exactly one of \"int\", \"float\" or \"text\"");
+        int kinds = cmd.contains("int") + cmd.contains("int64") + cmd.contains("float") +
+                    cmd.contains("text");
+        if (kinds != 1) {
+            throw DriverError("give exactly one of \"int\", \"int64\", \"float\" or \"text\"");
+        }
+        // "int" is what the game's counters read; "int64" is for times, which need 64 bits.
         const auto lostBefore = Store().LostWrites();
-        if (cmd.contains("int")) Store().SetInt(key, Driver::Impl::Int(cmd, "int"));
-        else if (cmd.contains("float")) Store().SetFloat(key, static_cast<float>(Driver::Impl::Number(cmd, "float")));
-        else Store().SetString(key, Driver::Impl::String(cmd, "text"));
+        if (cmd.contains("int")) {
+            Store().SetInt(key, Driver::Impl::Int(cmd, "int", INT32_MIN, INT32_MAX));
+        } else if (cmd.contains("int64")) {
+            Store().SetInt64(key, Driver::Impl::Int64(cmd, "int64", INT64_MIN, INT64_MAX));
+        } else if (cmd.contains("float")) {
+            const float most = std::numeric_limits<float>::max();
+            Store().SetFloat(key, static_cast<float>(Driver::Impl::Number(cmd, "float", -most, most)));
+        } else {
+            Store().SetString(key, Driver::Impl::String(cmd, "text"));
+        }
         if (Store().LostWrites() != lostBefore) {
             throw DriverError("not saved: " + Store().Problem().value_or("the write did not reach storage"));
         }
@@ -111,8 +131,7 @@ void RegisterCoreCommands(Driver::Impl& d) {
             d.clockSet = false;
             return Json::object();
         }
-        double unix = Driver::Impl::Number(cmd, "unix");
-        if (unix < 0 || !std::isfinite(unix)) throw DriverError("unix must be a non-negative number");
+        double unix = Driver::Impl::Number(cmd, "unix", 0, kMaxUnixSeconds);
         d.clockBase = unix;
         d.clockSetAt = d.world.time().unscaledTime;
         d.clockSet = true;
@@ -176,9 +195,8 @@ void RegisterCoreCommands(Driver::Impl& d) {
     // "press", "drag" or "release". Scripts what a player's hand does, strays included.
     d.Add("pointer", [&d](const Json& cmd) {
         const std::string action = Driver::Impl::String(cmd, "action");
-        const double x = Driver::Impl::Number(cmd, "x");
-        const double y = Driver::Impl::Number(cmd, "y");
-        if (!std::isfinite(x) || !std::isfinite(y)) throw DriverError("x and y must be finite");
+        const double x = Driver::Impl::Number(cmd, "x", -kMaxPointer, kMaxPointer);
+        const double y = Driver::Impl::Number(cmd, "y", -kMaxPointer, kMaxPointer);
         // The engine counts y from the bottom, as the window front end hands it over.
         const glm::vec2 at{static_cast<float>(x),
                            static_cast<float>(d.world.screen().height - y)};

@@ -2,11 +2,13 @@
 // Shared by the driver's command files only.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "app/driver.h"
 #include "app/game.h"
@@ -50,9 +52,15 @@ struct Driver::Impl {
     void Drag(glm::vec2 screen);
     void Release(glm::vec2 screen);
 
-    // Field readers that raise DriverError with a clear message.
-    static int Int(const Json& cmd, const char* field);
-    static double Number(const Json& cmd, const char* field);
+    // Field readers that raise DriverError with a clear message. Numbers are read by one
+    // checked reader with an explicit range: a value outside it, a fraction where a whole number
+    // is wanted, or a number too large for its type is refused, never truncated or wrapped.
+    static std::int64_t Integer(const Json& value, std::string_view what, std::int64_t lo,
+                                std::int64_t hi);
+    static double Real(const Json& value, std::string_view what, double lo, double hi);
+    static int Int(const Json& cmd, const char* field, int lo, int hi);
+    static std::int64_t Int64(const Json& cmd, const char* field, std::int64_t lo, std::int64_t hi);
+    static double Number(const Json& cmd, const char* field, double lo, double hi);
     static std::string String(const Json& cmd, const char* field);
     static bool Bool(const Json& cmd, const char* field);
     static const Json& Array(const Json& cmd, const char* field);
