@@ -15,6 +15,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "play/gameplay_layout.h"
+#include "play/level_guide.h"
 #include "play/popup_setting_controller.h"
 #include "play/ui_manager.h"
 #include "shell/popup_builder.h"
@@ -352,6 +353,7 @@ GameplayScreen BuildGameplayScreen(World& world) {
 
     ui->boosterAnimationSequencer = BuildBoosterHint(world, canvas, ui);
     ui->goStartGoalPanel = BuildStartGoalPanel(world, canvas, ui);
+    BuildLevelGuide(world, canvas);
 
     // Popups, above everything else; the first ones lie under the later ones.
     screen.popupWin = BuildWinPopup(world, canvas, ui, screen.goal);
