@@ -401,9 +401,9 @@ TEST_F(HomeFlowTest, EveryButtonClicksAndMusicStartsFromTheTop) {
         return std::count_if(audio.played.begin(), audio.played.end(),
                              [](const RecordingAudioOutput::Played& p) { return p.index == 0; });
     };
-    for (const char* path :
-         {"Canvas/ScreenHolder/ScreenHome/ButtonWinStreak", "Canvas/PopupWinStreak/Content/ButtonClose",
-          "Canvas/ButtonSetting", "Canvas/PopupSetting/Content/ButtonHiddenSpot"}) {
+    for (const char* path : {"Canvas/ScreenHolder/ScreenHome/ButtonWinStreak",
+                             "Canvas/PopupWinStreak/Content/ButtonClose", "Canvas/ButtonSetting",
+                             "Canvas/PopupSetting/Content/ButtonHiddenSpot"}) {
         const auto before = clicks();
         Press(path);
         Settle();
@@ -515,23 +515,36 @@ TEST_F(HomeFlowTest, DeveloperActionsDoWhatTheySay) {
 
 TEST_F(HomeFlowTest, EveryBoundOperationIsRegistered) {
     const Json ops = Send({{"cmd", "ops"}})["ops"];
-    for (const char* op :
-         {"HomeUI.OnPlayTapped", "HomeUI.OnTabTapped", "HomeUI.OnNoAdsTapped", "HomeUI.OnSpinTapped",
-          "HomeUI.OnPiggyTapped", "HomeUI.OnSeasonPassTapped", "HomeUI.OnQuestTapped",
-          "HomeUI.OnDailyGiftTapped", "HomeUI.OnWinStreakTapped", "HomeUI.OnSettingTapped",
-          "HomeUI.RefreshBadges", "PopupWinStreak.OnPlayTapped", "PopupWinStreak.OnCloseTapped",
-          "PopupSettingController.OnSoundTapped", "PopupSettingController.OnDebugTapped",
-          "PopupSettingController.OnLoginPassTapped", "PopupSettingController.OnFullResourceTapped",
-          "PopupSettingController.OnAdActiveTapped", "PopupSettingController.OnMaxDebugTapped",
-          "PopupSettingController.OnWinThisLevel", "PopupSettingController.OnApplyLevel",
-          "HeartImage.OnAddTapped"}) {
+    for (const char* op : {"HomeUI.OnPlayTapped",
+                           "HomeUI.OnTabTapped",
+                           "HomeUI.OnNoAdsTapped",
+                           "HomeUI.OnSpinTapped",
+                           "HomeUI.OnPiggyTapped",
+                           "HomeUI.OnSeasonPassTapped",
+                           "HomeUI.OnQuestTapped",
+                           "HomeUI.OnDailyGiftTapped",
+                           "HomeUI.OnWinStreakTapped",
+                           "HomeUI.OnSettingTapped",
+                           "HomeUI.RefreshBadges",
+                           "PopupWinStreak.OnPlayTapped",
+                           "PopupWinStreak.OnCloseTapped",
+                           "PopupSettingController.OnSoundTapped",
+                           "PopupSettingController.OnDebugTapped",
+                           "PopupSettingController.OnLoginPassTapped",
+                           "PopupSettingController.OnFullResourceTapped",
+                           "PopupSettingController.OnAdActiveTapped",
+                           "PopupSettingController.OnMaxDebugTapped",
+                           "PopupSettingController.OnWinThisLevel",
+                           "PopupSettingController.OnApplyLevel",
+                           "HeartImage.OnAddTapped"}) {
         EXPECT_NE(std::find(ops.begin(), ops.end(), op), ops.end()) << op;
     }
 }
 
 // ---- layout -------------------------------------------------------------------------------------
 
-class HomeLayoutTest : public HomeFlowTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class HomeLayoutTest : public HomeFlowTest,
+                       public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     HomeLayoutTest() : HomeFlowTest(SizedOptions(GetParam().first, GetParam().second)) {}
     // Every visible element lies on the screen.
@@ -541,7 +554,8 @@ protected:
         const Json ui = Send({{"cmd", "ui"}});
         for (const Json& e : ui["elements"]) {
             const std::string path = e["path"];
-            if (path.rfind("Canvas/", 0) != 0 || path.find("/Background") != std::string::npos) continue;
+            if (path.rfind("Canvas/", 0) != 0 || path.find("/Background") != std::string::npos)
+                continue;
             const auto& r = e["rect"];
             const float x = r[0], y = r[1], rw = r[2], rh = r[3];
             EXPECT_GE(x, -1.0f) << what << ": " << path;
@@ -632,12 +646,13 @@ TEST(GuideRules, TheGuideChangesNothingOfTheLevel) {
         game.Boot(SceneIndex::home);
         if (ADBridge::instance && ADBridge::instance->maxAds)
             ADBridge::instance->maxAds->sdk()->Script(true);
-        testing::SendOk(driver, {{"cmd", "set"}, {"key", "keyIsFirstLevelGuideDone"},
-                                 {"int", guided ? 0 : 1}});
+        testing::SendOk(
+            driver, {{"cmd", "set"}, {"key", "keyIsFirstLevelGuideDone"}, {"int", guided ? 0 : 1}});
         testing::SendOk(driver, {{"cmd", "start"}, {"level", 1}});
         const int frame = testing::SendOk(driver, {{"cmd", "settle"}})["frame"];
-        const bool shown = !Json::parse(driver.Handle(R"({"cmd":"ui"})"))["elements"].empty() &&
-                           driver.Handle(R"({"cmd":"ui"})").find("LevelGuide/Hand") != std::string::npos;
+        const bool shown =
+            !Json::parse(driver.Handle(R"({"cmd":"ui"})"))["elements"].empty() &&
+            driver.Handle(R"({"cmd":"ui"})").find("LevelGuide/Hand") != std::string::npos;
         testing::SendOk(driver, {{"cmd", "drop"}, {"tray", 0}, {"row", 1}, {"col", 0}});
         testing::SendOk(driver, {{"cmd", "drop"}, {"tray", 0}, {"row", 0}, {"col", 0}});
         testing::SendOk(driver, {{"cmd", "drop"}, {"tray", 0}, {"row", 2}, {"col", 0}});

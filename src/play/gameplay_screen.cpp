@@ -264,7 +264,7 @@ GameObject* BuildYouSurePopup(World& world, GameObject* canvas, UIManager* ui) {
 }
 
 GameObject* BuildGameplaySettingPopup(World& world, GameObject* canvas, UIManager* ui) {
-    SettingPopupParts p = BuildSettingPopup(world, canvas);
+    SettingPopupParts p = BuildSettingPopup(world, canvas, true);
     Button* home =
         P::IconButton(world, p.card, "ButtonHome", kCenter, L::kSettingHomePos, L::kWideButton,
                       ui_style::kButtonOrange, 0xF015, "Home", L::kWideButtonFont);

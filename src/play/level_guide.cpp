@@ -50,7 +50,8 @@ const std::vector<std::string>& GuideLayoutTexts() {
 }
 
 bool LevelGuide::Wanted() {
-    if (UserData::isFirstLevelGuideDone || GameServiceController::level != kGuidedLevel) return false;
+    if (UserData::isFirstLevelGuideDone || GameServiceController::level != kGuidedLevel)
+        return false;
     const MapGenerator* generator = MapGenerator::instance;
     if (!generator || !generator->levelError.empty()) return false;
     const MapDataLevelConfigSO& level = generator->levelConfig;

@@ -154,15 +154,18 @@ void PopupSettingController::UpdateButtonAd() {
 void PopupSettingController::OnAdActiveTapped() {
     if (!isDebugOn) return;
     if (ADBridge* ads = ADBridge::instance) {
-        if (ServiceData::noAds) ads->OnEnableAds();
-        else ads->OnRemoveAds();
+        if (ServiceData::noAds)
+            ads->OnEnableAds();
+        else
+            ads->OnRemoveAds();
     }
     UpdateButtonAd();
 }
 
 void PopupSettingController::OnMaxDebugTapped() {
     if (!isDebugOn) return;
-    if (ADBridge* ads = ADBridge::instance; ads && ads->maxAds) ads->maxAds->ShowMediationDebugger();
+    if (ADBridge* ads = ADBridge::instance; ads && ads->maxAds)
+        ads->maxAds->ShowMediationDebugger();
 }
 
 void PopupSettingController::OnWinThisLevel() {
@@ -224,27 +227,34 @@ Button* DebugButton(World& world, GameObject* panel, const char* name, glm::vec2
 
 }  // namespace
 
-SettingPopupParts BuildSettingPopup(World& world, GameObject* canvas) {
-    P::PopupParts p = P::MakePopup(world, canvas, "PopupSetting", L::kSettingPopupSize, "SETTINGS",
-                                   L::kHeaderInfo);
+SettingPopupParts BuildSettingPopup(World& world, GameObject* canvas, bool roomForButton) {
+    // Without the screen's button the card is shorter; everything keeps its place from the top.
+    const float shrink = roomForButton ? 0.0f : L::kSettingButtonRoom;
+    const float dy = shrink / 2.0f;
+    const glm::vec2 size = L::kSettingPopupSize - glm::vec2(0.0f, shrink);
+    P::PopupParts p = P::MakePopup(world, canvas, "PopupSetting", size, "SETTINGS", L::kHeaderInfo);
     auto* settings = p.root->AddComponent<PopupSettingController>();
     GameObject* card = p.content;
     card->GetComponent<RectTransform>()->anchoredPosition.y = L::kSettingCardY;
-    settings->imgButtonSound = SettingRow(world, card, "RowSound", L::kSettingSoundY, 0xF028,
+    card->GetComponent<RectTransform>()->anchoredPosition.y += dy;
+    settings->imgButtonSound = SettingRow(world, card, "RowSound", L::kSettingSoundY - dy, 0xF028,
                                           "Sound", [settings] { settings->OnSoundTapped(); });
-    settings->imgButtonMusic = SettingRow(world, card, "RowMusic", L::kSettingMusicY, 0xF001,
+    settings->imgButtonMusic = SettingRow(world, card, "RowMusic", L::kSettingMusicY - dy, 0xF001,
                                           "Music", [settings] { settings->OnMusicTapped(); });
-    settings->imgButtonVib = SettingRow(world, card, "RowVibration", L::kSettingVibrationY, 0xF10B,
-                                        "Vibration", [settings] { settings->OnVibTapped(); });
+    settings->imgButtonVib =
+        SettingRow(world, card, "RowVibration", L::kSettingVibrationY - dy, 0xF10B, "Vibration",
+                   [settings] { settings->OnVibTapped(); });
 
     // The hidden spot: a clear patch in the card's top left corner.
-    Image* spot = P::AddPanel(world, card, "ButtonHiddenSpot", {0.0f, 1.0f},
-                              L::kSettingHiddenSpotPos, L::kSettingHiddenSpotSize,
-                              {1.0f, 1.0f, 1.0f, 0.0f}, 0.0f);
-    spot->gameObject()->AddComponent<Button>()->AddListener([settings] { settings->OnDebugTapped(); });
+    Image* spot =
+        P::AddPanel(world, card, "ButtonHiddenSpot", {0.0f, 1.0f}, L::kSettingHiddenSpotPos,
+                    L::kSettingHiddenSpotSize, {1.0f, 1.0f, 1.0f, 0.0f}, 0.0f);
+    spot->gameObject()->AddComponent<Button>()->AddListener(
+        [settings] { settings->OnDebugTapped(); });
 
     // Pass-code panel, below the card.
-    GameObject* pass = P::AddPanel(world, card, "PassPanel", kCenter, L::kPassPanelPos,
+    const glm::vec2 below{0.0f, dy};
+    GameObject* pass = P::AddPanel(world, card, "PassPanel", kCenter, L::kPassPanelPos + below,
                                    L::kPassPanelSize, L::kDebugPanelColor, 36.0f)
                            ->gameObject();
     settings->inputPass = TextInput(world, pass, "InputPass", L::kPassInputPos, L::kPassInputSize);
@@ -256,7 +266,7 @@ SettingPopupParts BuildSettingPopup(World& world, GameObject* canvas) {
     settings->goPass = pass;
 
     // Developer panel, in the same place once unlocked.
-    GameObject* debug = P::AddPanel(world, card, "DebugPanel", kCenter, L::kDebugPanelPos,
+    GameObject* debug = P::AddPanel(world, card, "DebugPanel", kCenter, L::kDebugPanelPos + below,
                                     L::kDebugPanelSize, L::kDebugPanelColor, 36.0f)
                             ->gameObject();
     P::AddText(world, debug, "Title", kCenter, L::kDebugTitlePos, L::kDebugTitleSize, "DEVELOPER",
@@ -269,11 +279,11 @@ SettingPopupParts BuildSettingPopup(World& world, GameObject* canvas) {
                              ui_style::kButtonOrange, 0xF03D, "No AD");
     ad->AddListener([settings] { settings->OnAdActiveTapped(); });
     settings->textAdOn = P::ButtonLabel(ad);
-    DebugButton(world, debug, "ButtonMaxDebug", {-x, L::kDebugRow2Y}, ui_style::kButtonBlue,
-                0xF188, "Ad debugger")
+    DebugButton(world, debug, "ButtonMaxDebug", {-x, L::kDebugRow2Y}, ui_style::kButtonBlue, 0xF188,
+                "Ad debugger")
         ->AddListener([settings] { settings->OnMaxDebugTapped(); });
-    DebugButton(world, debug, "ButtonWinLevel", {x, L::kDebugRow2Y}, ui_style::kButtonGreen,
-                0xF091, "Win this level")
+    DebugButton(world, debug, "ButtonWinLevel", {x, L::kDebugRow2Y}, ui_style::kButtonGreen, 0xF091,
+                "Win this level")
         ->AddListener([settings] { settings->OnWinThisLevel(); });
     settings->inputLevel =
         TextInput(world, debug, "InputLevel", {-x, L::kDebugRow3Y}, L::kDebugButtonSize);

@@ -72,7 +72,9 @@ struct SettingPopupParts {
 };
 
 // "PopupSetting" (inactive) under `canvas`, with the switches, the hidden spot, the pass-code
-// panel and the developer panel.
-SettingPopupParts BuildSettingPopup(engine::World& world, engine::GameObject* canvas);
+// panel and the developer panel; `roomForButton` leaves space at the card's bottom for a
+// screen's own button.
+SettingPopupParts BuildSettingPopup(engine::World& world, engine::GameObject* canvas,
+                                    bool roomForButton = false);
 
 }  // namespace tessel

@@ -59,14 +59,15 @@ void HomeUI::Awake() {
     bind("HomeUI.OnWinStreakTapped", &HomeUI::OnWinStreakTapped);
     bind("HomeUI.OnSettingTapped", &HomeUI::OnSettingTapped);
     bind("HomeUI.RefreshBadges", &HomeUI::RefreshBadges);
-    engine::Operations::Register("HomeUI.OnTabTapped", this, [this](const engine::OperationArgs& a) {
-        long long index = 0;
-        if (!engine::Operations::IntArg(a, 0, index) || index < 0 || index > 2) {
-            return std::string("give the tab: 0, 1 or 2");
-        }
-        OnTabTapped(static_cast<int>(index));
-        return std::string();
-    });
+    engine::Operations::Register(
+        "HomeUI.OnTabTapped", this, [this](const engine::OperationArgs& a) {
+            long long index = 0;
+            if (!engine::Operations::IntArg(a, 0, index) || index < 0 || index > 2) {
+                return std::string("give the tab: 0, 1 or 2");
+            }
+            OnTabTapped(static_cast<int>(index));
+            return std::string();
+        });
 }
 
 void HomeUI::OnDestroy() {
@@ -104,7 +105,8 @@ void HomeUI::Start() {
 
 void HomeUI::RefreshTicket() {
     const int t = std::clamp(static_cast<int>(UserData::spinTicket), 0, kTicketsForSpin);
-    if (textAmountTicketSpin) textAmountTicketSpin->text = fmt::format("{0}/{1}", t, kTicketsForSpin);
+    if (textAmountTicketSpin)
+        textAmountTicketSpin->text = fmt::format("{0}/{1}", t, kTicketsForSpin);
     if (imageAmountTicketSpin) {
         world().tweens().KillTarget(imageAmountTicketSpin);
         engine::DOFillAmount(imageAmountTicketSpin,
@@ -266,22 +268,35 @@ constexpr float kTabSelectedScale = 1.08f;
 constexpr float kTabSeconds = 0.15f;
 
 const std::vector<std::string>& RequiredElements() {
-    static const std::vector<std::string> names{
-        "ButtonSetting", "HeartImage", "CoinImage", "Title", "ButtonDailyGift", "ButtonQuest",
-        "ButtonSeasonPass", "ButtonSpin", "TicketBar", "TicketText", "ButtonPiggy", "ButtonNoAds",
-        "ButtonLabel", "Badge", "ButtonWinStreak", "StreakIcon", "StreakBar", "StreakLabel",
-        "StreakAmount", "TextLevel", "ButtonPlay", "Notice", "SideTitle", "SideNote", "TabBar",
-        "TabShop", "TabHome", "TabRank", "TabIcon", "TabLabel", "StreakPopup", "StreakPopupInfo",
-        "StreakStep0", "StreakStep1", "StreakStep2", "StreakStepLabel", "StreakPopupBar",
-        "StreakPopupAmount", "StreakPopupPlay"};
+    static const std::vector<std::string> names{"ButtonSetting",    "HeartImage",
+                                                "CoinImage",        "Title",
+                                                "ButtonDailyGift",  "ButtonQuest",
+                                                "ButtonSeasonPass", "ButtonSpin",
+                                                "TicketBar",        "TicketText",
+                                                "ButtonPiggy",      "ButtonNoAds",
+                                                "ButtonLabel",      "Badge",
+                                                "ButtonWinStreak",  "StreakIcon",
+                                                "StreakBar",        "StreakLabel",
+                                                "StreakAmount",     "TextLevel",
+                                                "ButtonPlay",       "Notice",
+                                                "SideTitle",        "SideNote",
+                                                "TabBar",           "TabShop",
+                                                "TabHome",          "TabRank",
+                                                "TabIcon",          "TabLabel",
+                                                "StreakPopup",      "StreakPopupInfo",
+                                                "StreakStep0",      "StreakStep1",
+                                                "StreakStep2",      "StreakStepLabel",
+                                                "StreakPopupBar",   "StreakPopupAmount",
+                                                "StreakPopupPlay"};
     return names;
 }
 
 const std::vector<std::string>& RequiredTexts() {
     static const std::vector<std::string> names{
-        "Title", "Play", "DailyGift", "Quest", "SeasonPass", "Spin", "Piggy", "NoAds", "WinStreak",
-        "TabShop", "TabHome", "TabRank", "ShopTitle", "RankTitle", "SideNote", "StreakTitle",
-        "StreakInfo", "StreakPlay", "NoLives"};
+        "Title",       "Play",       "DailyGift",  "Quest",     "SeasonPass",
+        "Spin",        "Piggy",      "NoAds",      "WinStreak", "TabShop",
+        "TabHome",     "TabRank",    "ShopTitle",  "RankTitle", "SideNote",
+        "StreakTitle", "StreakInfo", "StreakPlay", "NoLives"};
     return names;
 }
 
@@ -289,7 +304,8 @@ struct Builder {
     World& world;
     const ScreenLayout& layout;
 
-    GameObject* Element(GameObject* parent, const std::string& name, const std::string& place) const {
+    GameObject* Element(GameObject* parent, const std::string& name,
+                        const std::string& place) const {
         const LayoutElement& e = layout.Element(place);
         return ui::CreateElement(world, name, parent, e.anchor, e.pos, e.size);
     }
@@ -338,8 +354,8 @@ struct Builder {
     Button* SideButton(GameObject* parent, const std::string& name, unsigned glyph,
                        glm::vec4 glyphColor, const std::string& caption) const {
         const LayoutElement& e = layout.Element(name);
-        Button* button = ui_style::MakeButton(world, parent, name, e.anchor, e.pos, e.size,
-                                              kSideButton, "");
+        Button* button =
+            ui_style::MakeButton(world, parent, name, e.anchor, e.pos, e.size, kSideButton, "");
         if (auto* face = button->gameObject()->GetComponent<Image>()) {
             face->cornerRadius = e.size.y * 0.3f;
             face->outlineWidth = 5.0f;
@@ -347,8 +363,8 @@ struct Builder {
         }
         P::AddIcon(world, button->gameObject(), "Icon", kCenter, {0.0f, 8.0f}, e.font, glyph,
                    glyphColor);
-        Text* text = Label(button->gameObject(), "Caption", "ButtonLabel", caption,
-                           ui_style::kTextLight);
+        Text* text =
+            Label(button->gameObject(), "Caption", "ButtonLabel", caption, ui_style::kTextLight);
         text->outlineColor = {0.0f, 0.0f, 0.0f, 0.55f};
         return button;
     }
@@ -386,12 +402,12 @@ PopupWinStreak* BuildWinStreakPopup(const Builder& b, GameObject* canvas, HomeUI
         popup->goSelecteds.push_back(selected);
     }
     popup->imageLevelBar = b.Bar(card, "LevelBar", "StreakPopupBar", kStreakColor, kTrackOnCard);
-    popup->textWinAmount = b.Label(card, "TextWinAmount", "StreakPopupAmount", "0/3",
-                                   ui_style::kTextDark);
+    popup->textWinAmount =
+        b.Label(card, "TextWinAmount", "StreakPopupAmount", "0/3", ui_style::kTextDark);
     const LayoutElement& play = L.Element("StreakPopupPlay");
-    Button* playButton = P::IconButton(b.world, card, "ButtonPlay", play.anchor, play.pos,
-                                       play.size, ui_style::kButtonGreen, 0xF04B,
-                                       L.TextOf("StreakPlay"), play.font);
+    Button* playButton =
+        P::IconButton(b.world, card, "ButtonPlay", play.anchor, play.pos, play.size,
+                      ui_style::kButtonGreen, 0xF04B, L.TextOf("StreakPlay"), play.font);
     playButton->AddListener([popup] { popup->OnPlayTapped(); });
     if (p.close) p.close->AddListener([popup] { popup->OnCloseTapped(); });
     popup->actionPlay = [home] { home->OnPlayTapped(); };
@@ -402,8 +418,7 @@ PopupWinStreak* BuildWinStreakPopup(const Builder& b, GameObject* canvas, HomeUI
 void BuildTab(const Builder& b, GameObject* bar, HomeUI* home, int index, const char* place,
               const std::string& caption, unsigned glyph) {
     const LayoutElement& e = b.layout.Element(place);
-    Button* tab =
-        ui_style::MakeButton(b.world, bar, place, e.anchor, e.pos, e.size, kTabOff, "");
+    Button* tab = ui_style::MakeButton(b.world, bar, place, e.anchor, e.pos, e.size, kTabOff, "");
     GameObject* go = tab->gameObject();
     Image* face = go->GetComponent<Image>();
     b.Glyph(go, "Icon", "TabIcon", glyph, ui_style::kTextLight)->raycastTarget = false;
@@ -443,8 +458,12 @@ RectTransform* SideScreen(const Builder& b, GameObject* holder, const char* name
 
 }  // namespace
 
-const std::vector<std::string>& HomeLayoutElements() { return RequiredElements(); }
-const std::vector<std::string>& HomeLayoutTexts() { return RequiredTexts(); }
+const std::vector<std::string>& HomeLayoutElements() {
+    return RequiredElements();
+}
+const std::vector<std::string>& HomeLayoutTexts() {
+    return RequiredTexts();
+}
 
 void BuildHomeScene(World& world) {
     const ScreenLayout layout =
@@ -475,8 +494,8 @@ void BuildHomeScene(World& world) {
                                 layout.TextOf("DailyGift"));
     gift->AddListener([home] { home->OnDailyGiftTapped(); });
     home->goNotiDailyGift = b.Badge(gift->gameObject(), "NotiDailyGift");
-    Button* quest = b.SideButton(main, "ButtonQuest", 0xF0AE, ui_style::kButtonGreen,
-                                 layout.TextOf("Quest"));
+    Button* quest =
+        b.SideButton(main, "ButtonQuest", 0xF0AE, ui_style::kButtonGreen, layout.TextOf("Quest"));
     quest->AddListener([home] { home->OnQuestTapped(); });
     home->goNotiQuest = b.Badge(quest->gameObject(), "NotiQuest");
     Button* pass = b.SideButton(main, "ButtonSeasonPass", 0xF145, ui_style::kBarFill,
@@ -484,29 +503,30 @@ void BuildHomeScene(World& world) {
     pass->AddListener([home] { home->OnSeasonPassTapped(); });
     home->goNotiSummerPass = b.Badge(pass->gameObject(), "NotiSummerPass");
 
-    Button* spin = b.SideButton(main, "ButtonSpin", 0xF1CD, ui_style::kButtonOrange,
-                                layout.TextOf("Spin"));
+    Button* spin =
+        b.SideButton(main, "ButtonSpin", 0xF1CD, ui_style::kButtonOrange, layout.TextOf("Spin"));
     spin->AddListener([home] { home->OnSpinTapped(); });
     spin->gameObject()->Find("Caption")->SetActive(false);  // the ticket bar sits there instead
-    home->imageAmountTicketSpin = b.Bar(spin->gameObject(), "TicketBar", "TicketBar", ui_style::kBarFill);
-    home->textAmountTicketSpin =
-        b.Label(spin->gameObject()->Find("TicketBar"), "TextTicket", "TicketText", "0/5",
-                ui_style::kTextLight);
+    home->imageAmountTicketSpin =
+        b.Bar(spin->gameObject(), "TicketBar", "TicketBar", ui_style::kBarFill);
+    home->textAmountTicketSpin = b.Label(spin->gameObject()->Find("TicketBar"), "TextTicket",
+                                         "TicketText", "0/5", ui_style::kTextLight);
     home->textAmountTicketSpin->outlineColor = {0.0f, 0.0f, 0.0f, 0.6f};
     home->goNotiSpin = b.Badge(spin->gameObject(), "NotiSpin");
-    Button* piggy = b.SideButton(main, "ButtonPiggy", 0xF0D6, ui_style::kBarFill,
-                                 layout.TextOf("Piggy"));
+    Button* piggy =
+        b.SideButton(main, "ButtonPiggy", 0xF0D6, ui_style::kBarFill, layout.TextOf("Piggy"));
     piggy->AddListener([home] { home->OnPiggyTapped(); });
     home->goNotiPig = b.Badge(piggy->gameObject(), "NotiPig");
-    Button* noAds = b.SideButton(main, "ButtonNoAds", 0xF05E, ui_style::kButtonRed,
-                                 layout.TextOf("NoAds"));
+    Button* noAds =
+        b.SideButton(main, "ButtonNoAds", 0xF05E, ui_style::kButtonRed, layout.TextOf("NoAds"));
     noAds->AddListener([home] { home->OnNoAdsTapped(); });
     home->goButtonNoAds = noAds->gameObject();
 
     // The win streak, the level and play.
     const LayoutElement& streakPlace = layout.Element("ButtonWinStreak");
-    Button* streak = ui_style::MakeButton(world, main, "ButtonWinStreak", streakPlace.anchor,
-                                          streakPlace.pos, streakPlace.size, ui_style::kBarBack, "");
+    Button* streak =
+        ui_style::MakeButton(world, main, "ButtonWinStreak", streakPlace.anchor, streakPlace.pos,
+                             streakPlace.size, ui_style::kBarBack, "");
     streak->AddListener([home] { home->OnWinStreakTapped(); });
     if (auto* face = streak->gameObject()->GetComponent<Image>()) {
         face->cornerRadius = streakPlace.size.y / 2.0f;
@@ -516,23 +536,25 @@ void BuildHomeScene(World& world) {
     b.Glyph(streak->gameObject(), "Icon", "StreakIcon", 0xF06D, kStreakColor);
     b.Label(streak->gameObject(), "Label", "StreakLabel", layout.TextOf("WinStreak"),
             ui_style::kTextLight);
-    home->imageAmountWinStreak = b.Bar(streak->gameObject(), "StreakBar", "StreakBar", kStreakColor);
-    home->textAmountWinStreak = b.Label(streak->gameObject(), "TextAmountWinStreak",
-                                        "StreakAmount", "0/3", ui_style::kTextLight);
+    home->imageAmountWinStreak =
+        b.Bar(streak->gameObject(), "StreakBar", "StreakBar", kStreakColor);
+    home->textAmountWinStreak = b.Label(streak->gameObject(), "TextAmountWinStreak", "StreakAmount",
+                                        "0/3", ui_style::kTextLight);
 
     home->textLevel = b.Label(main, "TextLevel", "TextLevel", "Level 1", ui_style::kTextLight);
     home->textLevel->outlineColor = {0.0f, 0.0f, 0.0f, 0.35f};
     const LayoutElement& playPlace = layout.Element("ButtonPlay");
-    Button* play = P::IconButton(world, main, "ButtonPlay", playPlace.anchor, playPlace.pos,
-                                 playPlace.size, ui_style::kButtonGreen, 0xF04B,
-                                 layout.TextOf("Play"), playPlace.font);
+    Button* play =
+        P::IconButton(world, main, "ButtonPlay", playPlace.anchor, playPlace.pos, playPlace.size,
+                      ui_style::kButtonGreen, 0xF04B, layout.TextOf("Play"), playPlace.font);
     if (auto* face = play->gameObject()->GetComponent<Image>()) {
         face->outlineWidth = 6.0f;
         face->outlineColor = {1.0f, 1.0f, 1.0f, 0.8f};
         face->shadow = 10.0f;
     }
     play->AddListener([home] { home->OnPlayTapped(); });
-    home->textNotice = b.Label(main, "Notice", "Notice", "", ui_style::kTextSoft, Text::Font::Regular);
+    home->textNotice =
+        b.Label(main, "Notice", "Notice", "", ui_style::kTextSoft, Text::Font::Regular);
 
     // The tab bar.
     GameObject* bar = b.Element(canvas, "TabBar", "TabBar");
@@ -564,8 +586,8 @@ void BuildHomeScene(World& world) {
                       layout.Element("HeartImage").pos, refill->gameObject());
     BuildCoinCounter(world, canvas, layout.Element("CoinImage").anchor,
                      layout.Element("CoinImage").pos, moreCoin->gameObject());
-    for (const char* name : {"CoinImage", "HeartImage", "ButtonSetting", "TabBar", "ScreenHolder",
-                             "Background"}) {
+    for (const char* name :
+         {"CoinImage", "HeartImage", "ButtonSetting", "TabBar", "ScreenHolder", "Background"}) {
         if (GameObject* o = canvas->Find(name)) o->SetAsFirstSibling();
     }
 

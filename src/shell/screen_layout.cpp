@@ -68,7 +68,9 @@ ScreenLayoutResult ParseScreenLayout(std::string_view text, std::string_view fil
                 bool good = true;
                 for (const char* field : {"anchor", "pos", "size"}) {
                     auto f = value.find(field);
-                    glm::vec2& target = field[0] == 'a' ? e.anchor : field[0] == 'p' ? e.pos : e.size;
+                    glm::vec2& target = field[0] == 'a'   ? e.anchor
+                                        : field[0] == 'p' ? e.pos
+                                                          : e.size;
                     if (f == value.end()) {
                         fail(path + "." + field, "missing");
                         good = false;
@@ -77,7 +79,8 @@ ScreenLayoutResult ParseScreenLayout(std::string_view text, std::string_view fil
                         good = false;
                     }
                 }
-                if (good && (e.anchor.x < 0 || e.anchor.x > 1 || e.anchor.y < 0 || e.anchor.y > 1)) {
+                if (good &&
+                    (e.anchor.x < 0 || e.anchor.x > 1 || e.anchor.y < 0 || e.anchor.y > 1)) {
                     fail(path + ".anchor", "must lie in 0..1");
                     good = false;
                 }
