@@ -232,7 +232,7 @@ TEST_F(DriverTest, PressClicksAVisibleButtonByPath) {
     Json ui = Send(R"({"cmd":"ui"})");
     bool found = false;
     for (auto& e : ui["elements"]) {
-        if (e["path"] == "Canvas/ButtonPlay") {
+        if (e["path"] == "Canvas/ScreenHolder/ScreenHome/ButtonPlay") {
             found = true;
             EXPECT_EQ(e["kind"], "button");
             EXPECT_TRUE(e["interactable"].get<bool>());
@@ -240,7 +240,7 @@ TEST_F(DriverTest, PressClicksAVisibleButtonByPath) {
     }
     ASSERT_TRUE(found);
     Send(R"({"cmd":"events"})");
-    EXPECT_TRUE(Send(R"({"cmd":"press","path":"Canvas/ButtonPlay"})")["ok"].get<bool>());
+    EXPECT_TRUE(Send(R"({"cmd":"press","path":"Canvas/ScreenHolder/ScreenHome/ButtonPlay"})")["ok"].get<bool>());
     Json events = Send(R"({"cmd":"events"})")["events"];
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0]["name"], "home_play_tapped");

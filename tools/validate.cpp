@@ -7,6 +7,11 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/build_settings.h"
+#include "platform/pass_code.h"
+#include "play/level_guide.h"
+#include "shell/home_ui.h"
+#include "shell/screen_layout.h"
 #include "supply/difficulty_data.h"
 
 namespace tessel {
@@ -117,8 +122,44 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
         }
     }
 
+    // Screen layouts: every element and text the screen asks for, well formed.
+    int layoutsRead = 0;
+    const std::string homeLayout = std::string(kHomeLayoutAsset) + ".json";
+    if (!ReadFile(assetsRoot / homeLayout, text)) {
+        errors.push_back(fmt::format("{}: missing or unreadable ({})", homeLayout,
+                                     (assetsRoot / homeLayout).string()));
+    } else {
+        ++layoutsRead;
+        for (std::string& e :
+             ParseScreenLayout(text, homeLayout, HomeLayoutElements(), HomeLayoutTexts()).errors) {
+            errors.push_back(std::move(e));
+        }
+    }
+
+    const std::string guideLayout = std::string(kGuideLayoutAsset) + ".json";
+    if (!ReadFile(assetsRoot / guideLayout, text)) {
+        errors.push_back(fmt::format("{}: missing or unreadable ({})", guideLayout,
+                                     (assetsRoot / guideLayout).string()));
+    } else {
+        ++layoutsRead;
+        for (std::string& e :
+             ParseScreenLayout(text, guideLayout, GuideLayoutElements(), GuideLayoutTexts()).errors) {
+            errors.push_back(std::move(e));
+        }
+    }
+
+    // Build settings: the pass code must be stored as its salted hash, never in the clear.
+    BuildSettingsResult settings = LoadBuildSettings(assetsRoot / kBuildSettingsFile);
+    for (std::string& e : settings.errors) errors.push_back(std::move(e));
+    if (settings.ok() && !IsValidPassCodeHash(settings.settings.developerPassCodeHash)) {
+        errors.push_back(fmt::format("{}: developerPassCodeHash: not a salted pass-code hash "
+                                     "(write one with scripts/hash-pass-code)",
+                                     kBuildSettingsFile));
+    }
+
     if (errors.empty()) {
-        out << fmt::format("{} levels, {} difficulty table: ok\n", levelsRead, tablesRead);
+        out << fmt::format("{} levels, {} difficulty table, {} layouts, settings: ok\n", levelsRead,
+                           tablesRead, layoutsRead);
         return 0;
     }
     for (const std::string& e : errors) out << e << '\n';

@@ -45,6 +45,8 @@ DifficultSpawnData Table(std::vector<D> classes) {
     return data;
 }
 
+constexpr const char* kSummary60 = "60 levels, 1 difficulty table, 2 layouts, settings: ok\n";
+
 class ValidateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,6 +57,11 @@ protected:
         fs::create_directories(root_ / "Levels");
         for (int n = 1; n <= 60; ++n) WriteLevel(n, SmallLevel());
         WriteTable(Table({D::Easy, D::Medium, D::Hard}));
+        const fs::path shipped = fs::path(TESSEL_SOURCE_DIR) / "assets";
+        fs::create_directories(root_ / "Layouts");
+        fs::copy_file(shipped / "Layouts/Home.json", root_ / "Layouts/Home.json");
+        fs::copy_file(shipped / "Layouts/Guide.json", root_ / "Layouts/Guide.json");
+        fs::copy_file(shipped / "settings.json", root_ / "settings.json");
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -92,10 +99,10 @@ protected:
 
 TEST_F(ValidateTest, SoundContentPassesWithASummary) {
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(output_, "60 levels, 1 difficulty table: ok\n");
+    EXPECT_EQ(output_, kSummary60);
     Write("extra.json", LevelToJson(SmallLevel()));
     EXPECT_EQ(Run({(root_ / "extra.json").string()}), 0);
-    EXPECT_EQ(output_, "61 levels, 1 difficulty table: ok\n");
+    EXPECT_EQ(output_, "61 levels, 1 difficulty table, 2 layouts, settings: ok\n");
 }
 
 TEST_F(ValidateTest, EveryErrorIsPrintedWithFileAndField) {
@@ -158,6 +165,15 @@ TEST_F(ValidateTest, ContentRulesBeyondTheFormat) {
          },
          "Levels/map_4.json: LevelData.Cells: every slot starts locked, so no stack can be set "
          "down"},
+        {"guide pointing off the board", [](auto& l) { l.CellsForTutorial = {{1, 0}, {5, 0}}; },
+         "Levels/map_4.json: CellsForTutorial[1]: row 5, col 0 is not a slot of the board"},
+        {"guide pointing at a locked slot",
+         [](auto& l) {
+             l.LevelData.Cells[4].State = EnumStateOfBottomCell::RV;
+             l.CellsForTutorial = {{l.LevelData.Cells[4].Row, l.LevelData.Cells[4].Col}};
+         },
+         "Levels/map_4.json: CellsForTutorial[0]: row 1, col 0 starts locked, so the guide "
+         "points at a slot that takes no stack"},
     };
     for (const Case& c : cases) {
         MapDataLevelConfigSO level = SmallLevel();
@@ -252,6 +268,32 @@ TEST_F(ValidateTest, ExtraFilesAreNamedAsGiven) {
                   absent + ": missing or unreadable (" + absent + ")", "2 errors in the content"}));
 }
 
+TEST_F(ValidateTest, ScreenLayoutAndBuildSettingsAreChecked) {
+    json layout = json::parse(std::ifstream(root_ / "Layouts/Home.json"));
+    layout["elements"].erase("ButtonPlay");
+    layout["elements"]["TabBar"]["size"] = {1080, 0};
+    layout["elements"]["Title"]["anchor"] = {0.5, 1.5};
+    layout["texts"].erase("NoLives");
+    Write("Layouts/Home.json", layout.dump());
+    json settings = json::parse(std::ifstream(root_ / "settings.json"));
+    settings["developerPassCodeHash"] = "the-code-in-clear";
+    Write("settings.json", settings.dump());
+
+    EXPECT_EQ(Run(), 1);
+    const std::vector<std::string> expected = {
+        "Layouts/Home.json: elements.TabBar.size: must be positive",
+        "Layouts/Home.json: elements.Title.anchor: must lie in 0..1",
+        "Layouts/Home.json: elements.ButtonPlay: missing",
+        "Layouts/Home.json: texts.NoLives: missing",
+        "settings.json: developerPassCodeHash: not a salted pass-code hash (write one with "
+        "scripts/hash-pass-code)",
+        "5 errors in the content",
+    };
+    EXPECT_EQ(Lines(), expected) << output_;
+    // The value itself is never echoed.
+    EXPECT_EQ(output_.find("the-code-in-clear"), std::string::npos);
+}
+
 TEST(Validate, HighestColourABandCanMake) {
     struct Case {
         int maxTypes;
@@ -271,7 +313,7 @@ TEST(Validate, TheShippedContentPasses) {
     std::ostringstream out;
     int rc = RunValidate(fs::path(TESSEL_SOURCE_DIR) / "assets", {}, out);
     EXPECT_EQ(rc, 0) << out.str();
-    EXPECT_EQ(out.str(), "60 levels, 1 difficulty table: ok\n");
+    EXPECT_EQ(out.str(), kSummary60);
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ void RegisterCoreCommands(Driver::Impl& d) {
             Json e{{"path", o->Path()}, {"kind", ElementKind(o)}};
             if (auto* t = o->GetComponent<engine::Text>()) e["text"] = t->text;
             if (auto* b = o->GetComponent<engine::Button>()) e["interactable"] = b->IsInteractable();
-            if (auto* f = o->GetComponent<engine::InputField>()) e["text"] = f->text;
+            if (auto* f = o->GetComponent<engine::InputField>()) e["text"] = f->DisplayText();
             engine::Rect r = rt->ScreenRect();
             e["rect"] = {r.min.x, r.min.y, r.size().x, r.size().y};
             elements.push_back(std::move(e));

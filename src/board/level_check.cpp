@@ -69,10 +69,11 @@ void CheckBounds(const MapDataLevelConfigSO& level, Checker& check) {
                     "cells")) {
         for (std::size_t i = 0; i < level.CellsForTutorial.size(); ++i) {
             const Vector2Int& cell = level.CellsForTutorial[i];
-            check.Range(fmt::format("CellsForTutorial[{}].x", i), cell.x, -B::kMaxAbsCol,
-                        B::kMaxAbsCol);
-            check.Range(fmt::format("CellsForTutorial[{}].y", i), cell.y, -B::kMaxAbsRow,
+            // x is the slot's row and y its column, as the first-level guide reads them.
+            check.Range(fmt::format("CellsForTutorial[{}].x", i), cell.x, -B::kMaxAbsRow,
                         B::kMaxAbsRow);
+            check.Range(fmt::format("CellsForTutorial[{}].y", i), cell.y, -B::kMaxAbsCol,
+                        B::kMaxAbsCol);
         }
     }
 
@@ -220,6 +221,17 @@ std::vector<std::string> CheckLevel(const MapDataLevelConfigSO& level, std::stri
             }
         } else {
             check.Range(path + ".Steps", o.Steps, 1, LevelBounds::kMaxGiftSteps);
+        }
+    }
+    for (std::size_t i = 0; i < level.CellsForTutorial.size(); ++i) {
+        const Vector2Int& c = level.CellsForTutorial[i];
+        const std::string path = fmt::format("CellsForTutorial[{}]", i);
+        if (!cellAt.count({c.x, c.y})) {
+            check.Fail(path, fmt::format("row {}, col {} is not a slot of the board", c.x, c.y));
+        } else if (locked.count({c.x, c.y})) {
+            check.Fail(path, fmt::format("row {}, col {} starts locked, so the guide points at a "
+                                         "slot that takes no stack",
+                                         c.x, c.y));
         }
     }
     if (locked.size() >= cells.size()) {

@@ -67,6 +67,8 @@ public:
     static inline StoredBool vibrateOn{"keyVibrate", true, &onVibrateSetting};
     static inline StoredBool isUserRateSubmitted{"keyIsUserRateSubmitted", false};
     static inline StoredBool isStarterPackGranted{"keyIsStarterPackGranted", false};
+    // The first-level guide was followed (its first drop made); it never shows again.
+    static inline StoredBool isFirstLevelGuideDone{"keyIsFirstLevelGuideDone", false};
 
     // "<type name>_keyDataQuestCount", e.g. "collectCoin_keyDataQuestCount".
     static std::string QuestAmountKey(EnumQuestType type);

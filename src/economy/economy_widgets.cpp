@@ -3,6 +3,7 @@
 #include "economy/coin_image.h"
 #include "economy/economy_layout.h"
 #include "economy/heart_image.h"
+#include "economy/lives_clock_watch.h"
 #include "economy/popup_more_coin.h"
 #include "economy/popup_refill_lives.h"
 #include "engine/render_components.h"
@@ -53,6 +54,7 @@ HeartImage* BuildHeartCounter(World& world, GameObject* parent, glm::vec2 anchor
                               glm::vec2 position, GameObject* popupRefillLives) {
     GameObject* panel = CounterPanel(world, parent, "HeartImage", anchor, position);
     auto* counter = panel->AddComponent<HeartImage>();
+    panel->AddComponent<LivesClockWatch>()->heart = counter;
     Text* heart = P::AddIcon(world, panel, "Icon", {0.0f, 0.5f}, {L::kCounterSize.y / 2.0f, 0.0f},
                              L::kCounterIcon + 8, L::kHeartGlyph, L::kHeartColor);
     counter->textHeartAmount =

@@ -215,5 +215,23 @@ TEST_F(PointerWithUi, PressingAnInputFieldFocusesItForTyping) {
     EXPECT_FALSE(field->focused);
 }
 
+TEST_F(PointerWithUi, APasswordFieldShowsOnlyAMask) {
+    GameObject* canvas = world.FindObject("Canvas");
+    GameObject* f = ui::CreateElement(world, "Code", canvas, {0.5f, 0.5f}, {0, 300}, {400, 80});
+    f->AddComponent<Image>();
+    auto* field = f->AddComponent<InputField>();
+    auto* label = f->AddComponent<Text>();
+    field->textComponent = label;
+    field->isPassword = true;
+    field->focused = true;
+    world.input().PushText("s3cr\bet");
+    Frame();
+    EXPECT_EQ(field->text, "s3cet");
+    EXPECT_EQ(label->text, "*****");
+    EXPECT_EQ(field->DisplayText(), "*****");
+    field->SetText("");
+    EXPECT_EQ(label->text, "");
+}
+
 }  // namespace
 }  // namespace engine

@@ -103,12 +103,16 @@ void InputField::Update() {
             text.push_back(c);
         }
     }
-    if (textComponent) textComponent->text = text;
+    if (textComponent) textComponent->text = DisplayText();
 }
 
 void InputField::SetText(std::string value) {
     text = std::move(value);
-    if (textComponent) textComponent->text = text;
+    if (textComponent) textComponent->text = DisplayText();
+}
+
+std::string InputField::DisplayText() const {
+    return isPassword ? std::string(text.size(), '*') : text;
 }
 
 namespace ui {

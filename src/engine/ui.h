@@ -138,10 +138,14 @@ public:
     Text* textComponent = nullptr;
     bool focused = false;
     std::function<void(const std::string&)> onEndEdit;
+    // Typed text is shown (and reported) as one '*' per character.
+    bool isPassword = false;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void SetText(std::string value);
+    // What the field shows: the text, or its mask for a password.
+    std::string DisplayText() const;
 };
 
 namespace ui {

@@ -223,6 +223,32 @@ inline constexpr glm::vec2 kSettingLabelSize{300.0f, 90.0f};
 inline constexpr float kSettingLabelFont = 52.0f;
 inline constexpr float kSwitchKnob = 74.0f;
 inline constexpr glm::vec2 kSettingHomePos{0.0f, -260.0f};
+// Room at the bottom of the card for a screen's own button (the gameplay screen's home button).
+inline constexpr float kSettingButtonRoom = 260.0f;
+// The card sits above the middle, leaving room below it for the pass-code and developer panels.
+inline constexpr float kSettingCardY = 230.0f;
+inline constexpr glm::vec2 kSettingHiddenSpotPos{80.0f, -80.0f};  // from the card's top left
+inline constexpr glm::vec2 kSettingHiddenSpotSize{150.0f, 150.0f};
+inline constexpr glm::vec2 kPassPanelPos{0.0f, -600.0f};  // from the card's centre
+inline constexpr glm::vec2 kPassPanelSize{980.0f, 220.0f};
+inline constexpr glm::vec2 kPassInputPos{-150.0f, 0.0f};
+inline constexpr glm::vec2 kPassInputSize{600.0f, 120.0f};
+inline constexpr glm::vec2 kPassOkPos{320.0f, 0.0f};
+inline constexpr glm::vec2 kPassOkSize{260.0f, 120.0f};
+inline constexpr float kInputFont = 52.0f;
+inline constexpr glm::vec2 kDebugPanelPos{0.0f, -770.0f};
+inline constexpr glm::vec2 kDebugPanelSize{980.0f, 600.0f};
+inline constexpr glm::vec2 kDebugTitlePos{0.0f, 245.0f};
+inline constexpr glm::vec2 kDebugTitleSize{900.0f, 70.0f};
+inline constexpr float kDebugTitleFont = 44.0f;
+inline constexpr float kDebugColumnX = 235.0f;
+inline constexpr float kDebugRow1Y = 120.0f;
+inline constexpr float kDebugRow2Y = -30.0f;
+inline constexpr float kDebugRow3Y = -180.0f;
+inline constexpr glm::vec2 kDebugButtonSize{440.0f, 120.0f};
+inline constexpr float kDebugButtonFont = 38.0f;
+inline constexpr glm::vec4 kDebugPanelColor{0.16f, 0.13f, 0.28f, 0.96f};
+inline constexpr glm::vec4 kInputColor{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Win-streak free-booster popup.
 inline constexpr glm::vec2 kStreakInfoPos{0.0f, 150.0f};

@@ -15,6 +15,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "play/gameplay_layout.h"
+#include "play/level_guide.h"
 #include "play/popup_setting_controller.h"
 #include "play/ui_manager.h"
 #include "shell/popup_builder.h"
@@ -262,43 +263,17 @@ GameObject* BuildYouSurePopup(World& world, GameObject* canvas, UIManager* ui) {
     return p.root;
 }
 
-Image* SettingRow(World& world, GameObject* card, const char* name, float y, unsigned glyph,
-                  const char* label, std::function<void()> onTap) {
-    GameObject* row = ui::CreateElement(world, name, card, kCenter, {0.0f, y}, L::kSettingRowSize);
-    P::AddIcon(world, row, "Icon", {0.0f, 0.5f}, L::kSettingIconPos, L::kSettingIcon, glyph,
-               L::kBoosterGlyph);
-    P::AddText(world, row, "Label", {0.0f, 0.5f}, L::kSettingLabelPos, L::kSettingLabelSize, label,
-               L::kSettingLabelFont, L::kPopupText);
-    Button* toggle =
-        ui_style::MakeButton(world, row, "ButtonSwitch", {1.0f, 0.5f},
-                             {-L::kSwitchSize.x / 2.0f, 0.0f}, L::kSwitchSize, L::kSwitchOn, "");
-    P::AddIcon(world, toggle->gameObject(), "Knob", kCenter, {0.0f, 0.0f}, L::kSwitchKnob, 0xF205,
-               L::kTextColor)
-        ->raycastTarget = false;
-    toggle->AddListener(std::move(onTap));
-    return toggle->gameObject()->GetComponent<Image>();
-}
-
-GameObject* BuildSettingPopup(World& world, GameObject* canvas, UIManager* ui) {
-    P::PopupParts p = P::MakePopup(world, canvas, "PopupSetting", L::kSettingPopupSize, "SETTINGS",
-                                   L::kHeaderInfo);
-    auto* settings = p.root->AddComponent<PopupSettingController>();
-    GameObject* card = p.content;
-    settings->imgButtonSound = SettingRow(world, card, "RowSound", L::kSettingSoundY, 0xF028,
-                                          "Sound", [settings] { settings->OnSoundTapped(); });
-    settings->imgButtonMusic = SettingRow(world, card, "RowMusic", L::kSettingMusicY, 0xF001,
-                                          "Music", [settings] { settings->OnMusicTapped(); });
-    settings->imgButtonVib = SettingRow(world, card, "RowVibration", L::kSettingVibrationY, 0xF10B,
-                                        "Vibration", [settings] { settings->OnVibTapped(); });
+GameObject* BuildGameplaySettingPopup(World& world, GameObject* canvas, UIManager* ui) {
+    SettingPopupParts p = BuildSettingPopup(world, canvas, true);
     Button* home =
-        P::IconButton(world, card, "ButtonHome", kCenter, L::kSettingHomePos, L::kWideButton,
+        P::IconButton(world, p.card, "ButtonHome", kCenter, L::kSettingHomePos, L::kWideButton,
                       ui_style::kButtonOrange, 0xF015, "Home", L::kWideButtonFont);
     AnimationPopup* self = p.animation;
     home->AddListener([self, ui] {
         self->OnHide();
         ui->OnSettingHomeTapped();
     });
-    return p.root;
+    return p.controller->gameObject();
 }
 
 GameObject* BuildWinStreakBoosterPopup(World& world, GameObject* canvas, BoosterButton* hammer,
@@ -378,13 +353,14 @@ GameplayScreen BuildGameplayScreen(World& world) {
 
     ui->boosterAnimationSequencer = BuildBoosterHint(world, canvas, ui);
     ui->goStartGoalPanel = BuildStartGoalPanel(world, canvas, ui);
+    BuildLevelGuide(world, canvas);
 
     // Popups, above everything else; the first ones lie under the later ones.
     screen.popupWin = BuildWinPopup(world, canvas, ui, screen.goal);
     ui->goPopupLose = BuildLosePopup(world, canvas, ui, screen.goal);
     ui->goFXCoin = CoinEffect(world, canvas, "FXCoin", L::kFXCoinPos);
     ui->goFXCoinX2 = CoinEffect(world, canvas, "FXCoinX2", L::kFXCoinX2Pos);
-    GameObject* setting = BuildSettingPopup(world, canvas, ui);
+    GameObject* setting = BuildGameplaySettingPopup(world, canvas, ui);
     screen.popupWinStreakBooster = BuildWinStreakBoosterPopup(world, canvas, hammer, swap, shuffle);
     PopupRefillLives* refill = nullptr;
     ui->goPopupYouSure = BuildYouSurePopup(world, canvas, ui);

@@ -110,4 +110,47 @@ engine::GameObject* AdScreen::Create(engine::World& world) {
     return canvas;
 }
 
+void MediationDebuggerScreen::Awake() {
+    if (btnClose) {
+        btnClose->AddListener([] {
+            if (AdNetwork* n = AdScreen::Network()) n->CloseMediationDebugger();
+        });
+    }
+}
+
+void MediationDebuggerScreen::Update() {
+    AdNetwork* network = AdScreen::Network();
+    const bool open = network && network->mediationDebuggerOpen();
+    if (panel && panel->activeSelf() != open) panel->SetActive(open);
+    if (!open || !txtLines) return;
+    std::string text;
+    for (const std::string& line : network->MediationDebuggerLines()) {
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    txtLines->text = text;
+}
+
+engine::GameObject* MediationDebuggerScreen::Create(engine::World& world) {
+    using namespace engine;
+    World::Construction scope(world);
+    GameObject* canvas = ui::CreateCanvas(world, "MediationDebugger", kSortingOrder);
+    canvas->DontDestroyOnLoad();
+    auto* screen = canvas->AddComponent<MediationDebuggerScreen>();
+
+    GameObject* panel = world.CreateObject("Panel", canvas);
+    panel->AddComponent<RectTransform>()->Stretch();
+    ui_style::Panel(panel, kShade, 0);
+    screen->panel = panel;
+    GameObject* title = ui::CreateElement(world, "TxtTitle", panel, {0.5f, 1.0f}, {0, -200}, {900, 90});
+    ui_style::Label(title, "Mediation debugger", 64, ui_style::kTextLight);
+    GameObject* lines = ui::CreateElement(world, "TxtLines", panel, {0.5f, 0.5f}, {0, 80}, {960, 1100});
+    screen->txtLines = ui_style::Label(lines, "", 40, ui_style::kTextSoft, Text::Font::Regular);
+    screen->txtLines->align = Text::Align::Left;
+    screen->btnClose = ui_style::MakeButton(world, panel, "ButtonClose", {0.5f, 0.0f}, {0, 220},
+                                            {480, 140}, ui_style::kButtonRed, "Close", 60);
+    panel->SetActive(false);
+    return canvas;
+}
+
 }  // namespace tessel

@@ -34,4 +34,21 @@ public:
     static engine::GameObject* Create(engine::World& world);
 };
 
+// The simulated SDK's own mediation debugger: a sheet over everything listing the SDK's state
+// and each ad unit's load state, open until its close button is pressed.
+class MediationDebuggerScreen : public engine::Behaviour {
+public:
+    static constexpr int kSortingOrder = 1001;
+
+    engine::GameObject* panel = nullptr;
+    engine::Text* txtLines = nullptr;
+    engine::Button* btnClose = nullptr;
+
+    void Awake() override;
+    void Update() override;
+
+    // The persistent canvas "MediationDebugger" with its hidden panel.
+    static engine::GameObject* Create(engine::World& world);
+};
+
 }  // namespace tessel

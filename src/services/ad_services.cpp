@@ -64,6 +64,7 @@ engine::GameObject* CreateAdServices(engine::World& world, const AdNetworkSettin
     }
     CreateVideoLoadingPopup(world);
     AdScreen::Create(world);
+    MediationDebuggerScreen::Create(world);
     return service;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "platform/build_settings.h"
+#include "platform/pass_code.h"
 #include "play/gameplay_scene.h"
 #include "platform/ad_network.h"
 #include "services/ad_services.h"
@@ -27,6 +28,12 @@ void RegisterGameScenes(engine::World& world) {
 void CreatePersistentObjects(engine::World& world, AudioOutput* audio) {
     BuildSettingsResult settings = LoadBuildSettings(world.assets().Resolve(kBuildSettingsFile));
     for (const auto& error : settings.errors) engine::Debug::LogError(error);
+    if (settings.ok() && !IsValidPassCodeHash(settings.settings.developerPassCodeHash)) {
+        // Said without the value: it is a secret's hash, and perhaps the secret by mistake.
+        engine::Debug::LogError(std::string(kBuildSettingsFile) +
+                                ": developerPassCodeHash: not a salted pass-code hash; the "
+                                "developer panel stays locked");
+    }
     GameServiceController::buildSettings = settings.settings;
 
     engine::World::Construction scope(world);

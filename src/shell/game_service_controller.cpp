@@ -15,6 +15,7 @@
 #include "services/analytics_event.h"
 #include "shell/loading_controller.h"
 #include "shell/low_memory_trigger.h"
+#include "shell/sound_manager.h"
 #include "shell/ui_style.h"
 
 namespace tessel {
@@ -60,6 +61,7 @@ engine::GameObject* BuildGameService(engine::World& world, engine::GameObject* p
 
     GameObject* canvas = ui::CreateCanvas(world, "ServiceCanvas", L::sortingOrder);
     canvas->SetParent(root, false);
+    canvas->AddComponent<CanvasApplySoundClick>();
     GameObject* banner = world.CreateObject("BannerBG", canvas);
     auto* bannerRect = banner->AddComponent<RectTransform>();
     bannerRect->anchorMin = {0, 0};
