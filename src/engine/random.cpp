@@ -30,6 +30,17 @@ int Random::Range(int a, int b) {
     return static_cast<int>(static_cast<int64_t>(a) + r % span);
 }
 
+void Random::SkipRange(int a, int b) {
+    if (b <= a) return;
+    auto span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
+    // Every value up to UINT32_MAX - span lies below Range's rejection limit.
+    const uint32_t surelyBelow = UINT32_MAX - span;
+    uint32_t r;
+    do {
+        r = NextU32();
+    } while (r > surelyBelow && r >= UINT32_MAX - (UINT32_MAX % span));
+}
+
 float Random::Value() { return static_cast<float>(NextU32() / 4294967295.0); }
 
 float Random::Range(float a, float b) { return a + (b - a) * Value(); }

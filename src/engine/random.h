@@ -13,6 +13,9 @@ public:
     uint32_t NextU32();
     // Uniform integer in [a, b); returns a when b <= a.
     int Range(int a, int b);
+    // Draws exactly what Range(a, b) draws, for callers that need the stream to advance the same
+    // way but not the value (cheaper: the modulo is only worked out for the rare rejection).
+    void SkipRange(int a, int b);
     // Uniform float in [a, b].
     float Range(float a, float b);
     // Uniform float in [0, 1], both ends included.
