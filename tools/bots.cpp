@@ -6,8 +6,9 @@
 namespace tessel::sim {
 namespace {
 
-std::vector<int> FreeSlots(const rules::BoardState& board) {
-    std::vector<int> free;
+const std::vector<int>& FreeSlots(const rules::BoardState& board) {
+    static thread_local std::vector<int> free;
+    free.clear();
     for (int i = 0; i < board.size(); ++i) {
         if (board.slots[i].IsFree()) free.push_back(i);
     }
@@ -17,7 +18,7 @@ std::vector<int> FreeSlots(const rules::BoardState& board) {
 }  // namespace
 
 Drop RandomBot::Choose(const BotView& view, engine::Random& rng) {
-    std::vector<int> free = FreeSlots(*view.board);
+    const std::vector<int>& free = FreeSlots(*view.board);
     if (free.empty() || view.tray.empty()) return {};
     // Every stack fits every free slot, so a uniform stack and a uniform slot make a uniform drop.
     const int tray = rng.Range(0, static_cast<int>(view.tray.size()));
@@ -67,7 +68,7 @@ double GreedyBot::Evaluate(const rules::BoardState& after, const rules::DropOutc
 
 Drop GreedyBot::Choose(const BotView& view, engine::Random& rng) {
     const rules::BoardState& board = *view.board;
-    std::vector<int> free = FreeSlots(board);
+    const std::vector<int>& free = FreeSlots(board);
     if (free.empty() || view.tray.empty()) return {};
     const float landing = rules::LatestStartTime(board) + 1.0f;
     Drop best;

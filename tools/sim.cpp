@@ -138,6 +138,9 @@ bool SimWorld::Start(int level, uint64_t seed, std::string* error, const Preset&
         return false;
     }
     slotCount_ = static_cast<int>(Board()->bottomCells.size());
+    // Chain locks only ever open; finding them walks the scene, so it is done once.
+    lockCosts_.clear();
+    for (const rules::Slot& s : SnapshotBoard(*Board(), true).slots) lockCosts_.push_back(s.lockCost);
     return true;
 }
 
@@ -232,16 +235,17 @@ std::string SimWorld::BusyText() const {
 
 // ---- the clock --------------------------------------------------------------------------------
 //
-// A frame in which no tween runs, no routine or queued action waits, no pointer is held and no
-// timed call comes due does nothing but advance the clocks. Such frames are not stepped: the
-// clocks are advanced exactly as those frames would have advanced them, frame by frame, and the
-// frame in which the next call comes due is stepped as usual. Every stepped frame thus sees the
-// same clocks and the same 1/60 s delta as in a run that steps every frame.
+// A frame in which no routine or queued action waits, no pointer is held, no timed call comes due
+// and no tween starts or ends does nothing but advance the clocks and move running tweens on.
+// Such frames are not stepped: the clocks and the tweens are advanced exactly as those frames
+// would have advanced them, frame by frame, the tweens' values applied where they then stand,
+// and the frame in which the next call or tween event comes is stepped as usual. Every stepped
+// frame thus sees the same clocks, the same 1/60 s delta and the same scene as in a run that
+// steps every frame.
 
 bool SimWorld::Jumpable() const {
     engine::World& w = *impl_->world;
-    return w.tweens().ActiveCount() == 0 && !w.scheduler().HasFrameWork() &&
-           w.mainQueue().Pending() == 0 && !w.sceneLoadPending() &&
+    return !w.scheduler().HasFrameWork() && w.mainQueue().Pending() == 0 && !w.sceneLoadPending() &&
            !impl_->world->input().pointerHeld();
 }
 
@@ -250,18 +254,28 @@ void SimWorld::JumpToNextDue(double deadline) {
     const double dueScaled = w.scheduler().NextDue(false);
     const double dueUnscaled = w.scheduler().NextDue(true);
     engine::Time t = w.time();
-    int frames = 0;
-    while (frames < kMaxJumpFrames) {
-        engine::Time next = t;
-        next.Advance(kFrame);
-        if (next.time >= dueScaled || next.unscaledTime >= dueUnscaled || next.time >= deadline)
-            break;
-        t = next;
-        ++frames;
+    {
+        engine::Time probe = t;
+        probe.Advance(kFrame);
+        // Running tweens only move on until one starts or ends; those frames are passed too.
+        const int quiet =
+            w.tweens().QuietFrames(probe.deltaTime, probe.unscaledDeltaTime, kMaxJumpFrames);
+        if (quiet == 0) return;
+        int frames = 0;
+        while (frames < quiet) {
+            engine::Time next = t;
+            next.Advance(kFrame);
+            if (next.time >= dueScaled || next.unscaledTime >= dueUnscaled ||
+                next.time >= deadline)
+                break;
+            t = next;
+            ++frames;
+        }
+        if (frames == 0) return;
+        w.tweens().AdvanceQuietly(frames, probe.deltaTime, probe.unscaledDeltaTime);
+        w.time() = t;
+        skipped_ += static_cast<uint64_t>(frames);
     }
-    if (frames == 0) return;
-    w.time() = t;
-    skipped_ += static_cast<uint64_t>(frames);
 }
 
 bool SimWorld::Settle(double maxSeconds) {
@@ -305,7 +319,12 @@ bool SimWorld::Drop(int tray, int slot) {
 // ---- views ------------------------------------------------------------------------------------
 
 void SimWorld::Snapshot(rules::BoardState& out) const {
-    if (MapController* mc = Board()) out = SnapshotBoard(*mc);
+    MapController* mc = Board();
+    if (!mc) return;
+    out = SnapshotBoard(*mc);
+    for (std::size_t i = 0; i < out.slots.size() && i < lockCosts_.size(); ++i) {
+        if (out.slots[i].locked && !out.slots[i].giftSteps) out.slots[i].lockCost = lockCosts_[i];
+    }
 }
 
 std::vector<rules::Stack> SimWorld::TrayModel() const {

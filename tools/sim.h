@@ -103,6 +103,7 @@ private:
     std::unique_ptr<Impl> impl_;
     Options options_;
     int slotCount_ = 0;
+    std::vector<int> lockCosts_;  // per slot, taken at the start (-1: no chain lock)
     double startTime_ = 0;
     uint64_t steps_ = 0;
     uint64_t skipped_ = 0;

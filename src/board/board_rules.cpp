@@ -460,7 +460,16 @@ int64_t FrameOf(int64_t key) {
 class Resolver {
 public:
     Resolver(BoardState& board, DropOutcome& out) : b_(board), out_(out) {
-        sortingUntil_.assign(b_.slots.size(), -1);
+        // Reused from drop to drop: the bot plays out dozens of drops for each one it makes.
+        static thread_local std::vector<Event> agenda;
+        static thread_local std::vector<int64_t> sortingUntil;
+        static thread_local std::vector<uint64_t> giftVersion;
+        agenda.clear();
+        sortingUntil.assign(b_.slots.size(), -1);
+        giftVersion.assign(b_.slots.size(), 0);
+        agenda_ = &agenda;
+        sortingUntil_ = &sortingUntil;
+        giftVersion_ = &giftVersion;
     }
 
     void Land(int slot) {
@@ -489,11 +498,20 @@ private:
     };
 
     void Push(int64_t key, Kind kind, int slot = -1, int count = 0, uint64_t version = 0) {
-        agenda_.push({key, seq_++, kind, slot, count, version});
+        agenda_->push_back({key, seq_++, kind, slot, count, version});
+        std::push_heap(agenda_->begin(), agenda_->end(), std::greater<>());
+    }
+    bool Empty() const { return agenda_->empty(); }
+    const Event& Top() const { return agenda_->front(); }
+    Event Pop() {
+        std::pop_heap(agenda_->begin(), agenda_->end(), std::greater<>());
+        Event e = agenda_->back();
+        agenda_->pop_back();
+        return e;
     }
 
     bool Sorting(int64_t key) const {
-        for (int64_t until : sortingUntil_) {
+        for (int64_t until : *sortingUntil_) {
             if (until > key) return true;
         }
         return false;
@@ -519,13 +537,12 @@ private:
     // Events that do not depend on running chains, handled up to `key` so that a chain worked
     // out ahead sees the free-slot flag, the gifts and the goal as they are at each step.
     void Catch(int64_t key) {
-        while (!agenda_.empty() && agenda_.top().key < key && !ended_) {
-            const Event e = agenda_.top();
-            if (e.kind != Kind::Recount && e.kind != Kind::GiftView && e.kind != Kind::Credit &&
-                e.kind != Kind::Burst)
+        while (!Empty() && Top().key < key && !ended_) {
+            const Kind kind = Top().kind;
+            if (kind != Kind::Recount && kind != Kind::GiftView && kind != Kind::Credit &&
+                kind != Kind::Burst)
                 break;
-            agenda_.pop();
-            Handle(e);
+            Handle(Pop());
         }
     }
 
@@ -549,7 +566,7 @@ private:
         bool ignored = false;
         const int64_t afterReceiver = Chain(r, landed, ignored);
         const int64_t end = Chain(s, afterReceiver, ignored);
-        for (int slot : {x, r, s}) sortingUntil_[slot] = std::max(sortingUntil_[slot], end);
+        for (int slot : {x, r, s}) (*sortingUntil_)[slot] = std::max((*sortingUntil_)[slot], end);
         // The chain's end releases the queues of sender and receiver and asks for the scan.
         RequestScan(end);
         return end;
@@ -557,11 +574,7 @@ private:
 
     void Run() {
         int guard = 0;
-        while (!agenda_.empty() && !ended_ && ++guard < 100000) {
-            const Event e = agenda_.top();
-            agenda_.pop();
-            Handle(e);
-        }
+        while (!Empty() && !ended_ && ++guard < 100000) Handle(Pop());
     }
 
     void Handle(const Event& e) {
@@ -585,12 +598,12 @@ private:
                     gift.giftSteps = GiftStepsAfterHit(gift.giftSteps);
                     // A gift shows its count once, after the last step that came close together.
                     Push(KeyOf(FrameOf(e.key) + FramesFor(timing::kGiftView), kCalls),
-                         Kind::GiftView, g, 0, ++giftVersion_[g]);
+                         Kind::GiftView, g, 0, ++(*giftVersion_)[g]);
                 }
                 break;
             case Kind::GiftView: {
                 Slot& gift = b_.slots[e.slot];
-                if (e.version == giftVersion_[e.slot] && gift.locked &&
+                if (e.version == (*giftVersion_)[e.slot] && gift.locked &&
                     GiftBreaks(gift.giftSteps)) {
                     gift.locked = false;
                     gift.giftSteps = 0;
@@ -658,9 +671,9 @@ private:
 
     BoardState& b_;
     DropOutcome& out_;
-    std::priority_queue<Event, std::vector<Event>, std::greater<>> agenda_;
-    std::vector<int64_t> sortingUntil_;
-    std::map<int, uint64_t> giftVersion_;
+    std::vector<Event>* agenda_ = nullptr;
+    std::vector<int64_t>* sortingUntil_ = nullptr;
+    std::vector<uint64_t>* giftVersion_ = nullptr;
     uint64_t seq_ = 0;
     uint64_t scanVersion_ = 0;
     uint64_t lossVersion_ = 0;

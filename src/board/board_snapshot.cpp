@@ -1,6 +1,7 @@
 #include "board/board_snapshot.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "board/bottom_cell.h"
@@ -32,25 +33,63 @@ rules::Slot SlotOf(const BottomCell& c) {
     return s;
 }
 
-rules::BoardState SnapshotBoard(const MapController& board) {
+rules::BoardState SnapshotBoard(const MapController& board, bool withChainLocks) {
     rules::BoardState state;
     const auto& cells = board.bottomCells;
-    std::unordered_map<const BottomCell*, int> index;
-    index.reserve(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) index[cells[i]] = static_cast<int>(i);
-    state.slots.reserve(cells.size());
-    for (const BottomCell* c : cells) {
-        rules::Slot s = SlotOf(*c);
-        for (const BottomCell* n : c->nextToCells) {
-            auto it = index.find(n);
-            if (it == index.end() || s.nextCount == rules::kMaxNeighbours) continue;
-            s.next[s.nextCount++] = static_cast<int16_t>(it->second);
+    // Neighbour indices are asked for many times a second on a board that does not change
+    // shape: kept from the last call while every neighbour is still where it was.
+    static thread_local std::vector<const BottomCell*> knownCells;
+    static thread_local std::vector<std::array<int16_t, rules::kMaxNeighbours>> knownNext;
+    static thread_local std::vector<int8_t> knownCount;
+    auto known = [&] {
+        if (knownCells.size() != cells.size() ||
+            !std::equal(cells.begin(), cells.end(), knownCells.begin()))
+            return false;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const auto& next = cells[i]->nextToCells;
+            if (static_cast<int>(next.size()) != knownCount[i]) return false;
+            for (int k = 0; k < knownCount[i]; ++k) {
+                if (cells[static_cast<std::size_t>(knownNext[i][static_cast<std::size_t>(k)])] !=
+                    next[static_cast<std::size_t>(k)])
+                    return false;
+            }
         }
+        return true;
+    };
+    std::unordered_map<const BottomCell*, int> index;
+    if (!known()) {
+        index.reserve(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) index[cells[i]] = static_cast<int>(i);
+        knownCells.assign(cells.begin(), cells.end());
+        knownNext.assign(cells.size(), {});
+        knownCount.assign(cells.size(), 0);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            bool complete = true;
+            for (const BottomCell* n : cells[i]->nextToCells) {
+                auto it = index.find(n);
+                if (it == index.end() || knownCount[i] == rules::kMaxNeighbours) {
+                    complete = false;
+                    continue;
+                }
+                knownNext[i][static_cast<std::size_t>(knownCount[i]++)] =
+                    static_cast<int16_t>(it->second);
+            }
+            // A neighbour off the board cannot be checked later: do not keep this shape.
+            if (!complete) knownCells.clear();
+        }
+    }
+    state.slots.reserve(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        rules::Slot s = SlotOf(*cells[i]);
+        s.next = knownNext[i];
+        s.nextCount = knownCount[i];
         state.slots.push_back(s);
     }
-    for (const LockCell* lock : board.world().FindObjectsOfType<LockCell>()) {
-        auto it = index.find(lock->parentCell);
-        if (it != index.end()) state.slots[it->second].lockCost = lock->cost;
+    if (withChainLocks) {
+        for (const LockCell* lock : board.world().FindObjectsOfType<LockCell>()) {
+            auto it = std::find(cells.begin(), cells.end(), lock->parentCell);
+            if (it != cells.end()) state.slots[static_cast<std::size_t>(it - cells.begin())].lockCost = lock->cost;
+        }
     }
     state.hasLess3EmptyBottomCell = board.hasLess3EmptyBottomCell;
     if (board.goalProcess) {

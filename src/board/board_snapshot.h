@@ -12,9 +12,10 @@ class MapController;
 
 rules::Slot SlotOf(const BottomCell& cell);
 
-// Every slot in the board's order, with neighbour lists, the free-slot flag, the goal, gifts and
-// chain locks.
-rules::BoardState SnapshotBoard(const MapController& board);
+// Every slot in the board's order, with neighbour lists, the free-slot flag, the goal and gifts;
+// with `withChainLocks` also the chain locks' costs (a walk of the scene, for whole-board views
+// such as the bot's, not for the board's own decisions).
+rules::BoardState SnapshotBoard(const MapController& board, bool withChainLocks = false);
 
 // A slot (index 0), its neighbours and theirs: enough for one sort step with every score in it.
 struct LocalBoard {

@@ -10,14 +10,6 @@ void Random::Seed(uint64_t seed) {
     NextU32();
 }
 
-uint32_t Random::NextU32() {
-    uint64_t old = state_;
-    state_ = old * 6364136223846793005ULL + inc_;
-    auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-    auto rot = static_cast<uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((-rot) & 31u));
-}
-
 int Random::Range(int a, int b) {
     if (b <= a) return a;
     auto span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
@@ -28,17 +20,6 @@ int Random::Range(int a, int b) {
         r = NextU32();
     } while (r >= limit);
     return static_cast<int>(static_cast<int64_t>(a) + r % span);
-}
-
-void Random::SkipRange(int a, int b) {
-    if (b <= a) return;
-    auto span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
-    // Every value up to UINT32_MAX - span lies below Range's rejection limit.
-    const uint32_t surelyBelow = UINT32_MAX - span;
-    uint32_t r;
-    do {
-        r = NextU32();
-    } while (r > surelyBelow && r >= UINT32_MAX - (UINT32_MAX % span));
 }
 
 float Random::Value() { return static_cast<float>(NextU32() / 4294967295.0); }

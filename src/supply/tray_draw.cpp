@@ -1,6 +1,7 @@
 #include "supply/tray_draw.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/random.h"
 #include "shell/utilities.h"
@@ -107,14 +108,32 @@ std::pair<std::vector<int>, std::vector<int>> TrayDrawState::SplitColors(
 
 std::pair<int, int> TrayDrawState::SplitColorsFront(const std::vector<int>& source,
                                                     int maxColorsIndex) {
+    auto& random = engine::Random::Global();
     const int present = ShuffledFront(source);
-    std::vector<int> absent;
-    for (int c = 0; c <= maxColorsIndex; ++c) {
-        if (!Contains(source, c)) absent.push_back(c);
+    // Which of 0..maxColorsIndex occur, in one pass over the source.
+    constexpr int kTracked = 64;
+    std::array<bool, kTracked> seen{};
+    const int tracked = std::min(maxColorsIndex, kTracked - 1);
+    for (int c : source) {
+        if (c >= 0 && c <= tracked) seen[static_cast<std::size_t>(c)] = true;
     }
-    const int missing = absent.empty()
-                            ? engine::Random::Global().Range(0, maxColorsIndex + 1)
-                            : ShuffledFront(absent);
+    std::array<int, kTracked> absent{};
+    int count = 0;
+    for (int c = 0; c <= tracked; ++c) {
+        if (!seen[static_cast<std::size_t>(c)]) absent[static_cast<std::size_t>(count++)] = c;
+    }
+    std::vector<int> wide;  // colour indices beyond the table: rare, kept exact
+    for (int c = kTracked; c <= maxColorsIndex; ++c) {
+        if (!Contains(source, c)) wide.push_back(c);
+    }
+    const int total = count + static_cast<int>(wide.size());
+    if (total == 0) return {present, random.Range(0, maxColorsIndex + 1)};
+    auto at = [&](int i) {
+        return i < count ? absent[static_cast<std::size_t>(i)]
+                         : wide[static_cast<std::size_t>(i - count)];
+    };
+    const int missing = at(random.Range(0, total));
+    for (int i = 1; i < total; ++i) random.SkipRange(i, total);
     return {present, missing};
 }
 
