@@ -104,6 +104,7 @@ int RunSimCommand(const CommonOptions& common, const SimCommandOptions& sim) {
     o.svgPath = sim.svg;
     o.checkInvariants = sim.checkInvariants;
     o.maxDrops = sim.maxDrops;
+    o.fast = sim.fast;
     o.assets = common.assets;
     o.commandLine = sim.commandLine;
     return sim::RunSim(o, std::cout, std::cerr);

@@ -40,6 +40,7 @@ struct SimCommandOptions {
     bool checkInvariants = false;
     int maxDrops = 3000;
     std::optional<uint64_t> gameSeed;
+    bool fast = false;
     std::string commandLine;  // as typed, for the reports
 };
 

@@ -55,6 +55,8 @@ int RunCli(int argc, char** argv) {
     simCmd->add_option("--max-drops", sim.maxDrops, "Give a game up after this many drops (default 3000)")
         ->check(CLI::PositiveNumber);
     simCmd->add_option("--game-seed", sim.gameSeed, "Replay one game: this game seed on each level");
+    simCmd->add_flag("--fast", sim.fast,
+                     "Play on the rules core alone (no scenes or frames; the same games, much faster)");
 
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);

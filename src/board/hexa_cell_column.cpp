@@ -17,14 +17,14 @@ namespace tessel {
 namespace {
 
 constexpr float kSetDownLift = 0.1f;
-constexpr float kSetDownDuration = 0.1f;
+constexpr float kSetDownDuration = timing::kSetDown;
 constexpr float kReturnDuration = 0.3f;
 constexpr float kDragLift = 3.2f;
 constexpr float kDragTowardTray = 1.2f;
 constexpr float kTargetProbeAhead = 1.5f;
 constexpr float kRayLength = 100.0f;
 constexpr float kJumpPower = 3.0f;
-constexpr float kJumpStagger = 0.05f;
+constexpr float kJumpStagger = timing::kJumpStagger;
 
 UIManager* Ui() {
     return MapController::instance ? MapController::instance->uiManager : nullptr;

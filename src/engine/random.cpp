@@ -10,14 +10,6 @@ void Random::Seed(uint64_t seed) {
     NextU32();
 }
 
-uint32_t Random::NextU32() {
-    uint64_t old = state_;
-    state_ = old * 6364136223846793005ULL + inc_;
-    auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-    auto rot = static_cast<uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((-rot) & 31u));
-}
-
 int Random::Range(int a, int b) {
     if (b <= a) return a;
     auto span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);

@@ -107,3 +107,17 @@ TEST(Random, ValueIsRoughlyUniform) {
 
 }  // namespace
 }  // namespace engine
+
+// Skipping a draw must leave the stream exactly where the draw would, for narrow spans and for
+// spans wide enough that rejections happen.
+TEST(Random, SkipRangeAdvancesLikeRange) {
+    const int spans[][2] = {{0, 1}, {0, 7}, {3, 200}, {-5, 5}, {0, 1 << 30}, {0, 2000000000}};
+    for (const auto& span : spans) {
+        engine::Random drawn(42), skipped(42);
+        for (int i = 0; i < 2000; ++i) {
+            drawn.Range(span[0], span[1]);
+            skipped.SkipRange(span[0], span[1]);
+        }
+        EXPECT_EQ(drawn.NextU32(), skipped.NextU32()) << span[0] << ".." << span[1];
+    }
+}

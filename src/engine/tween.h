@@ -50,6 +50,7 @@ private:
 
     void Advance(float dt);
     void ApplyAt(double local);
+    int QuietFrames(float dt, int limit) const;
     void Finish();
 
     uint64_t id_ = 0;
@@ -84,6 +85,14 @@ public:
     Tween* Find(uint64_t id);
     std::size_t ActiveCount() const;
     std::size_t ActiveCountFor(const void* target) const;
+
+    // How many of the next frames (of these deltas, at most `limit`) every live tween only moves
+    // on in: none starts, completes or runs a callback. A driver on a virtual clock may pass
+    // such frames with AdvanceQuietly instead of stepping them.
+    int QuietFrames(float scaledDt, float unscaledDt, int limit) const;
+    // Moves every live tween on by `frames` quiet frames and applies where each then stands, as
+    // that many Updates would have left it.
+    void AdvanceQuietly(int frames, float scaledDt, float unscaledDt);
 
 private:
     std::vector<std::unique_ptr<Tween>> tweens_;
