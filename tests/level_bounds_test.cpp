@@ -28,8 +28,12 @@ protected:
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "Levels");
-        fs::copy_file(fs::path(TESSEL_SOURCE_DIR) / "assets/Difficulty.json",
-                      root_ / "Difficulty.json");
+        // Everything but the levels as the game ships it, so only the levels under test differ.
+        const fs::path assets = fs::path(TESSEL_SOURCE_DIR) / "assets";
+        for (const char* file : {"Difficulty.json", "settings.json"}) {
+            fs::copy_file(assets / file, root_ / file);
+        }
+        fs::copy(assets / "Layouts", root_ / "Layouts", fs::copy_options::recursive);
         for (int n = 1; n <= 60; ++n) WriteLevel(n, GoodLevel());
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -66,7 +70,7 @@ protected:
 };
 
 TEST_F(LevelBoundsTest, TheGoodLevelPassesAndStarts) {
-    EXPECT_EQ(Validate(), std::vector<std::string>{"60 levels, 1 difficulty table: ok"});
+    EXPECT_EQ(Validate(), std::vector<std::string>{"60 levels, 1 difficulty table, 2 layouts, settings: ok"});
     testing::GameplayHarness::Options options;
     options.assetsRoot = root_.string();
     testing::GameplayHarness h(std::nullopt, options);
@@ -124,7 +128,7 @@ TEST_F(LevelBoundsTest, FieldsBeyondABoardAreRefusedByValidateAndByTheLevelStart
         {[&](json& j) { j["FlipTime"] = 1e30; }, "FlipTime: 1e+30 is outside 0..60"},
         {[&](json& j) { j["TutorialSteps"] = -3; }, "TutorialSteps: -3 is outside 0..100"},
         {[&](json& j) { j["CellsForTutorial"][0]["y"] = 99999; },
-         "CellsForTutorial[0].y: 99999 is outside -64..64"},
+         "CellsForTutorial[0].y: 99999 is outside -32..32"},
         {[&](json& j) { j["Obstacles"][0]["Steps"] = 2147483647; },
          "Obstacles[0].Steps: 2147483647 is outside 1..20"},
         {[&](json& j) { j["Obstacles"][1]["Cost"] = 2147483647; },

@@ -530,6 +530,7 @@ private:
     }
     void RequestLoss(int64_t now) {
         ++lossVersion_;
+        lossPending_ = true;
         Push(KeyOf(FrameOf(now) + FramesFor(timing::kLossCheckDelay), kCalls), Kind::Loss, -1,
              0, lossVersion_);
     }
@@ -537,6 +538,25 @@ private:
     void CancelCalls() {
         ++scanVersion_;
         ++lossVersion_;
+        lossPending_ = false;
+        lossOwed_ = false;
+    }
+    // The loss check as the controller runs it: credits on their way hold it until they land.
+    void CheckLoss(int64_t key) {
+        if (lossHolds_ > 0) {
+            lossOwed_ = true;
+            return;
+        }
+        if (!Sorting(key) && !AnyClearing(b_) && !HasRoomNow()) {
+            out_.lost = true;
+            ended_ = true;
+        }
+    }
+    void ReleaseLoss(int64_t key) {
+        if (lossHolds_ > 0) --lossHolds_;
+        if (lossHolds_ > 0 || !lossOwed_) return;
+        lossOwed_ = false;
+        if (!lossPending_) CheckLoss(key);
     }
 
     // Events that do not depend on running chains, handled up to `key` so that a chain worked
@@ -591,9 +611,9 @@ private:
                 if (e.version == scanVersion_) Scan(e.key);
                 break;
             case Kind::Loss:
-                if (e.version == lossVersion_ && !Sorting(e.key) && !HasRoomNow()) {
-                    out_.lost = true;
-                    ended_ = true;
+                if (e.version == lossVersion_) {
+                    lossPending_ = false;
+                    CheckLoss(e.key);
                 }
                 break;
             case Kind::Burst:
@@ -626,7 +646,9 @@ private:
                 if (b_.goalTarget > 0 && GoalReached(b_.goalCurrent, b_.goalTarget)) {
                     out_.won = true;
                     ended_ = true;
+                    break;
                 }
+                ReleaseLoss(e.key);
                 break;
             case Kind::ShrinkEnd: {
                 Slot& s = b_.slots[e.slot];
@@ -666,6 +688,7 @@ private:
             } else {
                 Handle({key, seq_++, Kind::Burst, slot, 0, 0});
             }
+            ++lossHolds_;
             Push(KeyOf(FrameOf(key) + FramesFor(timing::kGoalCredit), kCalls), Kind::Credit, slot,
                  count);
             const float shrink =
@@ -682,6 +705,9 @@ private:
     uint64_t seq_ = 0;
     uint64_t scanVersion_ = 0;
     uint64_t lossVersion_ = 0;
+    bool lossPending_ = false;
+    int lossHolds_ = 0;
+    bool lossOwed_ = false;
     bool ended_ = false;
 };
 
