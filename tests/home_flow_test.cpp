@@ -299,7 +299,6 @@ TEST_F(HomeFlowTest, FeatureHooksAreCalledAndDriveTheirBadges) {
     Settle();
     EXPECT_EQ(shown, std::vector<int>{2});
     EXPECT_EQ(created, 1);
-    EXPECT_EQ(home->giftReward, nullptr);
 }
 
 // ---- tabs ---------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "economy/economy_widgets.h"
 #include "economy/heart_image.h"
 #include "economy/popup_more_coin.h"
+#include "economy/popup_daily.h"
 #include "economy/popup_refill_lives.h"
 #include "engine/operations.h"
 #include "engine/tweens.h"
@@ -23,6 +24,9 @@
 #include "platform/frame_rate.h"
 #include "play/popup_setting_controller.h"
 #include "services/ad_bridge.h"
+#include "progression/popup_quest.h"
+#include "progression/popup_quest_gift_reward.h"
+#include "progression/quest_manager.h"
 #include "services/analytics_event.h"
 #include "services/internet_checker.h"
 #include "services/rate_popup.h"
@@ -477,6 +481,34 @@ const std::vector<std::string>& HomeLayoutTexts() {
     return RequiredTexts();
 }
 
+namespace {
+
+// The daily quests and the daily gift, with the reward display they pay through. A feature whose
+// asset is missing or broken has logged why; its button goes away and nothing else changes.
+void HangDailyFeatures(World& world, GameObject* canvas, HomeUI* home, GameObject* giftButton,
+                       GameObject* questButton) {
+    home->giftReward = BuildPopupQuestGiftReward(world, canvas);
+    home->onHomeCreated = [&world] { QuestManager::CheckDailyQuest(world); };
+    if (GameObject* quests = BuildPopupQuest(world, canvas, home->giftReward)) {
+        home->onQuestTapped = [quests] { quests->SetActive(true); };
+        home->questBadge = [&world] { return QuestManager::HasQuestNoti(world); };
+        quests->GetComponent<PopupQuest>()->actionNotiChanged = [home] { home->RefreshBadges(); };
+    } else {
+        questButton->SetActive(false);
+    }
+    if (GameObject* daily = BuildPopupDailyGift(world, canvas, home->giftReward)) {
+        home->onDailyGiftTapped = [daily] { daily->SetActive(true); };
+        home->dailyGiftBadge = [&world] { return PopupDaily::HasFreeGift(world); };
+        daily->GetComponent<PopupDaily>()->actionNotiChanged = [home] { home->RefreshBadges(); };
+    } else {
+        giftButton->SetActive(false);
+    }
+    // The reward display lies over the popups that open it.
+    OnTop(home->giftReward->gameObject());
+}
+
+}  // namespace
+
 void BuildHomeScene(World& world) {
     const ScreenLayout layout =
         LoadScreenLayout(world, kHomeLayoutAsset, RequiredElements(), RequiredTexts());
@@ -602,6 +634,8 @@ void BuildHomeScene(World& world) {
          {"CoinImage", "HeartImage", "ButtonSetting", "TabBar", "ScreenHolder", "Background"}) {
         if (GameObject* o = canvas->Find(name)) o->SetAsFirstSibling();
     }
+
+    HangDailyFeatures(world, canvas, home, gift->gameObject(), quest->gameObject());
 
     home->internetChecker = CreateInternetChecker(world, canvas);
     RatePopup* rate = CreateRatePopup(world, canvas);
