@@ -30,8 +30,6 @@ struct PiggyLayout {
     static constexpr glm::vec2 cardSize{860.0f, 1000.0f};
     static constexpr glm::vec2 iconPos{0.0f, 210.0f};
     static constexpr float icon = 260.0f;
-    static constexpr glm::vec2 coinPos{0.0f, 250.0f};
-    static constexpr float coinIcon = 70.0f;
     static constexpr glm::vec2 infoPos{0.0f, 20.0f};
     static constexpr glm::vec2 infoSize{760.0f, 110.0f};
     static constexpr float infoFont = 40.0f;
@@ -110,8 +108,6 @@ GameObject* BuildPopupPiggyBank(World& world, GameObject* canvas, PopupQuestGift
     GameObject* card = parts.content;
     P::AddIcon(world, card, "Icon", {0.5f, 0.5f}, L::iconPos, L::icon, L::pigGlyph,
                L::pigColor);
-    P::AddIcon(world, card, "Coin", {0.5f, 0.5f}, L::coinPos, L::coinIcon, S::kCoinGlyph,
-               S::kCoinColor);
     P::AddText(world, card, "TextInfo", {0.5f, 0.5f}, L::infoPos, L::infoSize,
                fmt::format("Win levels to fill it up.\nBreak it open at {} coins!",
                            PopupPiggyBank::maxGoldAmount),

@@ -43,7 +43,7 @@ struct ShopLayout {
     static constexpr float chipsLeft = -470.0f;
     static constexpr float chipIcon = 50.0f;
     static constexpr float chipFont = 38.0f;
-    static constexpr float chipCharWidth = 23.0f;
+    static constexpr float chipCharWidth = 26.0f;
     static constexpr float chipGap = 24.0f;
     static constexpr glm::vec2 buttonPos{-150.0f, 0.0f};  // from the cell's right edge
     static constexpr glm::vec2 buttonSize{260.0f, 120.0f};
@@ -236,8 +236,13 @@ ShopPackController* BuildCell(World& world, GameObject* screen, const PackReward
         const Chip& chip = chips[i];
         GameObject* box = ui::CreateElement(world, fmt::format("Content{}", i), go, {0.5f, 0.5f},
                                             {0.0f, L::chipsY}, {10.0f, 10.0f});
-        P::AddIcon(world, box, "Icon", {0.5f, 0.5f}, {x + L::chipIcon / 2.0f, 0.0f}, L::chipIcon,
-                   chip.glyph, chip.color);
+        Text* icon = P::AddIcon(world, box, "Icon", {0.5f, 0.5f}, {x + L::chipIcon / 2.0f, 0.0f},
+                                L::chipIcon, chip.glyph, chip.color);
+        if (chip.glyph == S::kHeartGlyph) {
+            // The bolt marks unlimited lives.
+            P::AddIcon(world, icon->gameObject(), "Bolt", {0.5f, 0.5f}, {0.0f, 2.0f},
+                       L::chipIcon * 0.45f, S::kBoltGlyph, ui_style::kTextLight);
+        }
         const float textWidth = L::chipCharWidth * static_cast<float>(chip.text.size()) + 8.0f;
         Text* text = P::AddText(world, box, "Text", {0.5f, 0.5f},
                                 {x + L::chipIcon + 10.0f + textWidth / 2.0f, 0.0f},
