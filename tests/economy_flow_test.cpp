@@ -74,8 +74,8 @@ protected:
         ASSERT_NE(canvas, nullptr);
         engine::World::Construction scope(world);
         // The packs tab lies beneath the popups, as the home screen's screens do.
-        engine::GameObject* tab =
-            engine::ui::CreateElement(world, "RectShop", canvas, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+        engine::GameObject* tab = engine::ui::CreateElement(world, "RectShop", canvas, {0.5f, 0.5f},
+                                                            {0, 0}, {1080, 1920});
         ASSERT_NE(BuildPopupShop(world, tab, nullptr), nullptr);
         reward = BuildPopupQuestGiftReward(world, canvas);
         tab->GetComponentInChildren<PopupShop>()->giftReward = reward;
@@ -132,10 +132,11 @@ TEST_F(EconomyFlowTest, FourTicketsLockTheStartButton) {
     Advance(0.5);
     EXPECT_EQ(Element("Canvas/PopupSpin/Content/TextTicket")["text"], "4/5");
     EXPECT_EQ(Element("Canvas/PopupSpin/Content/ButtonStart")["interactable"], false);
-    EXPECT_FALSE(
-        Try({{"cmd", "press"}, {"path", "Canvas/PopupSpin/Content/ButtonStart"}})["ok"].get<bool>());
-    EXPECT_FALSE(Try({{"cmd", "call"}, {"op", "PopupSpin.OnStartTapped"}, {"args", Json::array()}})["ok"]
+    EXPECT_FALSE(Try({{"cmd", "press"}, {"path", "Canvas/PopupSpin/Content/ButtonStart"}})["ok"]
                      .get<bool>());
+    EXPECT_FALSE(
+        Try({{"cmd", "call"}, {"op", "PopupSpin.OnStartTapped"}, {"args", Json::array()}})["ok"]
+            .get<bool>());
     EXPECT_EQ(GetInt("keySpinTicket"), 4);
 }
 
@@ -169,7 +170,8 @@ TEST_F(EconomyFlowTest, TheDrawnSliceStopsAtItsAngleAndPaysItsRecord) {
         const double turn = endedAt - startedAt;
         EXPECT_GT(turn, 9.0);
         EXPECT_LT(turn, 10.1);
-        RecordProperty("turn_frames_slice_" + std::to_string(Spin()->rewardId), Spin()->lastTurnFrames);
+        RecordProperty("turn_frames_slice_" + std::to_string(Spin()->rewardId),
+                       Spin()->lastTurnFrames);
         const float a = Spin()->WheelAngle();
         EXPECT_LE(std::min(std::fabs(a - c.angle), 360.0f - std::fabs(a - c.angle)), 0.11f) << a;
         EXPECT_EQ(GetInt("keyCoin"), coins + paid.coinReward);
@@ -190,8 +192,9 @@ TEST_F(EconomyFlowTest, TheStarterPackLocksAfterOneGrant) {
     const int granted = GetInt("keyCoin") - coins;
     EXPECT_GT(granted, 0);
     EXPECT_EQ(GetInt("keyIsStarterPackGranted"), 1);
-    EXPECT_FALSE(Try({{"cmd", "call"}, {"op", "PopupShop.OnCellTapped"}, {"args", Json::array({1})}})["ok"]
-                     .get<bool>());
+    EXPECT_FALSE(
+        Try({{"cmd", "call"}, {"op", "PopupShop.OnCellTapped"}, {"args", Json::array({1})}})["ok"]
+            .get<bool>());
     EXPECT_EQ(GetInt("keyCoin"), coins + granted);
 }
 
@@ -205,8 +208,10 @@ TEST_F(EconomyFlowTest, AFullPiggyBankPaysThreeHundredAndOneShortIsLocked) {
     Send({{"cmd", "press"}, {"path", "Canvas/PopupPiggyBank/Content/ButtonCollect"}});
     EXPECT_EQ(GetInt("keyCoin"), coins + 300);
     EXPECT_EQ(GetInt("keyPiggyGold"), 0);
-    EXPECT_FALSE(Try({{"cmd", "call"}, {"op", "PopupPiggyBank.OnChooseTapped"}, {"args", Json::array()}})
-                     ["ok"].get<bool>());
+    EXPECT_FALSE(Try({{"cmd", "call"},
+                      {"op", "PopupPiggyBank.OnChooseTapped"},
+                      {"args", Json::array()}})["ok"]
+                     .get<bool>());
     EXPECT_EQ(GetInt("keyCoin"), coins + 300);
 
     SetInt("keyPiggyGold", 299);
@@ -222,12 +227,12 @@ TEST_F(EconomyFlowTest, TheRemoveAdsPopupFromTheBannerRemovesAdsAndCloses) {
     engine::GameObject* noAds = nullptr;
     {
         engine::World::Construction scope(game.world());
-        noAds = engine::ui::CreateElement(game.world(), "ButtonNoAds", game.world().FindByPath("Canvas"),
-                                          {0.5f, 0.5f}, {0, 0}, {10, 10});
+        noAds = engine::ui::CreateElement(game.world(), "ButtonNoAds",
+                                          game.world().FindByPath("Canvas"), {0.5f, 0.5f}, {0, 0},
+                                          {10, 10});
     }
-    game.world().events().Listen("refreshNoAdsUI", [noAds] {
-        noAds->SetActive(!ADBridge::instance->isRemoveAds);
-    });
+    game.world().events().Listen("refreshNoAdsUI",
+                                 [noAds] { noAds->SetActive(!ADBridge::instance->isRemoveAds); });
     ADBridge::instance->ShowBanner();
     Advance(0.1);
     const std::string close = "GameService/ServiceCanvas/BannerBG/ButtonCloseBanner";

@@ -30,9 +30,7 @@ struct PackRewardData {
     std::string title;
 
     // What the reward display shows for this pack.
-    DataModelReward AsReward() const {
-        return {coin, hammer, swap, shuffle, unlimitHeartSeconds};
-    }
+    DataModelReward AsReward() const { return {coin, hammer, swap, shuffle, unlimitHeartSeconds}; }
 };
 
 struct OfferData {

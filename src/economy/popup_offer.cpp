@@ -103,8 +103,8 @@ void PopupOffer::OnChooseTapped() {
 GameObject* BuildPopupOffer(World& world, GameObject* canvas, PopupQuestGiftReward* reward) {
     PacksLoadResult loaded = LoadPacks(world.assets());
     if (!loaded.content) {
-        Debug::LogError(fmt::format("offer hidden: {}",
-                                    loaded.errors.empty() ? "no offer" : loaded.errors[0]));
+        Debug::LogError(
+            fmt::format("offer hidden: {}", loaded.errors.empty() ? "no offer" : loaded.errors[0]));
         return nullptr;
     }
     const OfferData& offer = loaded.content->offer;
@@ -141,9 +141,9 @@ GameObject* BuildPopupOffer(World& world, GameObject* canvas, PopupQuestGiftRewa
         P::AddText(world, row, "Text", {0.5f, 0.5f}, {40.0f, 0.0f}, {200.0f, L::rowSize.y},
                    fmt::format("+{}", rows[i].amount), L::rowFont, ui_style::kTextDark);
     }
-    Button* choose = P::IconButton(world, card, "ButtonGet", {0.5f, 0.5f}, L::buttonPos,
-                                   L::buttonSize, ui_style::kButtonGreen, S::kGiftGlyph, "Get it",
-                                   L::buttonFont);
+    Button* choose =
+        P::IconButton(world, card, "ButtonGet", {0.5f, 0.5f}, L::buttonPos, L::buttonSize,
+                      ui_style::kButtonGreen, S::kGiftGlyph, "Get it", L::buttonFont);
     choose->AddListener([popup] { popup->OnChooseTapped(); });
     popup->button = choose;
     return parts.root;

@@ -103,11 +103,10 @@ void PopupPiggyBank::OnChooseTapped() {
 }
 
 GameObject* BuildPopupPiggyBank(World& world, GameObject* canvas, PopupQuestGiftReward* reward) {
-    P::PopupParts parts = P::MakePopup(world, canvas, "PopupPiggyBank", L::cardSize, "PIGGY BANK",
-                                       L::pigColor);
+    P::PopupParts parts =
+        P::MakePopup(world, canvas, "PopupPiggyBank", L::cardSize, "PIGGY BANK", L::pigColor);
     GameObject* card = parts.content;
-    P::AddIcon(world, card, "Icon", {0.5f, 0.5f}, L::iconPos, L::icon, L::pigGlyph,
-               L::pigColor);
+    P::AddIcon(world, card, "Icon", {0.5f, 0.5f}, L::iconPos, L::icon, L::pigGlyph, L::pigColor);
     P::AddText(world, card, "TextInfo", {0.5f, 0.5f}, L::infoPos, L::infoSize,
                fmt::format("Win levels to fill it up.\nBreak it open at {} coins!",
                            PopupPiggyBank::maxGoldAmount),
@@ -122,10 +121,10 @@ GameObject* BuildPopupPiggyBank(World& world, GameObject* canvas, PopupQuestGift
     fillImage->fillAmount = 0.0f;
     Text* progress = P::AddText(world, card, "TextProgress", {0.5f, 0.5f}, L::barPos, L::barSize,
                                 "0/300", L::barFont, ui_style::kTextDark);
-    Button* collect = P::IconButton(world, card, "ButtonCollect", {0.5f, 0.5f}, L::buttonPos,
-                                    L::buttonSize, ui_style::kButtonGreen, S::kCoinGlyph,
-                                    fmt::format("Collect {}", PopupPiggyBank::maxGoldAmount),
-                                    L::buttonFont);
+    Button* collect =
+        P::IconButton(world, card, "ButtonCollect", {0.5f, 0.5f}, L::buttonPos, L::buttonSize,
+                      ui_style::kButtonGreen, S::kCoinGlyph,
+                      fmt::format("Collect {}", PopupPiggyBank::maxGoldAmount), L::buttonFont);
     auto* popup = parts.root->AddComponent<PopupPiggyBank>();
     popup->textProgress = progress;
     popup->imageValue = fillImage;

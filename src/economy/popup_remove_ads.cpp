@@ -94,13 +94,14 @@ void PopupRemoveAds::RequestExit() {
     const bool idle = animation->isAnimationCompleted;
     animation->OnHide();
     if (!idle) {
-        Invoke("RequestExit", animation->ANIMATION_DURATION, [this] { RequestExit(); }, true);
+        Invoke(
+            "RequestExit", animation->ANIMATION_DURATION, [this] { RequestExit(); }, true);
     }
 }
 
 GameObject* BuildPopupRemoveAds(World& world, GameObject* canvas) {
-    P::PopupParts parts = P::MakePopup(world, canvas, "PopupRemoveAds", L::cardSize, "NO ADS",
-                                       ui_style::kButtonRed);
+    P::PopupParts parts =
+        P::MakePopup(world, canvas, "PopupRemoveAds", L::cardSize, "NO ADS", ui_style::kButtonRed);
     auto* popup = parts.root->AddComponent<PopupRemoveAds>();
     GameObject* card = parts.content;
     P::AddIcon(world, card, "Icon", {0.5f, 0.5f}, L::iconPos, L::icon, L::adGlyph, L::adColor);
@@ -109,9 +110,9 @@ GameObject* BuildPopupRemoveAds(World& world, GameObject* canvas) {
     P::AddText(world, card, "TextInfo", {0.5f, 0.5f}, L::infoPos, L::infoSize,
                "No more banners and no more ads\nbetween levels. Videos you choose stay.",
                L::infoFont, ui_style::kTextDark, Text::Font::Regular);
-    Button* choose = P::IconButton(world, card, "ButtonRemoveAds", {0.5f, 0.5f}, L::buttonPos,
-                                   L::buttonSize, ui_style::kButtonGreen, S::kCheckGlyph,
-                                   "Remove ads", L::buttonFont);
+    Button* choose =
+        P::IconButton(world, card, "ButtonRemoveAds", {0.5f, 0.5f}, L::buttonPos, L::buttonSize,
+                      ui_style::kButtonGreen, S::kCheckGlyph, "Remove ads", L::buttonFont);
     choose->AddListener([popup] { popup->OnChooseTapped(); });
     popup->button = choose;
     if (parts.close) {

@@ -14,8 +14,8 @@ protected:
     void Open() {
         OpenEconomy();
         // Stands for the home screen's no-ads button.
-        noAdsButton = engine::ui::CreateElement(*world, "ButtonNoAds", canvas, {0.5f, 0.5f},
-                                                {0, 0}, {100, 100});
+        noAdsButton = engine::ui::CreateElement(*world, "ButtonNoAds", canvas, {0.5f, 0.5f}, {0, 0},
+                                                {100, 100});
         world->events().Listen(EventNameConst::refreshNoAdsUI,
                                [this] { noAdsButton->SetActive(!ServiceData::noAds); });
         bridge->ShowBanner();

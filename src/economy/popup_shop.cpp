@@ -183,7 +183,8 @@ void PopupShop::Start() {
 
 void PopupShop::OnEnable() {
     if (!listening_) {
-        noAdsToken_ = world().events().Listen(EventNameConst::refreshNoAdsUI, [this] { UpdateView(); });
+        noAdsToken_ =
+            world().events().Listen(EventNameConst::refreshNoAdsUI, [this] { UpdateView(); });
         listening_ = true;
     }
     AnalyticsEvent::LogEvent("shop_screen_view");

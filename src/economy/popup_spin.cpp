@@ -120,7 +120,8 @@ LuckySpinLoadResult ParseLuckySpin(std::string_view text, std::string_view fileN
     LuckySpinData data;
     auto records = root.find("dataModelRewards");
     if (records == root.end() || !records->is_array() || records->size() != slices) {
-        fail("dataModelRewards", fmt::format("must be a list of {} records, one per slice", slices));
+        fail("dataModelRewards",
+             fmt::format("must be a list of {} records, one per slice", slices));
     } else {
         for (std::size_t i = 0; i < records->size(); ++i) {
             const std::string path = fmt::format("dataModelRewards[{}]", i);
@@ -130,8 +131,8 @@ LuckySpinLoadResult ParseLuckySpin(std::string_view text, std::string_view fileN
                 if (r.shuffleReward > 0 || r.unlimitHeartSecondsReward > 0) {
                     fail(path, "the wheel pays only coins, hammers and swaps");
                 }
-                const unsigned kinds = (r.coinReward > 0) + (r.hammerReward > 0) +
-                                       (r.swapReward > 0);
+                const unsigned kinds =
+                    (r.coinReward > 0) + (r.hammerReward > 0) + (r.swapReward > 0);
                 if (kinds == 0) {
                     fail(path, "the slice pays nothing");
                 } else if (kinds > kSliceKinds) {
@@ -196,12 +197,14 @@ PopupSpin::PopupSpin() {
         return std::string();
     });
     Operations::Register("PopupSpin.OnStartTapped", this, [this](const OperationArgs&) {
-        if (!btnStart || !btnStart->IsInteractable()) return std::string("the start button is locked");
+        if (!btnStart || !btnStart->IsInteractable())
+            return std::string("the start button is locked");
         OnStartTapped();
         return std::string();
     });
     Operations::Register("PopupSpin.OnHideTapped", this, [this](const OperationArgs&) {
-        if (!btnHide || !btnHide->IsInteractable()) return std::string("the close button is locked");
+        if (!btnHide || !btnHide->IsInteractable())
+            return std::string("the close button is locked");
         OnHideTapped();
         return std::string();
     });
@@ -353,7 +356,8 @@ bool PopupSpin::LuckySpinRotation(int targetId) {
             return true;
         }
         rotationAngle = 0.0f;
-        rotationRound = configRoundEnd * 360 - (configCountId != 0 ? 360 / configCountId : 0) * targetId;
+        rotationRound =
+            configRoundEnd * 360 - (configCountId != 0 ? 360 / configCountId : 0) * targetId;
         rotationRoundEnd = true;
         return true;
     }
@@ -409,9 +413,8 @@ void BuildWheel(World& world, GameObject* wheel, const std::vector<DataModelRewa
     for (int k = 0; k < count; ++k) {
         // Slice k is centred k slices clockwise from the pointer; its wedge is drawn from
         // straight up, clockwise.
-        GameObject* slice = ui::CreateElement(world, fmt::format("Slice{}", k), wheel,
-                                              {0.5f, 0.5f}, {0.0f, 0.0f},
-                                              {L::wheelSize, L::wheelSize});
+        GameObject* slice = ui::CreateElement(world, fmt::format("Slice{}", k), wheel, {0.5f, 0.5f},
+                                              {0.0f, 0.0f}, {L::wheelSize, L::wheelSize});
         Image* wedge = ui_style::Panel(slice, L::sliceColors[k % 2], L::wheelSize / 2.0f);
         wedge->type = Image::Type::Filled;
         wedge->fillMethod = Image::FillMethod::Radial360;
@@ -421,17 +424,17 @@ void BuildWheel(World& world, GameObject* wheel, const std::vector<DataModelRewa
         wedge->raycastTarget = false;
         slice->SetLocalEulerAngles({0.0f, 0.0f, sliceDegrees / 2.0f - sliceDegrees * k});
 
-        GameObject* label = ui::CreateElement(world, fmt::format("Reward{}", k), wheel,
-                                              {0.5f, 0.5f}, {0.0f, 0.0f},
-                                              {L::wheelSize, L::wheelSize});
+        GameObject* label =
+            ui::CreateElement(world, fmt::format("Reward{}", k), wheel, {0.5f, 0.5f}, {0.0f, 0.0f},
+                              {L::wheelSize, L::wheelSize});
         label->SetLocalEulerAngles({0.0f, 0.0f, -sliceDegrees * k});
         const SliceLook look = Look(records[static_cast<std::size_t>(k)]);
         Text* icon = P::AddIcon(world, label, "Icon", {0.5f, 0.5f}, {0.0f, L::iconRadius},
                                 L::iconSize, look.glyph, look.color);
         icon->outlineColor = {0.0f, 0.0f, 0.0f, 0.35f};
-        Text* amount = P::AddText(world, label, "Text", {0.5f, 0.5f}, {0.0f, L::amountRadius},
-                                  L::amountSize, fmt::format("{}", look.amount), L::amountFont,
-                                  ui_style::kTextLight);
+        Text* amount =
+            P::AddText(world, label, "Text", {0.5f, 0.5f}, {0.0f, L::amountRadius}, L::amountSize,
+                       fmt::format("{}", look.amount), L::amountFont, ui_style::kTextLight);
         amount->outlineColor = {0.0f, 0.0f, 0.0f, 0.35f};
     }
 }
@@ -445,8 +448,8 @@ GameObject* BuildPopupSpin(World& world, GameObject* canvas, PopupQuestGiftRewar
                                     loaded.errors.empty() ? "no records" : loaded.errors[0]));
         return nullptr;
     }
-    P::PopupParts parts = P::MakePopup(world, canvas, "PopupSpin", L::cardSize, "LUCKY SPIN",
-                                       ui_style::kButtonBlue);
+    P::PopupParts parts =
+        P::MakePopup(world, canvas, "PopupSpin", L::cardSize, "LUCKY SPIN", ui_style::kButtonBlue);
     auto* popup = parts.root->AddComponent<PopupSpin>();
     popup->dataModelRewards = loaded.data->dataModelRewards;
     popup->percentRewards = loaded.data->percentRewards;
@@ -466,8 +469,8 @@ GameObject* BuildPopupSpin(World& world, GameObject* canvas, PopupQuestGiftRewar
         light->lightPoints.push_back(
             Circle(world, rim, fmt::format("Bulb{}", i).c_str(), at, L::bulbSize, L::bulbColor));
     }
-    GameObject* glow = Circle(world, rim, "LightZ", {0.0f, L::bulbRadius}, L::lightSize,
-                              L::lightColor);
+    GameObject* glow =
+        Circle(world, rim, "LightZ", {0.0f, L::bulbRadius}, L::lightSize, L::lightColor);
     if (auto* image = glow->GetComponent<Image>()) {
         image->outlineWidth = 4.0f;
         image->outlineColor = ui_style::kTextLight;
@@ -505,9 +508,9 @@ GameObject* BuildPopupSpin(World& world, GameObject* canvas, PopupQuestGiftRewar
         P::AddText(world, card, "TextTicket", {0.5f, 0.5f}, L::ticketBarPos, L::ticketBarSize,
                    "0/5", L::ticketFont, ui_style::kTextDark);
 
-    popup->btnStart = P::IconButton(world, card, "ButtonStart", {0.5f, 0.5f}, L::startPos,
-                                    L::startSize, ui_style::kButtonGreen, S::kSpinGlyph, "SPIN",
-                                    L::startFont);
+    popup->btnStart =
+        P::IconButton(world, card, "ButtonStart", {0.5f, 0.5f}, L::startPos, L::startSize,
+                      ui_style::kButtonGreen, S::kSpinGlyph, "SPIN", L::startFont);
     // The popup binds its own close button, so the close is logged.
     popup->btnHide = parts.close;
     if (parts.close) parts.close->RemoveAllListeners();

@@ -51,7 +51,8 @@ TEST(LuckySpinAssetTest, EveryProblemNamesTheFileAndTheField) {
     };
     const Case cases[] = {
         {"[1,2]", "Spin.json: not a JSON object"},
-        {with(R"([{"coinReward":1}])", weights), "Spin.json: dataModelRewards: must be a list of 8"},
+        {with(R"([{"coinReward":1}])", weights),
+         "Spin.json: dataModelRewards: must be a list of 8"},
         {with(replaced(R"({"shuffleReward":1})"), weights),
          "Spin.json: dataModelRewards[2]: the wheel pays only coins, hammers and swaps"},
         {with(replaced(R"({"coinReward":5,"unlimitHeartSecondsReward":60})"), weights),
