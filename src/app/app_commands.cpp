@@ -5,7 +5,9 @@
 
 #include "app/driver.h"
 #include "app/game.h"
+#include "economy/pack_reward.h"
 #include "economy/popup_daily.h"
+#include "economy/popup_spin.h"
 #include "engine/log.h"
 #include "platform/asset_paths.h"
 #include "progression/quest_data_config.h"
@@ -117,8 +119,10 @@ int RunValidateCommand(const CommonOptions& common, const std::vector<std::strin
     // The feature tables beside the levels.
     std::vector<std::string> errors = ValidateQuestPoolFile(root);
     for (std::string& e : ValidateDailyGiftFile(root)) errors.push_back(std::move(e));
+    for (std::string& e : ValidateLuckySpinFile(root)) errors.push_back(std::move(e));
+    for (std::string& e : ValidatePacksFile(root)) errors.push_back(std::move(e));
     for (const std::string& e : errors) std::cout << e << '\n';
-    if (errors.empty()) std::cout << "quest pool, daily gift: ok\n";
+    if (errors.empty()) std::cout << "quest pool, daily gift, lucky spin, packs: ok\n";
     return errors.empty() ? code : 1;
 }
 

@@ -88,6 +88,8 @@ inline constexpr glm::vec2 kReference{1080.0f, 1920.0f};
 // Top bar: settings, lives, coins; then the level title, the goal bar and its count.
 inline constexpr glm::vec2 kSettingButtonPos{90.0f, -90.0f};
 inline constexpr glm::vec2 kSettingButtonSize{120.0f, 120.0f};
+inline constexpr glm::vec2 kOfferButtonPos{90.0f, -240.0f};
+inline constexpr glm::vec2 kOfferButtonSize{120.0f, 120.0f};
 inline constexpr glm::vec2 kHeartCounterPos{345.0f, -90.0f};
 inline constexpr glm::vec2 kCoinCounterPos{-190.0f, -90.0f};
 inline constexpr glm::vec2 kLevelTitlePos{0.0f, -178.0f};

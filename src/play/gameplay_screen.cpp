@@ -9,6 +9,7 @@
 #include "economy/economy_layout.h"
 #include "economy/economy_widgets.h"
 #include "economy/heart_image.h"
+#include "economy/popup_offer.h"
 #include "economy/popup_more_coin.h"
 #include "economy/popup_refill_lives.h"
 #include "engine/render_components.h"
@@ -18,6 +19,7 @@
 #include "play/level_guide.h"
 #include "play/popup_setting_controller.h"
 #include "play/ui_manager.h"
+#include "progression/popup_quest_gift_reward.h"
 #include "shell/popup_builder.h"
 #include "shell/sound_manager.h"
 #include "shell/ui_style.h"
@@ -367,6 +369,9 @@ GameplayScreen BuildGameplayScreen(World& world) {
     PopupMoreCoin* moreCoin = BuildMoreCoinPopup(world, canvas);
     ui->goPopupCoinNotEnough = BuildCoinNotEnoughPopup(world, canvas, moreCoin->gameObject());
     refill = BuildRefillLivesPopup(world, canvas, moreCoin->gameObject());
+    // The offer pays into the screen's own reward display, which comes to the front when shown.
+    PopupQuestGiftReward* offerReward = BuildPopupQuestGiftReward(world, canvas);
+    GameObject* offer = BuildPopupOffer(world, canvas, offerReward);
     // The more-coins popup opens from the two above, so it lies over them.
     moreCoin->gameObject()->SetAsLastSibling();
     for (BoosterButton* b : {hammer, swap, shuffle}) {
@@ -380,6 +385,12 @@ GameplayScreen BuildGameplayScreen(World& world) {
     gear->AddListener([setting] { setting->SetActive(true); });
     BuildHeartCounter(world, canvas, {0.0f, 1.0f}, L::kHeartCounterPos, refill->gameObject());
     BuildCoinCounter(world, canvas, {1.0f, 1.0f}, L::kCoinCounterPos, moreCoin->gameObject());
+    if (offer) {
+        Button* gift = P::IconButton(world, canvas, "ButtonOffer", {0.0f, 1.0f}, L::kOfferButtonPos,
+                                     L::kOfferButtonSize, ui_style::kButtonOrange, 0xF06B, "", 64.0f);
+        gift->AddListener([offer] { offer->SetActive(true); });
+        gift->gameObject()->SetAsFirstSibling();
+    }
     for (const char* name : {"ButtonSetting", "HeartImage", "CoinImage"}) {
         if (GameObject* o = canvas->Find(name)) o->SetAsFirstSibling();
     }

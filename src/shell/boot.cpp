@@ -1,5 +1,6 @@
 #include "shell/boot.h"
 
+#include "economy/popup_remove_ads.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -23,6 +24,7 @@ void RegisterGameScenes(engine::World& world) {
     RegisterGameplayScene(world);
     RegisterGameServiceTemplate(world);
     RegisterRatePopupTemplate(world);
+    RegisterPopupRemoveAdsTemplate(world);
 }
 
 void CreatePersistentObjects(engine::World& world, AudioOutput* audio) {
