@@ -21,6 +21,7 @@
 #include "progression/popup_quest_gift_reward.h"
 #include "services/ad_bridge.h"
 #include "services/max_manager.h"
+#include "shell/home_ui.h"
 #include "shell/scene_index.h"
 #include "shell/utilities.h"
 #include "support/driven_game.h"
@@ -67,23 +68,20 @@ protected:
         return nullptr;
     }
 
-    // The popups of these features on the home canvas, as the home screen places them.
+    // The popups of these features as the home screen hangs them.
     void BuildPopups() {
+        HomeUI* home = HomeUI::instance;
+        ASSERT_NE(home, nullptr);
+        reward = home->giftReward;
         engine::World& world = game.world();
-        engine::GameObject* canvas = world.FindByPath("Canvas");
-        ASSERT_NE(canvas, nullptr);
-        engine::World::Construction scope(world);
-        // The packs tab lies beneath the popups, as the home screen's screens do.
-        engine::GameObject* tab = engine::ui::CreateElement(world, "RectShop", canvas, {0.5f, 0.5f},
-                                                            {0, 0}, {1080, 1920});
-        ASSERT_NE(BuildPopupShop(world, tab, nullptr), nullptr);
-        reward = BuildPopupQuestGiftReward(world, canvas);
-        tab->GetComponentInChildren<PopupShop>()->giftReward = reward;
-        spinRoot = BuildPopupSpin(world, canvas, reward);
+        spinRoot = world.FindByPath("Canvas/PopupSpin");
+        piggyRoot = world.FindByPath("Canvas/PopupPiggyBank");
+        offerRoot = world.FindByPath("Canvas/PopupOffer");
+        ASSERT_NE(reward, nullptr);
         ASSERT_NE(spinRoot, nullptr);
-        piggyRoot = BuildPopupPiggyBank(world, canvas, reward);
-        offerRoot = BuildPopupOffer(world, canvas, reward);
+        ASSERT_NE(piggyRoot, nullptr);
         ASSERT_NE(offerRoot, nullptr);
+        ASSERT_NE(home->rectShop->gameObject()->GetComponentInChildren<PopupShop>(true), nullptr);
     }
     PopupSpin* Spin() { return spinRoot->GetComponent<PopupSpin>(); }
 
@@ -223,16 +221,9 @@ TEST_F(EconomyFlowTest, AFullPiggyBankPaysThreeHundredAndOneShortIsLocked) {
 }
 
 TEST_F(EconomyFlowTest, TheRemoveAdsPopupFromTheBannerRemovesAdsAndCloses) {
-    // Stands for the home screen's no-ads button.
-    engine::GameObject* noAds = nullptr;
-    {
-        engine::World::Construction scope(game.world());
-        noAds = engine::ui::CreateElement(game.world(), "ButtonNoAds",
-                                          game.world().FindByPath("Canvas"), {0.5f, 0.5f}, {0, 0},
-                                          {10, 10});
-    }
-    game.world().events().Listen("refreshNoAdsUI",
-                                 [noAds] { noAds->SetActive(!ADBridge::instance->isRemoveAds); });
+    engine::GameObject* noAds = game.world().FindByPath("Canvas/ScreenHolder/ScreenHome/ButtonNoAds");
+    ASSERT_NE(noAds, nullptr);
+    ASSERT_TRUE(noAds->activeSelf());
     ADBridge::instance->ShowBanner();
     Advance(0.1);
     const std::string close = "GameService/ServiceCanvas/BannerBG/ButtonCloseBanner";

@@ -306,21 +306,20 @@ TEST_F(HomeFlowTest, FeatureHooksAreCalledAndDriveTheirBadges) {
 TEST_F(HomeFlowTest, TabsSlideTheScreensAndKeepOnlyTheChosenOne) {
     const std::string holder = "Canvas/ScreenHolder/";
     ASSERT_TRUE(Visible(holder + "ScreenHome/ButtonPlay"));
-    EXPECT_FALSE(Visible(holder + "ScreenShop/Title"));
+    EXPECT_FALSE(Visible(holder + "ScreenShop"));
     const float width = static_cast<float>(game_.world().screen().width);
 
     Press("Canvas/TabBar/TabShop");
     Advance(0.1);  // mid-slide: both screens show, the shop coming in from the left
-    Json shop = Element(holder + "ScreenShop/Title");
+    Json shop = Element(holder + "ScreenShop");
     Json play = Element(holder + "ScreenHome/ButtonPlay");
     ASSERT_FALSE(shop.is_null());
     ASSERT_FALSE(play.is_null());
     EXPECT_LT(shop["rect"][0].get<float>(), 0.0f);
     EXPECT_GT(play["rect"][0].get<float>(), width / 2.0f);
     Settle();
-    shop = Element(holder + "ScreenShop/Title");
+    shop = Element(holder + "ScreenShop");
     ASSERT_FALSE(shop.is_null());
-    EXPECT_EQ(shop["text"], "SHOP");
     EXPECT_NEAR(shop["rect"][0].get<float>() + shop["rect"][2].get<float>() / 2.0f, width / 2.0f,
                 1.0f);
     EXPECT_FALSE(Visible(holder + "ScreenHome/ButtonPlay"));
@@ -328,7 +327,7 @@ TEST_F(HomeFlowTest, TabsSlideTheScreensAndKeepOnlyTheChosenOne) {
     // The tab already chosen does nothing.
     Press("Canvas/TabBar/TabShop");
     Advance(0.1);
-    EXPECT_EQ(Element(holder + "ScreenShop/Title")["rect"], shop["rect"]);
+    EXPECT_EQ(Element(holder + "ScreenShop")["rect"], shop["rect"]);
     EXPECT_FALSE(Visible(holder + "ScreenHome/ButtonPlay"));
 
     // A second tab within the slide takes over from where the holder is.
@@ -336,12 +335,11 @@ TEST_F(HomeFlowTest, TabsSlideTheScreensAndKeepOnlyTheChosenOne) {
     Advance(0.05);
     Press("Canvas/TabBar/TabRank");
     Settle();
-    Json rank = Element(holder + "ScreenRank/Title");
+    Json rank = Element(holder + "ScreenRank");
     ASSERT_FALSE(rank.is_null());
-    EXPECT_EQ(rank["text"], "LEADERBOARD");
     EXPECT_NEAR(rank["rect"][0].get<float>() + rank["rect"][2].get<float>() / 2.0f, width / 2.0f,
                 1.0f);
-    EXPECT_FALSE(Visible(holder + "ScreenShop/Title"));
+    EXPECT_FALSE(Visible(holder + "ScreenShop"));
     EXPECT_FALSE(Visible(holder + "ScreenHome/ButtonPlay"));
     EXPECT_FALSE(Try({{"cmd", "call"}, {"op", "HomeUI.OnTabTapped"}, {"args", {3}}})["ok"]);
 

@@ -14,7 +14,12 @@
 #include "economy/economy_widgets.h"
 #include "economy/heart_image.h"
 #include "economy/popup_more_coin.h"
+#include "economy/pack_reward.h"
 #include "economy/popup_daily.h"
+#include "economy/popup_offer.h"
+#include "economy/popup_piggy.h"
+#include "economy/popup_shop.h"
+#include "economy/popup_spin.h"
 #include "economy/popup_refill_lives.h"
 #include "engine/operations.h"
 #include "engine/tweens.h"
@@ -58,6 +63,7 @@ void HomeUI::Awake() {
     bind("HomeUI.OnNoAdsTapped", &HomeUI::OnNoAdsTapped);
     bind("HomeUI.OnSpinTapped", &HomeUI::OnSpinTapped);
     bind("HomeUI.OnPiggyTapped", &HomeUI::OnPiggyTapped);
+    bind("HomeUI.OnOfferTapped", &HomeUI::OnOfferTapped);
     bind("HomeUI.OnSeasonPassTapped", &HomeUI::OnSeasonPassTapped);
     bind("HomeUI.OnQuestTapped", &HomeUI::OnQuestTapped);
     bind("HomeUI.OnDailyGiftTapped", &HomeUI::OnDailyGiftTapped);
@@ -238,6 +244,11 @@ void HomeUI::OnPiggyTapped() {
     if (onPiggyTapped) onPiggyTapped();
 }
 
+void HomeUI::OnOfferTapped() {
+    AnalyticsEvent::LogEvent("home_offer_tapped");
+    if (onOfferTapped) onOfferTapped();
+}
+
 void HomeUI::OnSeasonPassTapped() {
     AnalyticsEvent::LogEvent("home_season_pass_tapped");
     if (onSeasonPassTapped) onSeasonPassTapped();
@@ -290,6 +301,7 @@ const std::vector<std::string>& RequiredElements() {
                                                 "ButtonSeasonPass", "ButtonSpin",
                                                 "TicketBar",        "TicketText",
                                                 "ButtonPiggy",      "ButtonNoAds",
+                                                "ButtonOffer",
                                                 "ButtonLabel",      "Badge",
                                                 "ButtonWinStreak",  "StreakIcon",
                                                 "StreakBar",        "StreakLabel",
@@ -312,7 +324,7 @@ const std::vector<std::string>& RequiredTexts() {
         "Title",       "Play",       "DailyGift",  "Quest",     "SeasonPass",
         "Spin",        "Piggy",      "NoAds",      "WinStreak", "TabShop",
         "TabHome",     "TabRank",    "ShopTitle",  "RankTitle", "SideNote",
-        "StreakTitle", "StreakInfo", "StreakPlay", "NoLives"};
+        "StreakTitle", "StreakInfo", "StreakPlay", "NoLives",     "Offer"};
     return names;
 }
 
@@ -503,8 +515,43 @@ void HangDailyFeatures(World& world, GameObject* canvas, HomeUI* home, GameObjec
     } else {
         giftButton->SetActive(false);
     }
-    // The reward display lies over the popups that open it.
-    OnTop(home->giftReward->gameObject());
+}
+
+struct ShopButtons {
+    GameObject* spin;
+    GameObject* piggy;
+    GameObject* offer;
+};
+
+// The lucky spin, the piggy bank, the offer and the packs tab. As with the daily features, one
+// whose asset is broken hides its button (or leaves its tab's title) and changes nothing else.
+void HangShopFeatures(World& world, GameObject* canvas, HomeUI* home, ShopButtons buttons) {
+    PopupQuestGiftReward* reward = home->giftReward;
+    if (GameObject* spin = BuildPopupSpin(world, canvas, reward)) {
+        home->onSpinTapped = [spin] { spin->SetActive(true); };
+        spin->GetComponent<PopupSpin>()->actionTicketChanged = [home] { home->RefreshTicket(); };
+    } else {
+        buttons.spin->SetActive(false);
+    }
+    GameObject* piggy = BuildPopupPiggyBank(world, canvas, reward);
+    home->onPiggyTapped = [piggy] { piggy->SetActive(true); };
+    piggy->GetComponent<PopupPiggyBank>()->actionPiggyChanged = [home] {
+        home->RefreshNotiPiggyBank();
+    };
+    if (GameObject* offer = BuildPopupOffer(world, canvas, reward)) {
+        home->onOfferTapped = [offer] { offer->SetActive(true); };
+    } else {
+        buttons.offer->SetActive(false);
+    }
+    // The no-ads button grants the no-ads pack, pack number 1.
+    home->onNoAdsTapped = [] { GrantPackNumber(1); };
+    GameObject* shop = home->rectShop->gameObject();
+    if (BuildPopupShop(world, shop, reward)) {
+        // The packs fill the tab; its placeholder title and note give way.
+        for (const char* name : {"Title", "Note"}) {
+            if (GameObject* placeholder = shop->Find(name)) placeholder->SetActive(false);
+        }
+    }
 }
 
 }  // namespace
@@ -546,6 +593,9 @@ void BuildHomeScene(World& world) {
                                 layout.TextOf("SeasonPass"));
     pass->AddListener([home] { home->OnSeasonPassTapped(); });
     home->goNotiSummerPass = b.Badge(pass->gameObject(), "NotiSummerPass");
+    Button* offer =
+        b.SideButton(main, "ButtonOffer", 0xF06B, ui_style::kButtonOrange, layout.TextOf("Offer"));
+    offer->AddListener([home] { home->OnOfferTapped(); });
 
     Button* spin =
         b.SideButton(main, "ButtonSpin", 0xF1CD, ui_style::kButtonOrange, layout.TextOf("Spin"));
@@ -636,6 +686,9 @@ void BuildHomeScene(World& world) {
     }
 
     HangDailyFeatures(world, canvas, home, gift->gameObject(), quest->gameObject());
+    HangShopFeatures(world, canvas, home, {spin->gameObject(), piggy->gameObject(), offer->gameObject()});
+    // The reward display lies over every popup that pays through it.
+    OnTop(home->giftReward->gameObject());
 
     home->internetChecker = CreateInternetChecker(world, canvas);
     RatePopup* rate = CreateRatePopup(world, canvas);

@@ -82,6 +82,7 @@ public:
     std::function<bool()> dailyGiftBadge;
     std::function<void()> onSpinTapped;
     std::function<void()> onPiggyTapped;
+    std::function<void()> onOfferTapped;
     std::function<void()> onSeasonPassTapped;
     // With it the no-ads button opens the packs' offer instead of removing ads at once.
     std::function<void()> onNoAdsTapped;
@@ -99,6 +100,7 @@ public:
     void OnNoAdsTapped();
     void OnSpinTapped();
     void OnPiggyTapped();
+    void OnOfferTapped();
     void OnSeasonPassTapped();
     void OnQuestTapped();
     void OnDailyGiftTapped();
