@@ -185,6 +185,8 @@ TEST_F(EconomyFlowTest, TheDrawnSliceStopsAtItsAngleAndPaysItsRecord) {
 
 TEST_F(EconomyFlowTest, TheStarterPackLocksAfterOneGrant) {
     BuildPopups();
+    Send({{"cmd", "press"}, {"path", "Canvas/TabBar/TabShop"}});
+    Advance(0.5);
     const int coins = GetInt("keyCoin");
     Call("PopupShop.OnCellTapped", Json::array({1}));
     const int granted = GetInt("keyCoin") - coins;
