@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "progression/progression_content.h"
 #include "supply/difficulty_data.h"
 #include "supply/tile_palette.h"
 
@@ -199,6 +200,8 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
             }
         }
     }
+
+    for (std::string& e : CheckProgressionAssets(assetsRoot)) errors.push_back(std::move(e));
 
     if (errors.empty()) {
         out << fmt::format("{} levels, {} difficulty table: ok\n", levelsRead, tablesRead);

@@ -55,6 +55,10 @@ protected:
         fs::create_directories(root_ / "Levels");
         for (int n = 1; n <= 60; ++n) WriteLevel(n, SmallLevel());
         WriteTable(Table({D::Easy, D::Medium, D::Hard}));
+        // The leaderboard and season tables are checked on their own; here they are the shipped ones.
+        for (const char* name : {"RandomName.json", "RankData.json", "SeasonData.json"}) {
+            fs::copy_file(fs::path(TESSEL_SOURCE_DIR) / "assets" / name, root_ / name);
+        }
     }
     void TearDown() override { fs::remove_all(root_); }
 
