@@ -34,7 +34,7 @@ struct RankLayout {
     static constexpr unsigned clockGlyph = 0xF017;
     static constexpr float podiumBottom = -650;
     static constexpr float podiumSpacing = 330;
-    static constexpr glm::vec2 podiumFirst{300, 390};
+    static constexpr glm::vec2 podiumFirst{300, 360};
     static constexpr glm::vec2 podiumOther{290, 330};
     static constexpr float listTop = -665;
     static constexpr glm::vec2 listSize{1000, 895};  // seven rows and a sliver
@@ -119,7 +119,7 @@ RankCell* BuildPodium(engine::World& world, engine::GameObject* parent, std::str
     cell->imageBG = ui_style::Panel(place, L::podiumColor, 36);
     cell->imageBG->shadow = 8;
     const float top = size.y / 2.0f;
-    pb::AddIcon(world, place, "Crown", {0.5f, 0.5f}, {0, top + 10}, 70, L::crownGlyph, {1, 1, 1, 0.9f});
+    pb::AddIcon(world, place, "Crown", {0.5f, 0.5f}, {0, top - 4}, 66, L::crownGlyph, {1, 1, 1, 0.9f});
     AddMedals(world, cell, place, {0, top - 75}, 96);
     cell->textRank = pb::AddText(world, place, "TextRank", {0.5f, 0.5f}, {0, top - 75}, {110, 100}, "", 52,
                                  ui_style::kTextLight);
@@ -129,7 +129,8 @@ RankCell* BuildPodium(engine::World& world, engine::GameObject* parent, std::str
     cell->textPlayerName->outlineColor = {0, 0, 0, 0.25f};
     cell->textScore = pb::AddText(world, place, "TextScore", {0.5f, 0.5f}, {0, top - 225}, {size.x - 40, 60},
                                   "", 44, ui_style::kTextLight);
-    cell->textScore->outlineColor = {0, 0, 0, 0.25f};
+    // The score keeps its colour on the player's own place too, so it carries a firm outline.
+    cell->textScore->outlineColor = {0.2f, 0.1f, 0.35f, 0.7f};
     const float prizeY = -top + 45;
     pb::AddIcon(world, place, "IconCoin", {0.5f, 0.5f}, {-105, prizeY}, 34, L::coinGlyph, L::coinColor);
     cell->textCoin = Aligned(pb::AddText(world, place, "TextCoin", {0.5f, 0.5f}, {-30, prizeY}, {110, 60}, "",
