@@ -29,11 +29,11 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_ / "Levels");
         // Everything but the levels as the game ships it, so only the levels under test differ.
-        const fs::path assets = fs::path(TESSEL_SOURCE_DIR) / "assets";
-        for (const char* file : {"Difficulty.json", "settings.json"}) {
-            fs::copy_file(assets / file, root_ / file);
+        for (const fs::directory_entry& e :
+             fs::directory_iterator(fs::path(TESSEL_SOURCE_DIR) / "assets")) {
+            if (e.path().filename() == "Levels") continue;
+            fs::copy(e.path(), root_ / e.path().filename(), fs::copy_options::recursive);
         }
-        fs::copy(assets / "Layouts", root_ / "Layouts", fs::copy_options::recursive);
         for (int n = 1; n <= 60; ++n) WriteLevel(n, GoodLevel());
     }
     void TearDown() override { fs::remove_all(root_); }

@@ -12,6 +12,7 @@
 #include "play/level_guide.h"
 #include "shell/home_ui.h"
 #include "shell/screen_layout.h"
+#include "progression/progression_content.h"
 #include "supply/difficulty_data.h"
 
 namespace tessel {
@@ -156,6 +157,7 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
                                      "(write one with scripts/hash-pass-code)",
                                      kBuildSettingsFile));
     }
+    for (std::string& e : CheckProgressionAssets(assetsRoot)) errors.push_back(std::move(e));
 
     if (errors.empty()) {
         out << fmt::format("{} levels, {} difficulty table, {} layouts, settings: ok\n", levelsRead,

@@ -62,6 +62,10 @@ protected:
         fs::copy_file(shipped / "Layouts/Home.json", root_ / "Layouts/Home.json");
         fs::copy_file(shipped / "Layouts/Guide.json", root_ / "Layouts/Guide.json");
         fs::copy_file(shipped / "settings.json", root_ / "settings.json");
+        // The leaderboard and season tables are checked on their own; here they are the shipped ones.
+        for (const char* name : {"RandomName.json", "RankData.json", "SeasonData.json"}) {
+            fs::copy_file(fs::path(TESSEL_SOURCE_DIR) / "assets" / name, root_ / name);
+        }
     }
     void TearDown() override { fs::remove_all(root_); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "engine/world.h"
 
@@ -205,26 +206,95 @@ void InstallPointerRouting(World& world) {
     struct State {
         Button* pressed = nullptr;
         GameObject* pressedObject = nullptr;
+        ScrollRect* scroll = nullptr;  // the view under the press, dragged once it travels
+        glm::vec2 pressAt{0.0f};
+        bool scrolling = false;
     };
     auto state = std::make_shared<State>();
     world.SetUiPointerHandler([&world, state](const PointerEvent& e) {
+        // The view may have gone away during the press.
+        if (state->scroll && !ScrollRect::IsLive(state->scroll)) {
+            state->scroll = nullptr;
+            state->scrolling = false;
+        }
         if (e.type == PointerEvent::Type::Down) {
             Graphic* hit = HitTest(world, e.position);
             state->pressed = hit ? hit->gameObject()->GetComponentInParent<Button>() : nullptr;
             state->pressedObject = state->pressed ? state->pressed->gameObject() : nullptr;
+            state->scroll = hit ? hit->gameObject()->GetComponentInParent<ScrollRect>() : nullptr;
+            state->scrolling = false;
+            state->pressAt = e.position;
             InputField* target = hit ? hit->gameObject()->GetComponentInParent<InputField>() : nullptr;
             for (InputField* field : world.inputFields()) field->focused = field == target;
             return hit != nullptr;
         }
+        if (e.type == PointerEvent::Type::Move) {
+            if (state->scroll && !state->scrolling && state->scroll->vertical &&
+                glm::length(e.position - state->pressAt) > ScrollRect::kDragThreshold) {
+                state->scrolling = true;
+                state->pressed = nullptr;  // a drag is not a tap
+                state->pressedObject = nullptr;
+                state->scroll->BeginDrag(state->pressAt);
+            }
+            if (state->scrolling) state->scroll->Drag(e.position);
+            return true;
+        }
         if (e.type == PointerEvent::Type::Up) {
-            Button* b = ButtonAt(world, e.position);
-            // The pressed button may have been destroyed meanwhile; compare before touching it.
-            if (b && b == state->pressed && b->IsInteractable()) b->Click();
+            if (state->scrolling) {
+                state->scroll->EndDrag(e.position);
+            } else {
+                Button* b = ButtonAt(world, e.position);
+                // The pressed button may have been destroyed meanwhile; compare before touching it.
+                if (b && b == state->pressed && b->IsInteractable()) b->Click();
+            }
             state->pressed = nullptr;
             state->pressedObject = nullptr;
+            state->scroll = nullptr;
+            state->scrolling = false;
         }
         return true;
     });
+}
+
+std::string ApplyColorMarkup(const std::string& text, glm::vec4* color) {
+    static constexpr std::string_view kOpen = "<color=";
+    static constexpr std::string_view kClose = "</color>";
+    if (text.size() < kOpen.size() + kClose.size() + 1 || text.compare(0, kOpen.size(), kOpen) != 0 ||
+        text.compare(text.size() - kClose.size(), kClose.size(), kClose) != 0) {
+        return text;
+    }
+    const std::size_t end = text.find('>', kOpen.size());
+    if (end == std::string::npos || end + 1 >= text.size() - kClose.size()) return text;
+    const std::string name = text.substr(kOpen.size(), end - kOpen.size());
+    glm::vec3 rgb{0.0f};
+    static const std::pair<const char*, glm::vec3> kNamed[] = {
+        {"red", {1, 0, 0}},    {"green", {0, 0.5f, 0}}, {"blue", {0, 0, 1}},     {"white", {1, 1, 1}},
+        {"black", {0, 0, 0}},  {"yellow", {1, 0.92f, 0.016f}}, {"orange", {1, 0.65f, 0}},
+    };
+    bool known = false;
+    for (const auto& [n, c] : kNamed) {
+        if (name == n) {
+            rgb = c;
+            known = true;
+        }
+    }
+    if (!known && name.size() == 7 && name[0] == '#') {
+        unsigned value = 0;
+        known = true;
+        for (std::size_t i = 1; i < 7 && known; ++i) {
+            const char c = name[i];
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) known = false;
+            value = value * 16 + static_cast<unsigned>(digit < 0 ? 0 : digit);
+        }
+        rgb = {((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f, (value & 0xFF) / 255.0f};
+    }
+    if (!known) return text;
+    if (color) *color = glm::vec4(rgb, color->a);
+    return text.substr(end + 1, text.size() - kClose.size() - end - 1);
 }
 
 GameObject* CreateCanvas(World& world, std::string name, int sortingOrder) {

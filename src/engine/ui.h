@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/scroll_view.h"
 
 namespace engine {
 
@@ -125,13 +126,6 @@ private:
     std::vector<std::function<void()>> onClick_;
 };
 
-// Clips its children to its own rectangle; the content child scrolls vertically.
-class ScrollRect : public Behaviour {
-public:
-    GameObject* content = nullptr;
-    float verticalNormalizedPosition = 1.0f;
-};
-
 class InputField : public Behaviour {
 public:
     std::string text;
@@ -160,9 +154,15 @@ std::vector<Canvas*> CanvasesInOrder(World& world);
 // Every active UI element of the canvases in drawing order (parents before children).
 void Walk(World& world, const std::function<void(GameObject*, int depth)>& visit);
 
-// Routes pointer events to buttons (press, then release over the same button clicks it) and
-// tells the world whether the UI took the press. Install once per world.
+// Routes pointer events to buttons (press, then release over the same button clicks it) and to
+// scroll views (a press that travels further than a tap drags the view under it and no longer
+// clicks), and tells the world whether the UI took the press. Install once per world.
 void InstallPointerRouting(World& world);
+
+// A text wholly wrapped in a colour tag ("<color=red>00d 00h 00m</color>", "<color=#ff8800>")
+// gives the inner text and, in *color, that colour with the given alpha; any other text is
+// returned as it is.
+std::string ApplyColorMarkup(const std::string& text, glm::vec4* color);
 
 // Builders for code-made layouts.
 GameObject* CreateCanvas(World& world, std::string name, int sortingOrder = 0);

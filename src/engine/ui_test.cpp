@@ -484,5 +484,33 @@ TEST_F(UiRouting, APressFocusesTheFieldUnderItAndNoOther) {
     EXPECT_EQ(world.inputFields().size(), 1u);
 }
 
+struct MarkupCase {
+    const char* text;
+    const char* shown;
+    glm::vec4 color;
+};
+
+class ColorMarkup : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(ColorMarkup, AWholeTextColourTagColoursTheInnerText) {
+    const MarkupCase c = GetParam();
+    glm::vec4 color{0.2f, 0.3f, 0.4f, 0.5f};
+    EXPECT_EQ(ui::ApplyColorMarkup(c.text, &color), c.shown);
+    EXPECT_NEAR(color.r, c.color.r, 1e-3f);
+    EXPECT_NEAR(color.g, c.color.g, 1e-3f);
+    EXPECT_NEAR(color.b, c.color.b, 1e-3f);
+    EXPECT_FLOAT_EQ(color.a, 0.5f);  // the element's own alpha stays
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ColorMarkup,
+    ::testing::Values(MarkupCase{"<color=red>00d 00h 00m</color>", "00d 00h 00m", {1, 0, 0, 0}},
+                      MarkupCase{"<color=#3366FF>x</color>", "x", {0.2f, 0.4f, 1.0f, 0}},
+                      MarkupCase{"plain 05d", "plain 05d", {0.2f, 0.3f, 0.4f, 0}},
+                      MarkupCase{"<color=mauve>x</color>", "<color=mauve>x</color>", {0.2f, 0.3f, 0.4f, 0}},
+                      MarkupCase{"<color=#12345G>x</color>", "<color=#12345G>x</color>", {0.2f, 0.3f, 0.4f, 0}},
+                      MarkupCase{"<color=red></color>", "<color=red></color>", {0.2f, 0.3f, 0.4f, 0}},
+                      MarkupCase{"<color=red>open", "<color=red>open", {0.2f, 0.3f, 0.4f, 0}}));
+
 }  // namespace
 }  // namespace engine

@@ -1138,15 +1138,16 @@ void SceneRenderer::DrawElement(engine::GameObject* o) {
             style.size = std::max(6, static_cast<int>(std::lround(text->fontSize * scale)));
             style.minSize = std::max(6, style.size / 2);
             style.color = text->color;
+            const std::string shown = engine::ui::ApplyColorMarkup(text->text, &style.color);
             style.align = ToAlign(text->align);
-            style.wrap = text->text.find('\n') == std::string::npos && r.w < style.size * 14.0f;
+            style.wrap = shown.find('\n') == std::string::npos && r.w < style.size * 14.0f;
             if (text->outlineColor.a > 0) {
                 style.outline = std::max(1, style.size / 14);
                 style.outlineColor = text->outlineColor;
             } else if (style.face != FontFace::Regular) {
                 style.shadowOffset = {0.0f, -std::max(1.0f, style.size / 16.0f)};
             }
-            ui_.Text(text->text, r, style);
+            ui_.Text(shown, r, style);
             ++stats_.uiElements;
         }
     }
