@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "economy/map_building_data.h"
 #include "supply/difficulty_data.h"
 #include "supply/tile_palette.h"
 
@@ -199,6 +200,9 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
             }
         }
     }
+
+    // The map row and its buildings.
+    for (std::string& e : CheckMapContent(assetsRoot)) errors.push_back(std::move(e));
 
     if (errors.empty()) {
         out << fmt::format("{} levels, {} difficulty table: ok\n", levelsRead, tablesRead);

@@ -201,6 +201,7 @@ void InstallPointerRouting(World& world) {
     struct State {
         Button* pressed = nullptr;
         GameObject* pressedObject = nullptr;
+        std::weak_ptr<const char> pressedLife;
     };
     auto state = std::make_shared<State>();
     world.SetUiPointerHandler([&world, state](const PointerEvent& e) {
@@ -208,6 +209,10 @@ void InstallPointerRouting(World& world) {
             Graphic* hit = HitTest(world, e.position);
             state->pressed = hit ? hit->gameObject()->GetComponentInParent<Button>() : nullptr;
             state->pressedObject = state->pressed ? state->pressed->gameObject() : nullptr;
+            state->pressedLife = state->pressed ? state->pressed->LifeToken() : std::weak_ptr<const char>();
+            if (state->pressed && state->pressed->onPointerDown && state->pressed->IsInteractable()) {
+                state->pressed->onPointerDown();
+            }
             InputField* target = hit ? hit->gameObject()->GetComponentInParent<InputField>() : nullptr;
             for (InputField* field : world.inputFields()) field->focused = field == target;
             return hit != nullptr;
@@ -215,8 +220,10 @@ void InstallPointerRouting(World& world) {
         if (e.type == PointerEvent::Type::Up) {
             Button* b = ButtonAt(world, e.position);
             // The pressed button may have been destroyed meanwhile; compare before touching it.
-            if (b && b == state->pressed && b->IsInteractable()) b->Click();
+            if (b && b == state->pressed && !state->pressedLife.expired() && b->IsInteractable()) b->Click();
+            if (!state->pressedLife.expired() && state->pressed->onPointerUp) state->pressed->onPointerUp();
             state->pressed = nullptr;
+            state->pressedLife.reset();
             state->pressedObject = nullptr;
         }
         return true;

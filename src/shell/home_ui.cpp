@@ -5,6 +5,7 @@
 #include "data/remote_config_controller.h"
 #include "data/user_data.h"
 #include "economy/heart_image.h"
+#include "economy/map_buildings_scene.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -101,6 +102,10 @@ void BuildHomeScene(engine::World& world) {
     home->internetChecker = CreateInternetChecker(world, canvas);
     RatePopup* rate = CreateRatePopup(world, canvas);
     home->goPopupRate = rate ? rate->gameObject() : nullptr;
+
+    // The row of buildings behind the home screen, and the upgrade screen that stands in for it
+    // while awarded tiles are spent.
+    BuildMapBuildings(world, canvas);
 }
 
 }  // namespace tessel
