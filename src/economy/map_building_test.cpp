@@ -137,6 +137,26 @@ TEST_F(MapRow, TheHomeBackgroundGivesWayAndTheUpgradeScreenReplacesTheHomeInterf
     EXPECT_EQ(manager_->textMapNameUpgradeScreen->text, "COTTAGE");
 }
 
+// The building sways from -30 to 30 degrees and back every 20 s, and an idle row leaves the
+// world at rest (nothing timed waits on it).
+TEST_F(MapRow, TheBuildingSwaysBackAndForthWithoutKeepingTheWorldBusy) {
+    Build(50, 0);
+    engine::testing::Frames(world_, 2);
+    engine::GameObject* building = manager_->currentMap->mapUpgradeController->gameObject();
+    auto yaw = [building] {
+        float y = building->localEulerAngles().y;
+        return y > 180.0f ? y - 360.0f : y;
+    };
+    EXPECT_NEAR(yaw(), -30.0f, 0.5f);
+    engine::testing::Frames(world_, 300);
+    EXPECT_NEAR(yaw(), 0.0f, 0.5f);
+    engine::testing::Frames(world_, 300);
+    EXPECT_NEAR(yaw(), 30.0f, 0.5f);
+    engine::testing::Frames(world_, 300);
+    EXPECT_NEAR(yaw(), 0.0f, 0.5f);
+    EXPECT_TRUE(world_.Idle());
+}
+
 TEST_F(MapRow, EachCommitIsOneTransaction) {
     // 100 + three steps of two finish the cottage (105) with 14 left, spent at the bakery.
     Build(100, 20);

@@ -40,7 +40,7 @@ inline constexpr float kBrowseX = 0.08f;
 inline constexpr glm::vec2 kBrowseSize{120.0f, 120.0f};
 
 // Upgrade screen.
-inline constexpr float kUpgradeTitleY = -230.0f;  // from the top
+inline constexpr float kUpgradeTitleY = -120.0f;  // from the top
 inline constexpr float kUpgradeTitleSize = 84.0f;
 inline constexpr float kUpgradeInfoY = 0.33f;
 inline constexpr float kAmountY = 0.255f;

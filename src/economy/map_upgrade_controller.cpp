@@ -1,5 +1,7 @@
 #include "economy/map_upgrade_controller.h"
 
+#include <cmath>
+
 #include "data/user_data.h"
 #include "engine/render_components.h"
 #include "engine/tweens.h"
@@ -21,12 +23,18 @@ float MapUpgradeController::StartPoint(const engine::MeshRenderer* mesh) const {
 
 void MapUpgradeController::InitMap() {
     SetupView(UserData::filledHexaCount);
-    engine::GameObject* building = gameObject();
-    building->SetLocalEulerAngles({0.0f, -kSwayDegrees, 0.0f});
-    engine::DOLocalRotate(building, {0.0f, kSwayDegrees, 0.0f}, kSwaySeconds)
-        .SetEase(engine::Ease::Linear)
-        .SetLoops(-1, engine::LoopType::Yoyo);
+    gameObject()->SetLocalEulerAngles({0.0f, -kSwayDegrees, 0.0f});
+    swaying_ = true;
+    swayStart_ = world().time().time;
     isDone = filledHexaUpgrade >= sumHexa + startNode;
+}
+
+void MapUpgradeController::Update() {
+    if (!swaying_) return;
+    // From -30 to 30 degrees in 10 s at an even pace, then back, for ever.
+    const double phase = std::fmod((world().time().time - swayStart_) / kSwaySeconds, 2.0);
+    const double t = phase <= 1.0 ? phase : 2.0 - phase;
+    gameObject()->SetLocalEulerAngles({0.0f, static_cast<float>(-kSwayDegrees + 2.0 * kSwayDegrees * t), 0.0f});
 }
 
 void MapUpgradeController::SetupView(int count) {

@@ -21,6 +21,7 @@ public:
     std::function<void(engine::GameObject*)> actionMapDone;
 
     void InitMap();
+    void Update() override;
     void SetupView(int count);
     void UpdateView(int count);
     float GetFillAmount() const;
@@ -32,6 +33,10 @@ public:
     static constexpr float kRevealSeconds = 0.2f;
 
 private:
+    // The sway runs for ever, so it is kept here rather than as a tween: a waiting tween would
+    // keep the world from ever being at rest.
+    bool swaying_ = false;
+    double swayStart_ = 0.0;
     void SetStartPoint(engine::MeshRenderer* mesh, float value);
     float StartPoint(const engine::MeshRenderer* mesh) const;
 };
