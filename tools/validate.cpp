@@ -13,6 +13,7 @@
 #include "shell/home_ui.h"
 #include "shell/screen_layout.h"
 #include "progression/progression_content.h"
+#include "economy/map_building_data.h"
 #include "supply/difficulty_data.h"
 
 namespace tessel {
@@ -158,6 +159,8 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
                                      kBuildSettingsFile));
     }
     for (std::string& e : CheckProgressionAssets(assetsRoot)) errors.push_back(std::move(e));
+    // The map row and its buildings.
+    for (std::string& e : CheckMapContent(assetsRoot)) errors.push_back(std::move(e));
 
     if (errors.empty()) {
         out << fmt::format("{} levels, {} difficulty table, {} layouts, settings: ok\n", levelsRead,

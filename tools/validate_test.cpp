@@ -66,6 +66,9 @@ protected:
         for (const char* name : {"RandomName.json", "RankData.json", "SeasonData.json"}) {
             fs::copy_file(fs::path(TESSEL_SOURCE_DIR) / "assets" / name, root_ / name);
         }
+        // The shipped map row and buildings, for the cases that break them.
+        fs::copy_file(shipped / "MapLoaders.json", root_ / "MapLoaders.json");
+        fs::copy(shipped / "Maps", root_ / "Maps", fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -311,6 +314,55 @@ TEST(Validate, HighestColourABandCanMake) {
         EXPECT_EQ(HighestColorIndex(band, c.first), c.highest)
             << c.maxTypes << (c.first ? " first" : " later");
     }
+}
+
+// Each broken map file is named with the field at fault, and nothing else is reported.
+TEST_F(ValidateTest, BrokenMapContentIsNamedByFileAndField) {
+    struct Case {
+        const char* file;
+        std::function<void(json&)> change;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"Maps/Cottage.json", [](json& j) { j["elements"][1]["hexaPrice"] = 0; },
+         "Maps/Cottage.json: elements[1].hexaPrice: must be positive"},
+        {"Maps/Cottage.json", [](json& j) { j["elements"][0]["maxPoint"] = j["elements"][0]["minPoint"]; },
+         "Maps/Cottage.json: elements[0].maxPoint: must be above minPoint"},
+        {"Maps/Windmill.json", [](json& j) { j["elements"][2]["meshes"][0]["mesh"] = "teapot"; },
+         "Maps/Windmill.json: elements[2].meshes[0].mesh: unknown mesh \"teapot\""},
+        {"Maps/Castle.json", [](json& j) { j["elements"][0]["meshes"] = json::array(); },
+         "Maps/Castle.json: elements[0].meshes: an element needs at least one mesh"},
+        {"Maps/Bakery.json", [](json& j) { j["elements"][0]["hexaPrice"] = j["elements"][0]["hexaPrice"].get<int>() + 1; },
+         "MapLoaders.json: mapBuildingLoaders[1].sumHexa: 275 but the elements of Maps/Bakery.json cost 276"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][3]["startNode"] = 0; },
+         "MapLoaders.json: mapBuildingLoaders[3].startNode: must be 875, where the building before it ends"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][0]["startNode"] = 5; },
+         "MapLoaders.json: mapBuildingLoaders[0].startNode: must be 0, where the building before it ends"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][2]["index"] = 7; },
+         "MapLoaders.json: mapBuildingLoaders[2].index: must be 2, its place in the row"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][4]["sumHexa"] = -3; },
+         "MapLoaders.json: mapBuildingLoaders[4].sumHexa: must be positive"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][5]["name"] = "../Levels/map_1"; },
+         "MapLoaders.json: mapBuildingLoaders[5].name: must be 1 to 64 letters, digits, '_' or '-'"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"].erase(9); },
+         "MapLoaders.json: mapBuildingLoaders: expected 10 buildings, found 9"},
+    };
+    const fs::path shipped = fs::path(TESSEL_SOURCE_DIR) / "assets";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::ifstream in(shipped / c.file);
+        json j = json::parse(in);
+        c.change(j);
+        Write(c.file, j.dump(1));
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(Lines(), (std::vector<std::string>{c.expected, "1 error in the content"}));
+        fs::copy_file(shipped / c.file, root_ / c.file, fs::copy_options::overwrite_existing);
+    }
+    fs::remove(root_ / "Maps" / "Museum.json");
+    EXPECT_EQ(Run(), 1);
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_NE(Lines()[0].find("Maps/Museum.json: missing or unreadable, named by MapLoaders.json mapBuildingLoaders[7].name"),
+              std::string::npos) << Lines()[0];
 }
 
 TEST(Validate, TheShippedContentPasses) {

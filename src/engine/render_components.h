@@ -27,7 +27,7 @@ struct Material {
 using MaterialPtr = std::shared_ptr<Material>;
 
 // Meshes the renderer builds itself: "hexa_tile", "slot_plate", "plane", "cube", "box",
-// "cylinder", "roof".
+// "cylinder", "roof", "dome", "cone".
 class MeshRenderer : public Behaviour {
 public:
     std::string mesh;

@@ -209,6 +209,7 @@ void InstallPointerRouting(World& world) {
         ScrollRect* scroll = nullptr;  // the view under the press, dragged once it travels
         glm::vec2 pressAt{0.0f};
         bool scrolling = false;
+        std::weak_ptr<const char> pressedLife;
     };
     auto state = std::make_shared<State>();
     world.SetUiPointerHandler([&world, state](const PointerEvent& e) {
@@ -224,6 +225,10 @@ void InstallPointerRouting(World& world) {
             state->scroll = hit ? hit->gameObject()->GetComponentInParent<ScrollRect>() : nullptr;
             state->scrolling = false;
             state->pressAt = e.position;
+            state->pressedLife = state->pressed ? state->pressed->LifeToken() : std::weak_ptr<const char>();
+            if (state->pressed && state->pressed->onPointerDown && state->pressed->IsInteractable()) {
+                state->pressed->onPointerDown();
+            }
             InputField* target = hit ? hit->gameObject()->GetComponentInParent<InputField>() : nullptr;
             for (InputField* field : world.inputFields()) field->focused = field == target;
             return hit != nullptr;
@@ -232,7 +237,11 @@ void InstallPointerRouting(World& world) {
             if (state->scroll && !state->scrolling && state->scroll->vertical &&
                 glm::length(e.position - state->pressAt) > ScrollRect::kDragThreshold) {
                 state->scrolling = true;
-                state->pressed = nullptr;  // a drag is not a tap
+                // A drag is not a tap, and a held button lets go.
+                if (state->pressed && !state->pressedLife.expired() && state->pressed->onPointerUp)
+                    state->pressed->onPointerUp();
+                state->pressed = nullptr;
+                state->pressedLife.reset();
                 state->pressedObject = nullptr;
                 state->scroll->BeginDrag(state->pressAt);
             }
@@ -245,9 +254,13 @@ void InstallPointerRouting(World& world) {
             } else {
                 Button* b = ButtonAt(world, e.position);
                 // The pressed button may have been destroyed meanwhile; compare before touching it.
-                if (b && b == state->pressed && b->IsInteractable()) b->Click();
+                if (b && b == state->pressed && !state->pressedLife.expired() && b->IsInteractable())
+                    b->Click();
+                if (state->pressed && !state->pressedLife.expired() && state->pressed->onPointerUp)
+                    state->pressed->onPointerUp();
             }
             state->pressed = nullptr;
+            state->pressedLife.reset();
             state->pressedObject = nullptr;
             state->scroll = nullptr;
             state->scrolling = false;

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ public:
 class Button : public Behaviour {
 public:
     bool interactable = true;
+    // For buttons that act while held: the press landing on the button (when interactable),
+    // and the release of that press wherever the pointer is by then.
+    std::function<void()> onPointerDown;
+    std::function<void()> onPointerUp;
     void AddListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
     void RemoveAllListeners() { onClick_.clear(); }
     std::size_t ListenerCount() const { return onClick_.size(); }
@@ -121,9 +126,12 @@ public:
     void Click();
     // Interactable here and in every canvas group above, and active.
     bool IsInteractable() const;
+    // Expires with the button, so a press can outlive it safely.
+    std::weak_ptr<const char> LifeToken() const { return life_; }
 
 private:
     std::vector<std::function<void()>> onClick_;
+    std::shared_ptr<const char> life_ = std::make_shared<const char>(0);
 };
 
 class InputField : public Behaviour {

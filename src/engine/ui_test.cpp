@@ -334,6 +334,47 @@ TEST_F(UiRouting, ACanvasTakesClicksOnlyWhileActiveAndEnabled) {
     EXPECT_EQ(Tap(kCorner), "Loose");
 }
 
+// A held button hears its press and the release of that press, even when the finger has slid
+// off it; a release after the button is gone reaches nothing.
+TEST_F(UiRouting, HeldButtonsHearThePressAndItsReleaseWherever) {
+    Button* hold = AddButton(base, "Hold", {0.5f, 0.5f}, {0, 0}, {300, 300});
+    std::vector<std::string> heard;
+    hold->onPointerDown = [&] { heard.push_back("down"); };
+    hold->onPointerUp = [&] { heard.push_back("up"); };
+    world.input().Push({PointerEvent::Type::Down, kCentre});
+    world.Step(testing::kFrame);
+    EXPECT_EQ(heard, std::vector<std::string>{"down"});
+    world.input().Push({PointerEvent::Type::Up, kCorner});
+    world.Step(testing::kFrame);
+    EXPECT_EQ(heard, (std::vector<std::string>{"down", "up"}));
+
+    // A press beside it reaches neither hook.
+    heard.clear();
+    Queue(kCorner);
+    world.Step(testing::kFrame);
+    EXPECT_TRUE(heard.empty());
+
+    // Not interactable: no press is heard.
+    hold->interactable = false;
+    world.input().Push({PointerEvent::Type::Down, kCentre});
+    world.Step(testing::kFrame);
+    EXPECT_TRUE(heard.empty());
+    world.input().Push({PointerEvent::Type::Up, kCentre});
+    world.Step(testing::kFrame);
+    hold->interactable = true;
+    heard.clear();
+
+    // Pressed, then destroyed: the release touches nothing that is gone.
+    world.input().Push({PointerEvent::Type::Down, kCentre});
+    world.Step(testing::kFrame);
+    world.Destroy(hold->gameObject());
+    world.Step(testing::kFrame);
+    heard.clear();
+    world.input().Push({PointerEvent::Type::Up, kCentre});
+    world.Step(testing::kFrame);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(UiRouting, DeactivatingAnAncestorStopsTheCanvasBelowIt) {
     GameObject* holder = world.CreateObject("Holder");
     GameObject* middle = world.CreateObject("Middle", holder);

@@ -12,6 +12,8 @@ bool MeshLibrary::Init() {
     Add("box", MakeBox(glm::vec3(1.0f)));
     Add("cylinder", MakeCylinder(0.5f, 1.0f));
     Add("roof", MakeRoof(1.0f, 1.0f, 0.5f));
+    Add("dome", MakeDome(0.5f));
+    Add("cone", MakeCone(0.5f, 1.0f));
     for (const auto& [name, mesh] : meshes_) {
         if (!mesh->valid()) return false;
     }

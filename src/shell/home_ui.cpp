@@ -21,6 +21,7 @@
 #include "economy/popup_shop.h"
 #include "economy/popup_spin.h"
 #include "economy/popup_refill_lives.h"
+#include "economy/map_buildings_scene.h"
 #include "engine/operations.h"
 #include "engine/tweens.h"
 #include "engine/ui.h"
@@ -693,6 +694,10 @@ void BuildHomeScene(World& world) {
     home->internetChecker = CreateInternetChecker(world, canvas);
     RatePopup* rate = CreateRatePopup(world, canvas);
     home->goPopupRate = rate ? rate->gameObject() : nullptr;
+
+    // The row of buildings behind the home screen, and the upgrade screen that stands in for it
+    // while awarded tiles are spent.
+    BuildMapBuildings(world, canvas);
 }
 
 }  // namespace tessel
