@@ -115,7 +115,7 @@ TEST_F(MapBuildingFlow, AwardsAreSpentAtTheirPaceWithARedrawEveryThirdStep) {
         SCOPED_TRACE(c.award);
         Home(kLighthouse, c.award);
         ASSERT_TRUE(Visible(kButton));
-        EXPECT_FALSE(Visible("Canvas/ButtonPlay"));
+        EXPECT_FALSE(Visible("Canvas/ScreenHolder/ScreenHome/ButtonPlay"));
         Hold h = HoldButton(10);
         EXPECT_EQ(h.steps, c.steps);
         EXPECT_EQ(h.redraws, c.redraws);
@@ -127,7 +127,7 @@ TEST_F(MapBuildingFlow, AwardsAreSpentAtTheirPaceWithARedrawEveryThirdStep) {
         EXPECT_EQ(Get("keyFilledHexaCount"), kLighthouse + c.steps * c.step);
         EXPECT_EQ(Get("keyRewardedUpgradeHexaCount"), 0);
         EXPECT_FALSE(Visible(kButton));
-        EXPECT_TRUE(Visible("Canvas/ButtonPlay"));
+        EXPECT_TRUE(Visible("Canvas/ScreenHolder/ScreenHome/ButtonPlay"));
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(MapBuildingFlow, AnAwardCrossingABuildingsEndFinishesItAndGoesOnAtTheNext
     EXPECT_EQ(h.steps, 7);
     EXPECT_EQ(Get("keyFilledHexaCount"), 120);
     EXPECT_EQ(Get("keyRewardedUpgradeHexaCount"), 0);
-    EXPECT_TRUE(Visible("Canvas/ButtonPlay"));
+    EXPECT_TRUE(Visible("Canvas/ScreenHolder/ScreenHome/ButtonPlay"));
 }
 
 TEST_F(MapBuildingFlow, ABuildingFinishedOnTheLastStepCommitsItsTilesOnce) {
@@ -201,7 +201,7 @@ TEST_F(MapBuildingFlow, ABuildingFinishedOnTheLastStepCommitsItsTilesOnce) {
     Send({{"cmd", "advance"}, {"seconds", 2.5}});
     EXPECT_EQ(Get("keyFilledHexaCount"), 106);
     EXPECT_EQ(Manager()->currentMap->index, 1);
-    EXPECT_TRUE(Visible("Canvas/ButtonPlay"));
+    EXPECT_TRUE(Visible("Canvas/ScreenHolder/ScreenHome/ButtonPlay"));
 }
 
 TEST_F(MapBuildingFlow, OnceTheLastBuildingStandsAwardsAreDropped) {
@@ -210,7 +210,7 @@ TEST_F(MapBuildingFlow, OnceTheLastBuildingStandsAwardsAreDropped) {
     EXPECT_EQ(Get("keyFilledHexaCount"), 12945);
     EXPECT_EQ(Manager()->currentMap->index, 9);
     EXPECT_FALSE(Visible(kButton));
-    EXPECT_TRUE(Visible("Canvas/ButtonPlay"));
+    EXPECT_TRUE(Visible("Canvas/ScreenHolder/ScreenHome/ButtonPlay"));
     EXPECT_EQ(Manager()->textMapPercentProgress->text, "100%");
     // One building short of the end, the award is kept for it.
     Home(12940, 300);

@@ -7,8 +7,10 @@
 
 #include "data/user_data.h"
 #include "economy/map_building_loader.h"
+#include "economy/map_layout.h"
 #include "economy/map_upgrade_controller.h"
 #include "engine/operations.h"
+#include "engine/physics.h"
 #include "engine/tweens.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -88,6 +90,7 @@ void MapBuildingManager::ShowMap(MapBuildingLoader* map, bool useAni) {
     if (textMapName) textMapName->text = map->mapName;
     if (textMapNameUpgradeScreen && currentMap) textMapNameUpgradeScreen->text = Upper(currentMap->mapName);
     map->SpawnMap();
+    FrameBuilding(*map);
     engine::GameObject* row = gameObject();
     glm::vec3 to = row->localPosition();
     to.x = static_cast<float>(map->index) * spacingIndexPositionX;
@@ -99,6 +102,21 @@ void MapBuildingManager::ShowMap(MapBuildingLoader* map, bool useAni) {
     }
     if (goButtonNext) goButtonNext->SetActive(map->index < kLastIndex);
     if (goButtonPrevious) goButtonPrevious->SetActive(map->index > 0);
+}
+
+// A building taller than the home screen's free band is seen from further out, so even the
+// grandest stands between its name and the win streak; its base stays where the small ones stand.
+void MapBuildingManager::FrameBuilding(const MapBuildingLoader& map) {
+    namespace L = map_layout;
+    engine::Camera* camera = engine::Camera::Main(world());
+    if (!camera || !map.mapUpgradeController) return;
+    float top = 0.0f;
+    for (const MapElement& e : map.mapUpgradeController->elements) top = std::max(top, e.maxPoint);
+    const float size = std::max(L::kCameraSize, top * L::kCameraSizePerHeight);
+    camera->orthographicSize = size;
+    const glm::vec3 lookAt = L::kCameraLookAt * (size / L::kCameraSize);
+    const glm::vec3 forward = engine::EulerToQuat(L::kCameraEuler) * glm::vec3(0.0f, 0.0f, 1.0f);
+    camera->gameObject()->SetLocalPosition(lookAt - forward * L::kCameraDistance);
 }
 
 void MapBuildingManager::UpdateCanvas(bool /*useAnimation*/) {

@@ -54,6 +54,8 @@ public:
     bool upgradeScreenShown() const;
 
 private:
+    void FrameBuilding(const MapBuildingLoader& map);
+
     MapBuildingLoader* LoaderAt(int index) const;
 };
 

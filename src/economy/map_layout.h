@@ -12,6 +12,9 @@ inline constexpr glm::vec3 kCameraEuler{14.0f, 0.0f, 0.0f};
 inline constexpr glm::vec3 kCameraLookAt{0.0f, 1.8f, 0.0f};
 inline constexpr float kCameraDistance = 60.0f;
 inline constexpr float kCameraSize = 12.0f;
+// Camera size per unit of building height, for buildings taller than the home screen's band
+// between the building's name and the win streak (about 6.75 units at the smallest size).
+inline constexpr float kCameraSizePerHeight = 1.78f;
 inline constexpr glm::vec4 kSky{0.40f, 0.60f, 0.93f, 1.0f};
 
 // The island each building stands on.
@@ -29,15 +32,16 @@ inline constexpr glm::vec4 kCubeColors[] = {
     {0.30f, 0.62f, 0.98f, 1.0f}, {0.70f, 0.45f, 0.95f, 1.0f}, {0.98f, 0.55f, 0.25f, 1.0f},
 };
 
-// Home screen: the building's name, progress and the browse buttons.
-inline constexpr float kInfoY = 0.375f;
-inline constexpr glm::vec2 kInfoSize{720.0f, 70.0f};
+// Home screen: the building's name and progress under the title, between the side buttons, and
+// the browse buttons either side of the building; the win streak and Play stay clear below it.
+inline constexpr float kInfoY = 0.74f;
+inline constexpr glm::vec2 kInfoSize{560.0f, 70.0f};
 inline constexpr float kNameSize = 52.0f;
-inline constexpr glm::vec2 kBarSize{520.0f, 46.0f};
+inline constexpr glm::vec2 kBarSize{440.0f, 46.0f};
 inline constexpr float kPercentSize = 36.0f;
-inline constexpr float kBrowseY = 0.6f;
-inline constexpr float kBrowseX = 0.08f;
-inline constexpr glm::vec2 kBrowseSize{120.0f, 120.0f};
+inline constexpr float kBrowseY = 0.47f;
+inline constexpr float kBrowseX = 0.225f;
+inline constexpr glm::vec2 kBrowseSize{100.0f, 100.0f};
 
 // Upgrade screen.
 inline constexpr float kUpgradeTitleY = -120.0f;  // from the top
