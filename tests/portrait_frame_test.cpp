@@ -7,10 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/driver.h"
@@ -21,12 +18,12 @@
 #include "shell/game_service_controller.h"
 #include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "support/lose_level.h"
 
 namespace tessel {
 namespace {
 
 using Json = nlohmann::json;
-using Place = std::pair<int, int>;  // row, col
 
 struct WindowCase {
     const char* name;
@@ -94,42 +91,6 @@ protected:
         return service && service->rectBannerBG ? service->rectBannerBG->ScreenRect().max.y : 0.0f;
     }
 
-    // Every slot but one gets a tile no neighbour shares; a last tile matching nothing fills it.
-    void LoseLevel() {
-        const Json board = Send({{"cmd", "state"}})["board"];
-        std::vector<Place> order;
-        for (const auto& s : board) {
-            if (!s["locked"].get<bool>()) order.push_back({s["row"].get<int>(), s["col"].get<int>()});
-        }
-        ASSERT_FALSE(order.empty());
-        std::map<Place, int> color;
-        for (Place p : order) {
-            const auto [row, col] = p;
-            const int side = (col & 1) ? row + 1 : row - 1;
-            std::set<int> used;
-            for (Place n : std::vector<Place>{{row + 1, col}, {row - 1, col}, {row, col + 1},
-                                              {side, col + 1}, {row, col - 1}, {side, col - 1}}) {
-                if (color.count(n)) used.insert(color[n]);
-            }
-            int c = 0;
-            while (used.count(c)) ++c;
-            color[p] = c;
-        }
-        const Place last = order.back();
-        for (Place p : order) {
-            if (p != last) {
-                Send({{"cmd", "setStack"}, {"row", p.first}, {"col", p.second}, {"colors", {color[p]}}});
-            }
-        }
-        Json stacks = Json::array();
-        for (std::size_t i = 0; i < Send({{"cmd", "state"}})["tray"].size(); ++i) stacks.push_back({color[last]});
-        Send({{"cmd", "setTray"}, {"stacks", stacks}});
-        Send({{"cmd", "drop"}, {"tray", 0}, {"row", last.first}, {"col", last.second}});
-        Settle();
-        const Json popups = Send({{"cmd", "state"}})["popups"];
-        ASSERT_NE(std::find(popups.begin(), popups.end(), "PopupLose"), popups.end()) << popups.dump();
-    }
-
     Game game_;
     Driver driver_;
 };
@@ -170,7 +131,7 @@ TEST_P(PortraitFrame, TheLevelsBarsAndBoardLieInTheFrameClearOfEachOther) {
 TEST_P(PortraitFrame, TheLosePopupIsWhollyOnScreenAboveTheBannerAndDrawnOverIt) {
     Send({{"cmd", "start"}, {"level", 3}});
     Settle();
-    ASSERT_NO_FATAL_FAILURE(LoseLevel());
+    ASSERT_NO_FATAL_FAILURE(testing::LoseLevel(driver_));
     ExpectEverythingInTheFrame("lose popup");
     const engine::Rect header = Rect("Canvas/PopupLose/Content/Header")->ScreenRect();
     EXPECT_TRUE(Inside(header, Frame())) << "header " << Show(header);
