@@ -44,6 +44,9 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Mesa's shader cache writes from a thread of its own, which can still be starting when
+        // a short test exits; the leak checker's scan of it then crashes the run.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         GameOptions o = testing::InMemoryGameOptions();
         o.seed = 7;
         o.width = kWidth;
