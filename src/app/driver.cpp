@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/driver_internal.h"
+#include "shell/back_key.h"
 
 namespace tessel {
 
@@ -131,9 +132,12 @@ const nlohmann::json& Driver::Impl::Array(const Json& cmd, const char* field) {
 Driver::Driver(Game& game) : impl_(std::make_unique<Impl>(game)) {
     RegisterCoreCommands(*impl_);
     RegisterBoardCommands(*impl_);
+    RegisterDeviceCommands(*impl_);
+    Impl* impl = impl_.get();
+    BackKey::onQuit = [impl] { impl->quitRequested = true; };
 }
 
-Driver::~Driver() = default;
+Driver::~Driver() { BackKey::onQuit = nullptr; }
 
 void Driver::SetRenderer(std::function<std::string(const std::string& path)> screenshot,
                          std::function<void()> afterFrame) {
@@ -177,6 +181,10 @@ int Driver::Run(std::istream& in, std::ostream& out) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         out << Handle(line) << '\n';
         out.flush();
+        if (impl_->quitRequested) {
+            impl_->game.Flush();
+            break;
+        }
         if (line.find("\"quit\"") != std::string::npos && impl_->commands.count("quit")) {
             auto cmd = nlohmann::json::parse(line, nullptr, false);
             if (cmd.is_object() && cmd.value("cmd", "") == "quit") break;

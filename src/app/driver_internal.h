@@ -66,11 +66,15 @@ struct Driver::Impl {
     static const Json& Array(const Json& cmd, const char* field);
     static bool Has(const Json& cmd, const char* field) { return cmd.contains(field); }
 
+    // Set when the player confirms quitting in the game: the run ends after that answer.
+    bool quitRequested = false;
+
     // Extra conditions for Settle (the board's sorting flags, for example).
     std::vector<std::function<bool()>> busyChecks;
 };
 
 void RegisterCoreCommands(Driver::Impl& d);
 void RegisterBoardCommands(Driver::Impl& d);
+void RegisterDeviceCommands(Driver::Impl& d);
 
 }  // namespace tessel

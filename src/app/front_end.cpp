@@ -13,8 +13,12 @@
 #include "platform/url_opener.h"
 #include "render/scene_renderer.h"
 #include "render/screenshot.h"
+#include "shell/back_key.h"
 
 namespace tessel {
+namespace {
+constexpr int kAwayWakeMs = 100;
+}  // namespace
 
 struct FrontEnd::Impl {
     Game& game;
@@ -25,13 +29,32 @@ struct FrontEnd::Impl {
     uint64_t frameRateRevision = 0;
     bool paced = false;
     std::vector<sdl::PlatformEvent> events;
+    // Away is either of these: a minimised window can keep the focus, and an unfocused one
+    // can be on screen.
+    bool hidden = false;
+    bool unfocused = false;
+    bool quitAsked = false;
 
     explicit Impl(Game& g) : game(g) {}
 
     void ApplyScreenSize() {
         glm::ivec2 size = window->drawableSize();
-        game.world().screen().width = std::max(1, size.x);
-        game.world().screen().height = std::max(1, size.y);
+        engine::Screen& screen = game.world().screen();
+        screen.width = std::max(1, size.x);
+        screen.height = std::max(1, size.y);
+        screen.safeArea = window->safeArea();
+    }
+
+    void ApplyAway() { game.SetAway(hidden || unfocused); }
+
+    void OnKey(sdl::Key key) {
+        switch (key) {
+            case sdl::Key::Back: BackKey::Press(game.world()); break;
+            // Input fields read these as typed characters.
+            case sdl::Key::Backspace: game.world().input().PushText("\b"); break;
+            case sdl::Key::Enter: game.world().input().PushText("\n"); break;
+            default: break;
+        }
     }
 };
 
@@ -52,12 +75,15 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& op
     if (options.sound && impl->audio.Open()) game.SetAudioOutput(&impl->audio);
     if (!options.hidden) SetUrlOpenMode(UrlOpenMode::Launch);
     impl->ApplyScreenSize();
+    Impl* raw = impl.get();
+    BackKey::onQuit = [raw] { raw->quitAsked = true; };
     return std::unique_ptr<FrontEnd>(new FrontEnd(std::move(impl)));
 }
 
 FrontEnd::FrontEnd(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 FrontEnd::~FrontEnd() {
+    BackKey::onQuit = nullptr;
     if (impl_) impl_->game.SetAudioOutput(nullptr);
 }
 
@@ -80,18 +106,25 @@ bool FrontEnd::PumpEvents() {
                 if (e.primary) input.Push({engine::PointerEvent::Type::Up, e.position});
                 break;
             case K::TextInput: input.PushText(e.text); break;
+            case K::Key: d.OnKey(e.key); break;
             case K::Resize: d.ApplyScreenSize(); break;
             case K::LowMemory: LowMemory::Raise(); break;
+            case K::Pause: d.hidden = true; d.ApplyAway(); break;
+            case K::Resume: d.hidden = false; d.ApplyAway(); break;
+            case K::FocusLost: d.unfocused = true; d.ApplyAway(); break;
+            case K::FocusGained: d.unfocused = false; d.ApplyAway(); break;
             case K::Quit: running = false; break;
             default: break;
         }
     }
     d.ApplyScreenSize();
-    return running;
+    return running && !d.quitAsked;
 }
 
 void FrontEnd::Render() {
     Impl& d = *impl_;
+    // Nobody looks at a game that is away; the last frame stays on the window.
+    if (d.game.away()) return;
     d.renderer.Draw(d.game.world(), d.window->drawableSize());
 }
 
@@ -109,7 +142,12 @@ double FrontEnd::Pace() {
         d.frameRateRevision = fr.revision;
         d.pacer = sdl::FramePacer(fr.targetFrameRate > 0 ? fr.targetFrameRate : 60.0);
     }
-    d.window->Swap();
+    if (d.game.away()) {
+        // Idle until the player comes back, waking now and then for the game's own timers.
+        d.window->WaitForEvent(kAwayWakeMs);
+    } else {
+        d.window->Swap();
+    }
     return d.pacer.Wait();
 }
 

@@ -80,7 +80,16 @@ Game::~Game() {
 
 void Game::SetAudioOutput(AudioOutput* output) {
     audio_ = output ? output : recorder_.get();
+    audio_->SetPaused(away_);
     if (SoundManager::instance) SoundManager::instance->output = audio_;
+}
+
+void Game::SetAway(bool away) {
+    if (away == away_) return;
+    away_ = away;
+    world_->time().SetHold(engine::Time::kHoldAway, away);
+    audio_->SetPaused(away);
+    if (away) Flush();
 }
 
 void Game::Boot(int firstScene) {

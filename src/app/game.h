@@ -48,8 +48,13 @@ public:
     MemoryAnalyticsBackend& recordedEvents() { return *memoryEvents_; }
 
     void Step(float dt) { world_->Step(dt); }
-    // Makes the store durable on disk (at quit).
+    // Makes the store durable on disk (at quit, and when the game goes away).
     void Flush();
+    // The game goes away (minimised, unfocused, sent to the background) or comes back. Away,
+    // the scaled clock and every sound hold still, and the store is made durable at once: a
+    // window left behind is often closed by the desktop, not by the player.
+    void SetAway(bool away);
+    bool away() const { return away_; }
 
 private:
     GameOptions options_;
@@ -61,6 +66,7 @@ private:
     std::unique_ptr<AnalyticsBackend> fanout_;
     std::unique_ptr<RecordingAudioOutput> recorder_;
     AudioOutput* audio_ = nullptr;
+    bool away_ = false;
     std::unique_ptr<engine::World> world_;
 };
 

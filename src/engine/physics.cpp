@@ -167,30 +167,37 @@ Camera* Camera::Main(World& world) {
 }
 
 float Camera::aspect() const {
-    const Screen& s = gameObject()->world().screen();
-    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+    const glm::vec4 f = gameObject()->world().screen().Frame();
+    return f.w > 0 ? f.z / f.w : 1.0f;
 }
 
 glm::vec3 Camera::right() const { return gameObject()->rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Camera::up() const { return gameObject()->rotation() * glm::vec3(0, 1, 0); }
 glm::vec3 Camera::forward() const { return gameObject()->rotation() * glm::vec3(0, 0, 1); }
 
-Ray Camera::ScreenPointToRay(glm::vec2 p) const {
+glm::vec4 Camera::ScreenExtent() const {
     const Screen& s = gameObject()->world().screen();
-    float nx = s.width > 0 ? p.x / static_cast<float>(s.width) * 2.0f - 1.0f : 0.0f;
-    float ny = s.height > 0 ? p.y / static_cast<float>(s.height) * 2.0f - 1.0f : 0.0f;
+    const glm::vec4 f = s.Frame();
+    auto edge = [](float at, float start, float length) { return (at - start) / length * 2.0f - 1.0f; };
+    return {edge(0.0f, f.x, f.z), edge(static_cast<float>(s.width), f.x, f.z), edge(0.0f, f.y, f.w),
+            edge(static_cast<float>(s.height), f.y, f.w)};
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 p) const {
+    const glm::vec4 f = gameObject()->world().screen().Frame();
+    float nx = f.z > 0 ? (p.x - f.x) / f.z * 2.0f - 1.0f : 0.0f;
+    float ny = f.w > 0 ? (p.y - f.y) / f.w * 2.0f - 1.0f : 0.0f;
     glm::vec3 origin = gameObject()->position() + right() * (nx * orthographicSize * aspect()) +
                        up() * (ny * orthographicSize) + forward() * nearClip;
     return {origin, glm::normalize(forward())};
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& w) const {
-    const Screen& s = gameObject()->world().screen();
+    const glm::vec4 f = gameObject()->world().screen().Frame();
     glm::vec3 rel = w - gameObject()->position();
     float x = glm::dot(rel, right()) / (orthographicSize * aspect());
     float y = glm::dot(rel, up()) / orthographicSize;
-    return {(x + 1.0f) * 0.5f * static_cast<float>(s.width), (y + 1.0f) * 0.5f * static_cast<float>(s.height),
-            glm::dot(rel, forward())};
+    return {f.x + (x + 1.0f) * 0.5f * f.z, f.y + (y + 1.0f) * 0.5f * f.w, glm::dot(rel, forward())};
 }
 
 }  // namespace engine

@@ -333,6 +333,36 @@ TEST_F(Cameras, EdgesOfTheScreenAreOrthographicSizeAway) {
     EXPECT_FLOAT_EQ(cam->aspect(), 540.0f / 960.0f);
 }
 
+TEST_F(Cameras, OnAWideScreenTheViewFitsTheFrameAndGoesOnBesideIt) {
+    const glm::vec3 near = cam->WorldToScreenPoint(go->position() + cam->up() * 3.0f);
+    world.screen().width = 1280;
+    world.screen().height = 720;
+    world.screen().maxFrameAspect = 9.0f / 16.0f;  // frame 437..842 wide, full height
+    EXPECT_FLOAT_EQ(cam->aspect(), 405.0f / 720.0f);
+    const glm::vec3 centre = cam->WorldToScreenPoint(go->position() + cam->forward() * 4.0f);
+    EXPECT_NEAR(centre.x, 437.0f + 405.0f / 2.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 360.0f, 1e-3f);
+    // The same world point sits at the same share of the frame's height as before.
+    const glm::vec3 wide = cam->WorldToScreenPoint(go->position() + cam->up() * 3.0f);
+    EXPECT_NEAR(wide.y / 720.0f, near.y / 960.0f, 1e-4f);
+    const glm::vec3 edge =
+        cam->WorldToScreenPoint(go->position() + cam->right() * cam->orthographicSize * cam->aspect());
+    EXPECT_NEAR(edge.x, 842.0f, 1e-2f);
+    // Points beside the frame map to the world beside the view, and back.
+    for (glm::vec2 p : {glm::vec2(10, 100), glm::vec2(1270, 700), glm::vec2(640, 360)}) {
+        const Ray ray = cam->ScreenPointToRay(p);
+        const glm::vec3 back = cam->WorldToScreenPoint(ray.origin + ray.direction * 5.0f);
+        EXPECT_NEAR(back.x, p.x, 1e-2f);
+        EXPECT_NEAR(back.y, p.y, 1e-2f);
+    }
+    // What a projection over the whole window must span, in the frame's units.
+    const glm::vec4 extent = cam->ScreenExtent();
+    EXPECT_NEAR(extent.x, -1.0f - 2.0f * 437.0f / 405.0f, 1e-4f);
+    EXPECT_NEAR(extent.y, 1.0f + 2.0f * (1280.0f - 842.0f) / 405.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(extent.z, -1.0f);
+    EXPECT_FLOAT_EQ(extent.w, 1.0f);
+}
+
 struct ScreenCase {
     glm::vec2 point;
     float along;

@@ -45,5 +45,24 @@ TEST(WorldClocks, ChangingTheScaleAffectsOnlyLaterFrames) {
     EXPECT_EQ(world.time().frameCount, 3u);
 }
 
+TEST(WorldClocks, AHoldStopsScaledTimeWithoutTouchingTheGamesTimeScale) {
+    World world;
+    world.Step(0.5f);
+    world.time().SetHold(Time::kHoldAway, true);
+    world.time().timeScale = 0.0f;  // another owner pauses the game meanwhile ...
+    world.Step(0.5f);
+    world.time().timeScale = 1.0f;  // ... and lets it go: the hold still stands
+    world.Step(0.5f);
+    EXPECT_NEAR(world.time().time, 0.5, 1e-9);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, 0.0f);
+    EXPECT_NEAR(world.time().unscaledTime, 1.5, 1e-9);
+    world.time().SetHold(Time::kHoldAway, true);  // holding twice is one hold
+    world.time().SetHold(Time::kHoldAway, false);
+    EXPECT_FALSE(world.time().held());
+    world.Step(0.5f);
+    EXPECT_NEAR(world.time().time, 1.0, 1e-9);
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1.0f);
+}
+
 }  // namespace
 }  // namespace engine

@@ -13,15 +13,19 @@ void Canvas::OnEnable() { world().RegisterCanvas(this); }
 void Canvas::OnDisable() { world().UnregisterCanvas(this); }
 
 float Canvas::ScaleFactor() const {
-    const Screen& s = gameObject()->world().screen();
-    float lw = std::log2(static_cast<float>(s.width) / referenceResolution.x);
-    float lh = std::log2(static_cast<float>(s.height) / referenceResolution.y);
+    // A canvas inside another scales as the outermost one does, so its layout matches.
+    for (const GameObject* a = gameObject()->parent(); a; a = a->parent()) {
+        if (auto* outer = a->GetComponent<Canvas>()) return outer->ScaleFactor();
+    }
+    const glm::vec4 frame = gameObject()->world().screen().Frame();
+    float lw = std::log2(frame.z / referenceResolution.x);
+    float lh = std::log2(frame.w / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
 glm::vec2 Canvas::Size() const {
-    const Screen& s = gameObject()->world().screen();
-    return glm::vec2(static_cast<float>(s.width), static_cast<float>(s.height)) / ScaleFactor();
+    const glm::vec4 frame = gameObject()->world().screen().Frame();
+    return glm::vec2(frame.z, frame.w) / ScaleFactor();
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
@@ -35,8 +39,8 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 RectTransform::Placement RectTransform::Place() const {
     GameObject* go = gameObject();
     if (auto* canvas = go->GetComponent<Canvas>()) {
-        glm::vec2 size = canvas->Size();
-        return {{0, 0}, glm::vec2(canvas->ScaleFactor()), {{0, 0}, size}};
+        const glm::vec4 frame = go->world().screen().Frame();
+        return {{frame.x, frame.y}, glm::vec2(canvas->ScaleFactor()), {{0, 0}, canvas->Size()}};
     }
     Placement parent{{0, 0}, {1, 1}, {{0, 0}, {0, 0}}};
     if (go->parent()) {
@@ -58,7 +62,16 @@ Rect RectTransform::ScreenRect() const {
     Placement p = Place();
     glm::vec2 a = p.origin + p.scale * p.local.min;
     glm::vec2 b = p.origin + p.scale * p.local.max;
-    return {glm::min(a, b), glm::max(a, b)};
+    Rect r{glm::min(a, b), glm::max(a, b)};
+    if (!bleed) return r;
+    const Screen& screen = gameObject()->world().screen();
+    const glm::vec4 f = screen.Frame();
+    constexpr float kOnEdge = 0.5f;  // pixels
+    if (std::abs(r.min.x - f.x) < kOnEdge) r.min.x = std::min(r.min.x, 0.0f);
+    if (std::abs(r.min.y - f.y) < kOnEdge) r.min.y = std::min(r.min.y, 0.0f);
+    if (std::abs(r.max.x - (f.x + f.z)) < kOnEdge) r.max.x = std::max(r.max.x, static_cast<float>(screen.width));
+    if (std::abs(r.max.y - (f.y + f.w)) < kOnEdge) r.max.y = std::max(r.max.y, static_cast<float>(screen.height));
+    return r;
 }
 
 glm::vec2 RectTransform::ScreenPivot() const { return Place().origin; }
@@ -136,12 +149,17 @@ bool UnderEnabledCanvas(const GameObject* o) {
 }
 }  // namespace
 
+bool StartsOwnCanvas(const GameObject* o) {
+    auto* c = o->GetComponent<Canvas>();
+    return c && c->enabled() && c->overrideSorting;
+}
+
 std::vector<Canvas*> CanvasesInOrder(World& world) {
     // The registry holds canvases in the order they were enabled; ties of sorting order go by
     // tree order instead, so re-enabling a canvas does not lift it above its peers.
     std::vector<std::pair<std::pair<int, std::vector<int>>, Canvas*>> keyed;
     for (Canvas* c : world.canvases()) {
-        if (UnderEnabledCanvas(c->gameObject())) continue;
+        if (!c->overrideSorting && UnderEnabledCanvas(c->gameObject())) continue;
         keyed.push_back({{c->sortingOrder, TreePosition(c->gameObject())}, c});
     }
     std::sort(keyed.begin(), keyed.end(),
@@ -156,7 +174,9 @@ namespace {
 void WalkObject(GameObject* o, int depth, const std::function<void(GameObject*, int)>& visit) {
     if (!o->activeSelf() || o->destroyed()) return;
     visit(o, depth);
-    for (auto* c : o->children()) WalkObject(c, depth + 1, visit);
+    for (auto* c : o->children()) {
+        if (!StartsOwnCanvas(c)) WalkObject(c, depth + 1, visit);
+    }
 }
 
 bool BlocksRaycasts(GameObject* o) {

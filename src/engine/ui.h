@@ -22,13 +22,17 @@ struct Rect {
     bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-// Screen-space canvas; layout units are scaled to pixels so the reference resolution fits the
-// screen (blend of width and height fit, as match).
+// Screen-space canvas covering the screen's frame (Screen::Frame); layout units are scaled to
+// pixels so the reference resolution fits the frame (blend of width and height fit, as match).
 class Canvas : public Behaviour {
 public:
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
+    // A canvas below another normally draws as part of it; with this set it draws and takes
+    // presses at its own sorting order, as a top-level canvas would (a popup over other
+    // canvases).
+    bool overrideSorting = false;
     void OnEnable() override;
     void OnDisable() override;
     float ScaleFactor() const;
@@ -43,6 +47,9 @@ public:
     glm::vec2 pivot{0.5f};
     glm::vec2 anchoredPosition{0.0f};
     glm::vec2 sizeDelta{100.0f};
+    // Edges that lie on the canvas's border reach on to the screen's border, past the frame
+    // (backdrops and dimming); what is under the element still lays out in the frame.
+    bool bleed = false;
 
     // Stretch to fill the parent with the given insets.
     void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
@@ -157,8 +164,11 @@ Graphic* HitTest(World& world, glm::vec2 screen);
 // The button that a press at `screen` would reach: the hit graphic's nearest button above it.
 Button* ButtonAt(World& world, glm::vec2 screen);
 // Active, enabled top-level canvases in drawing order: sorting order, then their order in the
-// tree. A canvas below another enabled canvas draws as part of it.
+// tree. A canvas below another enabled canvas draws as part of it, unless it overrides sorting.
 std::vector<Canvas*> CanvasesInOrder(World& world);
+// Whether `o` starts a canvas of its own inside the one being walked: such a subtree is drawn,
+// hit and walked with that canvas instead.
+bool StartsOwnCanvas(const GameObject* o);
 // Every active UI element of the canvases in drawing order (parents before children).
 void Walk(World& world, const std::function<void(GameObject*, int depth)>& visit);
 

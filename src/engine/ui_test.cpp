@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,113 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasMatch,
                          ::testing::Values(MatchCase{1080, 1920, 0.5f, 1.0f}, MatchCase{540, 960, 0.0f, 0.5f},
                                            MatchCase{1080, 1080, 0.0f, 1.0f}, MatchCase{1080, 1080, 1.0f, 0.5625f},
                                            MatchCase{1080, 1080, 0.5f, 0.75f}, MatchCase{2160, 1920, 0.5f, 1.41421f}));
+
+struct FrameCase {
+    const char* what;
+    int width, height;
+    glm::vec4 safeArea;
+    float maxAspect;
+    glm::vec4 frame;
+};
+
+class ScreenFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(ScreenFrames, FrameIsTheSafeAreaNarrowedToTheWidestAspect) {
+    const FrameCase& c = GetParam();
+    Screen s;
+    s.width = c.width;
+    s.height = c.height;
+    s.safeArea = c.safeArea;
+    s.maxFrameAspect = c.maxAspect;
+    const glm::vec4 f = s.Frame();
+    EXPECT_FLOAT_EQ(f.x, c.frame.x);
+    EXPECT_FLOAT_EQ(f.y, c.frame.y);
+    EXPECT_FLOAT_EQ(f.z, c.frame.z);
+    EXPECT_FLOAT_EQ(f.w, c.frame.w);
+}
+
+constexpr float kPortrait = 9.0f / 16.0f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenFrames,
+    ::testing::Values(
+        FrameCase{"portrait", 540, 960, {}, kPortrait, {0, 0, 540, 960}},
+        FrameCase{"wide", 1280, 720, {}, kPortrait, {437, 0, 405, 720}},
+        FrameCase{"full_hd", 1920, 1080, {}, kPortrait, {656, 0, 608, 1080}},
+        FrameCase{"square", 1000, 1000, {}, kPortrait, {218, 0, 563, 1000}},
+        FrameCase{"taller", 540, 1200, {}, kPortrait, {0, 0, 540, 1200}},
+        FrameCase{"no_limit", 1280, 720, {}, 0.0f, {0, 0, 1280, 720}},
+        FrameCase{"cut_out", 540, 1200, {0, 40, 540, 1100}, kPortrait, {0, 40, 540, 1100}},
+        FrameCase{"wide_cut_out", 1280, 720, {80, 0, 1120, 720}, kPortrait, {437, 0, 405, 720}},
+        // Left from a larger window: cut to the screen, not trusted past it.
+        FrameCase{"stale", 540, 960, {0, 0, 1080, 1920}, kPortrait, {0, 0, 540, 960}},
+        FrameCase{"outside", 540, 960, {600, 0, 100, 960}, kPortrait, {0, 0, 540, 960}}),
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.what); });
+
+class WideScreen : public ::testing::Test {
+protected:
+    WideScreen() {
+        world.screen().width = 1280;
+        world.screen().height = 720;
+        world.screen().maxFrameAspect = kPortrait;
+    }
+    RectTransform* Element(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size) {
+        GameObject* go = world.CreateObject("Element", canvas);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    World world;
+    GameObject* canvas = ui::CreateCanvas(world, "Canvas");
+};
+
+TEST_F(WideScreen, TheCanvasLaysOutInThePortraitFrameAtItsScale) {
+    auto* c = canvas->GetComponent<Canvas>();
+    EXPECT_FLOAT_EQ(c->ScaleFactor(), 0.375f) << "720 pixels for 1920 units, not a blend with the width";
+    EXPECT_NEAR(c->Size().x, 1080.0f, 0.5f);
+    EXPECT_NEAR(c->Size().y, 1920.0f, 1e-3f);
+    ExpectRect(canvas->GetComponent<RectTransform>()->ScreenRect(), {437, 0}, {842, 720}, 0.2f);
+    // A corner button keeps to the frame's corner, not the window's.
+    RectTransform* corner = Element({0, 1}, {0, 1}, {120, 120});
+    corner->pivot = {0, 1};
+    ExpectRect(corner->ScreenRect(), {437, 675}, {482, 720}, 0.2f);
+    Graphic* hit = Element({0, 1}, {0, 1}, {120, 120})->gameObject()->AddComponent<Image>();
+    hit->rectTransform()->pivot = {0, 1};
+    EXPECT_EQ(ui::HitTest(world, {460, 700}), hit);
+    EXPECT_EQ(ui::HitTest(world, {20, 700}), nullptr) << "nothing lies beside the frame";
+}
+
+TEST_F(WideScreen, ABleedingElementReachesTheWindowEdgesThatItsFrameEdgesTouch) {
+    RectTransform* backdrop = Element({0, 0}, {1, 1}, {0, 0});
+    backdrop->bleed = true;
+    ExpectRect(backdrop->ScreenRect(), {0, 0}, {1280, 720});
+    RectTransform* bar = Element({0, 0}, {1, 0}, {0, 150});
+    bar->pivot = {0.5f, 0};
+    bar->bleed = true;
+    ExpectRect(bar->ScreenRect(), {0, 0}, {1280, 150 * 0.375f}, 0.2f);
+    RectTransform* inside = Element({0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200});
+    inside->bleed = true;
+    ExpectRect(inside->ScreenRect(), {602, 322.5f}, {677, 397.5f}, 0.6f);
+    // Without the flag a full-size element stays in the frame.
+    ExpectRect(Element({0, 0}, {1, 1}, {0, 0})->ScreenRect(), {437, 0}, {842, 720}, 0.2f);
+    // What lies under a bleeding element still lays out in the frame.
+    GameObject* child = world.CreateObject("Child", backdrop->gameObject());
+    auto* rt = child->AddComponent<RectTransform>();
+    rt->Stretch();
+    ExpectRect(rt->ScreenRect(), {437, 0}, {842, 720}, 0.2f);
+}
+
+TEST_F(WideScreen, ANestedCanvasScalesAsTheOutermostOne) {
+    canvas->GetComponent<Canvas>()->referenceResolution = {720, 1280};
+    GameObject* popup = world.CreateObject("Popup", canvas);
+    popup->AddComponent<RectTransform>()->Stretch();
+    auto* nested = popup->AddComponent<Canvas>();
+    nested->overrideSorting = true;
+    EXPECT_FLOAT_EQ(nested->ScaleFactor(), canvas->GetComponent<Canvas>()->ScaleFactor());
+    EXPECT_FLOAT_EQ(nested->ScaleFactor(), 720.0f / 1280.0f);
+}
 
 struct LayoutCase {
     const char* what;
@@ -475,6 +583,29 @@ TEST_F(UiRouting, ANestedCanvasIsPartOfItsParentUntilItLeavesIt) {
     nested->SetParent(nullptr, false);
     EXPECT_EQ(Tap(), "Nested");
     EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Nested"}));
+}
+
+TEST_F(UiRouting, ANestedCanvasThatOverridesSortingIsDrawnHitAndWalkedAtItsOwnOrder) {
+    GameObject* banner = ui::CreateCanvas(world, "Banner", 50);
+    AddButton(banner, "Banner");
+    GameObject* popup = world.CreateObject("PopupRoot", base);
+    popup->AddComponent<RectTransform>()->Stretch();
+    auto* own = popup->AddComponent<Canvas>();
+    own->sortingOrder = 60;
+    own->overrideSorting = true;
+    AddButton(popup, "Popup");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Banner", "PopupRoot"}));
+    EXPECT_EQ(Tap(), "Popup") << "the popup lies above the canvas at 50, not inside its parent at 0";
+    std::vector<std::string> walked;
+    ui::Walk(world, [&](GameObject* o, int) { walked.push_back(o->name()); });
+    EXPECT_EQ(std::count(walked.begin(), walked.end(), "PopupRoot"), 1) << "walked once, as its own canvas";
+    // Closed, the parent's order rules again.
+    popup->SetActive(false);
+    EXPECT_EQ(Tap(), "Banner");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Banner"}));
+    popup->SetActive(true);
+    own->overrideSorting = false;
+    EXPECT_EQ(Tap(), "Banner");
 }
 
 TEST_F(UiRouting, SceneLoadsReplaceTheSceneCanvasesAndKeepTheSurvivingOnes) {

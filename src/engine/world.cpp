@@ -1,12 +1,33 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 
 namespace engine {
+
+glm::vec4 Screen::SafeArea() const {
+    const glm::vec2 size(static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height)));
+    if (safeArea.z <= 0 || safeArea.w <= 0) return {0, 0, size.x, size.y};
+    // A safe area left over from an earlier window size is cut to the screen it now has.
+    const glm::vec2 lo = glm::clamp(glm::vec2(safeArea.x, safeArea.y), glm::vec2(0.0f), size);
+    const glm::vec2 hi =
+        glm::clamp(glm::vec2(safeArea.x + safeArea.z, safeArea.y + safeArea.w), glm::vec2(0.0f), size);
+    if (hi.x - lo.x < 1.0f || hi.y - lo.y < 1.0f) return {0, 0, size.x, size.y};
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+glm::vec4 Screen::Frame() const {
+    const glm::vec4 safe = SafeArea();
+    if (maxFrameAspect <= 0 || safe.z <= safe.w * maxFrameAspect) return safe;
+    // Whole pixels, so the frame's edges stay crisp.
+    const float w = std::max(1.0f, std::round(safe.w * maxFrameAspect));
+    const float x = safe.x + std::floor((safe.z - w) / 2.0f);
+    return {x, safe.y, w, safe.w};
+}
 
 World::World() : assets_(std::make_unique<Assets>(*this)) {}
 

@@ -30,9 +30,14 @@ struct Screen {
     int height = 960;
     // Usable part of the screen in pixels (origin bottom-left); the whole screen when empty.
     glm::vec4 safeArea{0, 0, 0, 0};  // x, y, w, h
-    glm::vec4 SafeArea() const {
-        return safeArea.z > 0 ? safeArea : glm::vec4(0, 0, width, height);
-    }
+    // The widest frame (width / height) the game lays out in; 0 for any.
+    float maxFrameAspect = 0.0f;
+
+    glm::vec4 SafeArea() const;
+    // Where canvases and the main camera lay out (x, y, w, h in pixels): the safe area, or a
+    // band of its full height centred in it when the safe area is wider than maxFrameAspect.
+    // What lies beside the band is for backdrops only.
+    glm::vec4 Frame() const;
 };
 
 class World {

@@ -23,6 +23,21 @@ namespace {
 
 Rect ToRect(const engine::Rect& r) { return {r.min.x, r.min.y, r.size().x, r.size().y}; }
 
+// The height of the screen's frame in drawable pixels: what the camera and canvases fit.
+float FrameHeight(engine::World& world, glm::ivec2 drawable) {
+    const engine::Screen& s = world.screen();
+    return s.Frame().w * static_cast<float>(drawable.y) / static_cast<float>(std::max(1, s.height));
+}
+
+// A canvas drawn at its own sorting order still fades with the groups above it.
+float AlphaAbove(const engine::GameObject* o) {
+    float a = 1.0f;
+    for (const engine::GameObject* p = o->parent(); p; p = p->parent()) {
+        if (auto* g = p->GetComponent<engine::CanvasGroup>()) a *= g->alpha;
+    }
+    return a;
+}
+
 HAlign ToAlign(engine::Text::Align a) {
     switch (a) {
         case engine::Text::Align::Left: return HAlign::Left;
@@ -579,13 +594,15 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
         view_.up = cam->up();
         view_.forward = cam->forward();
         view_.orthographicSize = cam->orthographicSize;
-        view_.aspect = drawable.y > 0 ? static_cast<float>(drawable.x) / static_cast<float>(drawable.y)
-                                      : 1.0f;
+        // Fitted to the frame; the picture reaches on to the drawable's edges.
+        view_.aspect = cam->aspect();
+        view_.extent = cam->ScreenExtent();
         view_.nearClip = cam->nearClip;
         view_.farClip = cam->farClip;
         viewProj_ = ProjectionMatrix(view_) * ViewMatrix(view_);
     }
-    canvasUnit_ = look_.canvasEffectPixelsPerUnit * static_cast<float>(drawable.y) / 960.0f;
+    frameHeight_ = FrameHeight(world, drawable);
+    canvasUnit_ = look_.canvasEffectPixelsPerUnit * frameHeight_ / 960.0f;
     drawable_ = drawable;
     backdropPending_ = false;
 
@@ -641,11 +658,14 @@ void SceneRenderer::HashCanvases(engine::World& world, bool backdrops, uint64_t&
                 h.Add(text->outlineColor);
             }
         }
-        for (engine::GameObject* c : o->children()) visit(c);
+        for (engine::GameObject* c : o->children()) {
+            if (!engine::ui::StartsOwnCanvas(c)) visit(c);
+        }
     };
     for (engine::Canvas* canvas : walk_->canvases) {
         if ((canvas->sortingOrder < 0) != backdrops) continue;
         h.Add(canvas);
+        h.Add(AlphaAbove(canvas->gameObject()));
         visit(canvas->gameObject());
     }
     out = h.h;
@@ -795,7 +815,7 @@ void SceneRenderer::DrawSky(glm::vec4 background, glm::ivec2 drawable) {
 void SceneRenderer::DrawDressing(glm::ivec2 drawable) {
     const Walk& w = *walk_;
     if (w.slots.empty() && !w.tray) return;
-    const float px = static_cast<float>(drawable.y) / 960.0f;
+    const float px = frameHeight_ / 960.0f;
     auto bounds = [&](const glm::vec3& c, float rx, float rz, glm::vec2& lo, glm::vec2& hi) {
         const glm::vec3 corners[4] = {c + glm::vec3(-rx, 0, -rz), c + glm::vec3(rx, 0, -rz),
                                       c + glm::vec3(-rx, 0, rz), c + glm::vec3(rx, 0, rz)};
@@ -1011,7 +1031,7 @@ void SceneRenderer::DrawTexts(glm::ivec2 drawable) {
         const glm::vec2 at = WorldToCanvas(viewProj_, drawable, go->position());
         const float scale = ColumnLength(go->WorldMatrix(), 0);
         const float px =
-            tm->size * scale / (2.0f * view_.orthographicSize) * static_cast<float>(drawable.y);
+            tm->size * scale / (2.0f * view_.orthographicSize) * frameHeight_;
         if (px < 4.0f) continue;
         TextStyle style;
         style.size = std::max(8, static_cast<int>(std::lround(px)));
@@ -1039,7 +1059,10 @@ void SceneRenderer::DrawCanvases(engine::World& world, glm::ivec2 drawable, bool
     ui_.Begin(drawable);
     for (engine::Canvas* canvas : walk_->canvases) {
         if ((canvas->sortingOrder < 0) != backdrops) continue;
+        const float above = AlphaAbove(canvas->gameObject());
+        ui_.PushAlpha(above);
         DrawTree(canvas->gameObject());
+        ui_.PopAlpha();
     }
     ui_.End();
     stats_.drawCallsUi += ui_.stats().drawCalls;
@@ -1067,7 +1090,9 @@ void SceneRenderer::DrawTree(engine::GameObject* o) {
         ui_.PushClip(ToRect(rt->ScreenRect()));
         clipped = true;
     }
-    for (auto* c : o->children()) DrawTree(c);
+    for (auto* c : o->children()) {
+        if (!engine::ui::StartsOwnCanvas(c)) DrawTree(c);
+    }
     if (clipped) ui_.PopClip();
     if (turned) ui_.PopRotation();
     if (grouped) ui_.PopAlpha();

@@ -163,6 +163,7 @@ private:
     glm::mat4 viewProj_{1.0f};
     bool haveCamera_ = false;
     float canvasUnit_ = 40.0f;
+    float frameHeight_ = 960.0f;  // the screen frame's height in drawable pixels
     bool cacheLayers_ = true;
     bool backdropPending_ = false;  // the cached backdrop goes in after the opaque meshes
     glm::ivec2 drawable_{1};

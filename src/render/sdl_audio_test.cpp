@@ -72,6 +72,29 @@ TEST_F(DummyAudio, DisabledEffectsAreSilentAndCutWhatPlays) {
     EXPECT_EQ(audio.effectsPlaying(), 1);
 }
 
+TEST_F(DummyAudio, PausedEverythingHoldsNewEffectsAreDroppedAndMusicWaitsForTheReturn) {
+    audio.PlayMusic(0);
+    audio.PlayEffect(static_cast<int>(SoundEffect::LevelWon));
+    ASSERT_EQ(audio.effectsPlaying(), 1);
+    audio.SetPaused(true);
+    EXPECT_NE(Mix_Paused(Audio::kMusicChannel), 0);
+    EXPECT_EQ(Mix_Paused(-1), 2) << "the music and the effect hold where they are";
+    audio.PlayEffect(static_cast<int>(SoundEffect::Click));
+    EXPECT_EQ(audio.effectsPlaying(), 1) << "nothing new sounds while away";
+    audio.SetPaused(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(audio.MusicPlaying());
+
+    // Music asked for while away starts on the return, not before.
+    audio.StopMusic();
+    audio.SetPaused(true);
+    audio.PlayMusic(0);
+    EXPECT_FALSE(audio.MusicPlaying());
+    audio.SetPaused(false);
+    EXPECT_TRUE(audio.MusicPlaying());
+    EXPECT_EQ(Mix_Paused(Audio::kMusicChannel), 0);
+}
+
 TEST(NoAudioDevice, OpeningFailsSoftWithOneWarningAndEverythingStaysSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     engine::MemoryLogSink log;

@@ -73,7 +73,9 @@ engine::GameObject* AdScreen::Create(engine::World& world) {
     auto* screen = canvas->AddComponent<AdScreen>();
 
     GameObject* overlay = world.CreateObject("Overlay", canvas);
-    overlay->AddComponent<RectTransform>()->Stretch();
+    auto* overlayRect = overlay->AddComponent<RectTransform>();
+    overlayRect->Stretch();
+    overlayRect->bleed = true;
     ui_style::Panel(overlay, kShade, 0);  // takes every press while an ad shows
     screen->overlay = overlay;
 

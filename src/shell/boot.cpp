@@ -20,6 +20,7 @@
 namespace tessel {
 
 void RegisterGameScenes(engine::World& world) {
+    world.screen().maxFrameAspect = kPortraitAspect;
     world.RegisterScene(SceneIndex::splash, BuildSplashScene);
     world.RegisterScene(SceneIndex::home, BuildHomeScene);
     RegisterGameplayScene(world);

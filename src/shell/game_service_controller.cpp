@@ -68,6 +68,7 @@ engine::GameObject* BuildGameService(engine::World& world, engine::GameObject* p
     bannerRect->anchorMax = {1, 0};
     bannerRect->pivot = {0.5f, 0};
     bannerRect->sizeDelta = {0, L::bannerHeight};
+    bannerRect->bleed = true;  // the bar runs under the whole window, the banner in its middle
     ui_style::Panel(banner, L::bannerColor, 0);
     Button* close = ui_style::MakeButton(world, banner, "ButtonCloseBanner", {1, 1}, L::closeOffset,
                                          L::closeSize, ui_style::kButtonRed, "");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/world.h"
+#include "shell/back_key.h"
 #include "shell/ui_style.h"
 
 namespace tessel::popup_builder {
@@ -61,6 +62,16 @@ Text* ButtonLabel(Button* button) {
     return label ? label->GetComponent<Text>() : nullptr;
 }
 
+void MakeModal(GameObject* root, Button* back) {
+    auto* canvas = root->GetComponent<Canvas>();
+    if (!canvas) canvas = root->AddComponent<Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = kModalSortingOrder;
+    auto* modal = root->GetComponent<ModalPopup>();
+    if (!modal) modal = root->AddComponent<ModalPopup>();
+    modal->backButton = back;
+}
+
 PopupParts MakePopup(World& world, GameObject* canvas, std::string name, glm::vec2 size,
                      std::string title, glm::vec4 headerColor, bool closeButton, bool animated) {
     PopupParts parts;
@@ -73,7 +84,9 @@ PopupParts MakePopup(World& world, GameObject* canvas, std::string name, glm::ve
     }
 
     GameObject* dim = world.CreateObject("Background", root);
-    dim->AddComponent<RectTransform>()->Stretch();
+    auto* dimRect = dim->AddComponent<RectTransform>();
+    dimRect->Stretch();
+    dimRect->bleed = true;
     Image* dimImage = ui_style::Panel(dim, ui_style::kDim, 0.0f);
 
     GameObject* card = ui::CreateElement(world, "Content", root, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
@@ -100,6 +113,7 @@ PopupParts MakePopup(World& world, GameObject* canvas, std::string name, glm::ve
         if (animation) parts.close->AddListener([animation] { animation->OnHide(); });
     }
 
+    MakeModal(root, parts.close);
     root->SetActive(false);
     parts.root = root;
     parts.content = card;

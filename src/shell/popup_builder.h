@@ -15,6 +15,9 @@ inline constexpr float kHeaderHeight = 140.0f;
 inline constexpr float kCloseSize = 110.0f;
 inline constexpr float kCardRadius = 48.0f;
 inline constexpr float kTitleFont = 64.0f;
+// Popups draw and take presses above every screen canvas and the banner's bar, below the busy
+// overlay and the ad layer.
+inline constexpr int kModalSortingOrder = 60;
 
 struct PopupParts {
     engine::GameObject* root = nullptr;
@@ -24,7 +27,11 @@ struct PopupParts {
     engine::Button* close = nullptr;  // null when asked for none
 };
 
-// An inactive popup named `name` (it should start with "Popup") filling `canvas`; the close
+// Makes `root` a modal popup: its own canvas at kModalSortingOrder, and a ModalPopup whose back
+// button is `back` (null: the back key leaves the popup open).
+void MakeModal(engine::GameObject* root, engine::Button* back);
+
+// An inactive modal popup named `name` (it should start with "Popup") filling `canvas`; the close
 // button, when asked for, requests the exit. Without `animated` the popup has no AnimationPopup
 // (it runs its own showing and hiding) and the close button is left for the caller to bind.
 PopupParts MakePopup(engine::World& world, engine::GameObject* canvas, std::string name,

@@ -7,7 +7,9 @@ namespace tessel::ui_style {
 void Background(engine::World& world, engine::GameObject* canvas, glm::vec4 top, glm::vec4 bottom) {
     using namespace engine;
     GameObject* back = world.CreateObject("Background", canvas);
-    back->AddComponent<RectTransform>()->Stretch();
+    auto* backRect = back->AddComponent<RectTransform>();
+    backRect->Stretch();
+    backRect->bleed = true;
     auto* img = back->AddComponent<Image>();
     img->color = bottom;
     img->raycastTarget = false;
@@ -16,6 +18,7 @@ void Background(engine::World& world, engine::GameObject* canvas, glm::vec4 top,
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
+    rt->bleed = true;
     auto* up = upper->AddComponent<Image>();
     up->color = top;
     up->raycastTarget = false;

@@ -112,7 +112,7 @@ void Audio::Close() {
 }
 
 void Audio::PlayEffect(int index) {
-    if (!open_ || !effectsEnabled_ || index < 0 || index >= static_cast<int>(effects_.size())) {
+    if (!open_ || paused_ || !effectsEnabled_ || index < 0 || index >= static_cast<int>(effects_.size())) {
         return;
     }
     Mix_Chunk* chunk = effects_[static_cast<size_t>(index)];
@@ -130,8 +130,20 @@ void Audio::PlayEffect(std::string_view name) {
 
 void Audio::PlayMusic(int /*track*/) {
     musicWanted_ = true;
-    if (!open_ || !musicEnabled_ || !music_) return;
+    if (!open_ || paused_ || !musicEnabled_ || !music_) return;
     Mix_PlayChannel(kMusicChannel, music_, -1);
+}
+
+void Audio::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (!open_) return;
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    Mix_Resume(-1);
+    if (musicWanted_ && musicEnabled_ && !MusicPlaying()) PlayMusic(0);
 }
 
 void Audio::StopMusic() {

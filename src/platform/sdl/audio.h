@@ -30,6 +30,8 @@ public:
     void PlayMusic(int track) override;
     void StopMusic() override;
     bool MusicPlaying() const override;
+    void SetPaused(bool paused) override;
+    bool paused() const { return paused_; }
 
     void SetEffectsEnabled(bool enabled) override;
     // Turning music back on resumes the loop if the game had asked for it.
@@ -54,6 +56,7 @@ private:
     bool effectsEnabled_ = true;
     bool musicEnabled_ = true;
     bool musicWanted_ = false;
+    bool paused_ = false;
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 0.6f;
     std::vector<Mix_Chunk*> effects_;

@@ -177,6 +177,15 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
     }
 }
 
+void Window::WaitForEvent(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+glm::vec4 Window::safeArea() const {
+    const glm::ivec2 size = drawableSize();
+    return {0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)};
+}
+
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
 }
