@@ -8,7 +8,6 @@
 #include "platform/pass_code.h"
 #include "play/gameplay_scene.h"
 #include "platform/ad_network.h"
-#include "progression/progression_screens.h"
 #include "services/ad_services.h"
 #include "services/rate_popup.h"
 #include "shell/game_service_controller.h"
@@ -47,7 +46,6 @@ void CreatePersistentObjects(engine::World& world, AudioOutput* audio) {
     CreateAdServices(world, AdNetworkSettingsFrom(settings.settings), settings.settings.applicationId);
     engine::GameObject* sound = world.CreateObject("SoundManager");
     sound->AddComponent<SoundManager>()->output = audio;
-    CreateProgressionScreens(world);
 }
 
 }  // namespace tessel

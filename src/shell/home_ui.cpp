@@ -31,6 +31,10 @@
 #include "play/popup_setting_controller.h"
 #include "services/ad_bridge.h"
 #include "progression/popup_quest.h"
+#include "progression/popup_rank.h"
+#include "progression/reward_amounts.h"
+#include "progression/ui_season_data.h"
+#include "progression/ui_season_scene.h"
 #include "progression/popup_quest_gift_reward.h"
 #include "progression/quest_manager.h"
 #include "services/analytics_event.h"
@@ -518,6 +522,43 @@ void HangDailyFeatures(World& world, GameObject* canvas, HomeUI* home, GameObjec
     }
 }
 
+DataModelReward ToReward(const RewardAmounts& r) {
+    return {r.coinReward, r.hammerReward, r.swapReward, r.shuffleReward,
+            r.unlimitHeartSecondsReward};
+}
+
+// The leaderboard fills its tab and the season pass opens from its button; both pay through the
+// shared grant and show what was paid in the reward display.
+void HangProgressionFeatures(World& world, GameObject* canvas, HomeUI* home,
+                             GameObject* passButton) {
+    PopupQuestGiftReward* display = home->giftReward;
+    auto grant = [](const RewardAmounts& r) {
+        ToReward(r).OnReward();
+        if (CoinImage::instance) CoinImage::instance->Refresh();
+    };
+    auto show = [display](const RewardAmounts& r, std::function<void()> onClose) {
+        display->Show(ToReward(r), std::move(onClose));
+    };
+    GameObject* rankTab = home->rectRank->gameObject();
+    if (GameObject* rank = BuildPopupRank(world, rankTab)) {
+        auto* popup = rank->GetComponent<PopupRank>();
+        popup->grantReward = grant;
+        popup->showReward = show;
+        for (const char* name : {"Title", "Note"}) {
+            if (GameObject* placeholder = rankTab->Find(name)) placeholder->SetActive(false);
+        }
+    }
+    if (GameObject* season = BuildSeasonPass(world, canvas)) {
+        auto* data = season->GetComponent<UISeasonData>();
+        data->grantReward = grant;
+        data->giftReward = show;
+        season->GetComponent<UISeasonScene>()->onHidden = [home] { home->CheckSummerPassNoti(); };
+        home->onSeasonPassTapped = [season] { season->SetActive(true); };
+    } else {
+        passButton->SetActive(false);
+    }
+}
+
 struct ShopButtons {
     GameObject* spin;
     GameObject* piggy;
@@ -688,6 +729,7 @@ void BuildHomeScene(World& world) {
 
     HangDailyFeatures(world, canvas, home, gift->gameObject(), quest->gameObject());
     HangShopFeatures(world, canvas, home, {spin->gameObject(), piggy->gameObject(), offer->gameObject()});
+    HangProgressionFeatures(world, canvas, home, pass->gameObject());
     // The reward display lies over every popup that pays through it.
     OnTop(home->giftReward->gameObject());
 
