@@ -220,17 +220,17 @@ TEST_F(MapBuildingFlow, OnceTheLastBuildingStandsAwardsAreDropped) {
 
 TEST_F(MapBuildingFlow, BrowsingShowsTheOtherBuildingsAndChangesNothingStored) {
     Home(0, 0);
-    EXPECT_FALSE(Visible("Canvas/MapInfo/ButtonPrevious"));
-    EXPECT_TRUE(Visible("Canvas/MapInfo/ButtonNext"));
+    EXPECT_FALSE(Visible("Canvas/ScreenHolder/ScreenHome/MapInfo/ButtonPrevious"));
+    EXPECT_TRUE(Visible("Canvas/ScreenHolder/ScreenHome/MapInfo/ButtonNext"));
     for (int i = 1; i <= 9; ++i) {
-        Send({{"cmd", "press"}, {"path", "Canvas/MapInfo/ButtonNext"}});
+        Send({{"cmd", "press"}, {"path", "Canvas/ScreenHolder/ScreenHome/MapInfo/ButtonNext"}});
         EXPECT_EQ(Manager()->currentMap->index, i);
         EXPECT_TRUE(Manager()->currentMap->mapUpgradeController) << i;
-        EXPECT_TRUE(Visible("Canvas/MapInfo/ButtonPrevious"));
+        EXPECT_TRUE(Visible("Canvas/ScreenHolder/ScreenHome/MapInfo/ButtonPrevious"));
         Send({{"cmd", "advance"}, {"seconds", 0.35}});
         EXPECT_FLOAT_EQ(Manager()->gameObject()->localPosition().x, -100.0f * static_cast<float>(i));
     }
-    EXPECT_FALSE(Visible("Canvas/MapInfo/ButtonNext"));
+    EXPECT_FALSE(Visible("Canvas/ScreenHolder/ScreenHome/MapInfo/ButtonNext"));
     EXPECT_EQ(Manager()->textMapName->text, "Cathedral");
     EXPECT_EQ(Manager()->textMapPercentProgress->text, "0%");
     Send({{"cmd", "call"}, {"op", "MapBuildingManager.OnPreviousMap"}});

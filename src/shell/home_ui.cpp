@@ -481,6 +481,8 @@ RectTransform* SideScreen(const Builder& b, GameObject* holder, const char* name
     GameObject* screen = b.world.CreateObject(name, holder);
     auto* rt = screen->AddComponent<RectTransform>();
     rt->Stretch();
+    // Opaque, so the map row behind the home screen shows on the home tab alone.
+    ui_style::Background(b.world, screen, ui_style::kSplashTop, ui_style::kSplashBottom);
     Text* t = b.Label(screen, "Title", "SideTitle", title, ui_style::kTextLight);
     t->outlineColor = {0.0f, 0.0f, 0.0f, 0.3f};
     b.Label(screen, "Note", "SideNote", b.layout.TextOf("SideNote"), ui_style::kTextSoft,
@@ -522,6 +524,8 @@ void HangDailyFeatures(World& world, GameObject* canvas, HomeUI* home, GameObjec
     }
 }
 
+constexpr float kRankTopInset = 150.0f;
+
 DataModelReward ToReward(const RewardAmounts& r) {
     return {r.coinReward, r.hammerReward, r.swapReward, r.shuffleReward,
             r.unlimitHeartSecondsReward};
@@ -544,6 +548,8 @@ void HangProgressionFeatures(World& world, GameObject* canvas, HomeUI* home,
         auto* popup = rank->GetComponent<PopupRank>();
         popup->grantReward = grant;
         popup->showReward = show;
+        // Below the top bar's counters; the list ends above the tab bar.
+        rank->GetComponent<RectTransform>()->Stretch(0.0f, 0.0f, 0.0f, kRankTopInset);
         for (const char* name : {"Title", "Note"}) {
             if (GameObject* placeholder = rankTab->Find(name)) placeholder->SetActive(false);
         }
@@ -740,6 +746,8 @@ void BuildHomeScene(World& world) {
     // The row of buildings behind the home screen, and the upgrade screen that stands in for it
     // while awarded tiles are spent.
     BuildMapBuildings(world, canvas);
+    // The building's name, progress and browse buttons belong to the home tab and slide with it.
+    if (GameObject* info = canvas->Find("MapInfo")) info->SetParent(main, false);
 }
 
 }  // namespace tessel
