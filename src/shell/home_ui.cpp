@@ -701,6 +701,7 @@ void BuildHomeScene(World& world) {
     // The tab bar.
     GameObject* bar = b.Element(canvas, "TabBar", "TabBar");
     ui_style::Panel(bar, kTabBarColor, 0.0f);
+    bar->GetComponent<RectTransform>()->bleed = true;  // across a wide window, as the backdrop
     BuildTab(b, bar, home, 0, "TabShop", layout.TextOf("TabShop"), 0xF07A);
     BuildTab(b, bar, home, 1, "TabHome", layout.TextOf("TabHome"), 0xF015);
     BuildTab(b, bar, home, 2, "TabRank", layout.TextOf("TabRank"), 0xF091);
