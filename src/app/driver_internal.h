@@ -35,6 +35,7 @@ struct Driver::Impl {
     double clockBase = 0;
     double clockSetAt = 0;
     bool clockSet = false;
+    bool holdFrames = false;  // a replay steps the frames itself
 
     // Set by a front end that draws what the driver plays (Driver::SetRenderer).
     std::function<std::string(const std::string&)> screenshot;
@@ -65,6 +66,9 @@ struct Driver::Impl {
     static bool Bool(const Json& cmd, const char* field);
     static const Json& Array(const Json& cmd, const char* field);
     static bool Has(const Json& cmd, const char* field) { return cmd.contains(field); }
+
+    // Tells the level recorder about a command that changed the level other than by input.
+    void NoteForReplay(const Json& cmd);
 
     // Extra conditions for Settle (the board's sorting flags, for example).
     std::vector<std::function<bool()>> busyChecks;
