@@ -292,5 +292,27 @@ TEST(LevelRecordFormatTest, ABrokenRecordIsRefusedWithItsField) {
     EXPECT_FALSE(LevelRecordFromJson("not json", r, &error));
 }
 
+// The game steps frames of exactly 1/60 s, whatever the display's pace, so a replay (which steps
+// those frames) meets the same ones.
+TEST(GameRealTimeTest, StepsWholeSixtiethsWhateverTheDisplayGives) {
+    Game game(testing::InMemoryGameOptions());
+    auto frames = [&] { return game.world().time().frameCount; };
+    // A display near 60 Hz, early and late by turns: one step per picture, never none or two.
+    for (int i = 0; i < 60; ++i) {
+        game.RunRealTime(1.0 / 60.0 + (i % 2 ? 0.0015 : -0.0015));
+        ASSERT_EQ(frames(), static_cast<uint64_t>(i + 1)) << i;
+    }
+    EXPECT_FLOAT_EQ(game.world().time().deltaTime, 1.0f / 60.0f);
+    // 120 Hz: a step every second picture.
+    for (int i = 0; i < 60; ++i) game.RunRealTime(1.0 / 120.0);
+    EXPECT_EQ(frames(), 90u);
+    // 30 Hz: two per picture.
+    for (int i = 0; i < 10; ++i) game.RunRealTime(1.0 / 30.0);
+    EXPECT_EQ(frames(), 110u);
+    // A five-second stall runs a tenth of a second.
+    game.RunRealTime(5.0);
+    EXPECT_EQ(frames(), 116u);
+}
+
 }  // namespace
 }  // namespace tessel
