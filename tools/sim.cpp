@@ -188,8 +188,9 @@ int SimWorld::EffectCalls() const {
         if (!t->parent || std::find(seen.begin(), seen.end(), t->parent) != seen.end()) continue;
         seen.push_back(t->parent);
         for (const engine::GameObject* child : t->parent->children()) {
-            if (child->GetComponent<engine::ParticleEffect>())
-                n += static_cast<int>(s.PendingCount(child));
+            // The count first: most pooled effects wait for nothing, and it is the cheaper look.
+            const std::size_t pending = s.PendingCount(child);
+            if (pending && child->GetComponent<engine::ParticleEffect>()) n += static_cast<int>(pending);
         }
     }
     return n;

@@ -1,11 +1,16 @@
 #include "app/app_commands.h"
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/driver.h"
 #include "app/game.h"
 #include "economy/pack_reward.h"
+#include "app/level_recorder.h"
+#include "app/replay.h"
+#include "platform/data_dir.h"
 #include "economy/popup_daily.h"
 #include "economy/popup_spin.h"
 #include "engine/log.h"
@@ -41,6 +46,10 @@ bool ApplyCommonOptions(CommonOptions& common) {
     return true;
 }
 
+std::filesystem::path LevelRecordDir(const std::filesystem::path& dataDir) {
+    return (dataDir.empty() ? DefaultDataDir() : dataDir) / "replays";
+}
+
 namespace {
 GameOptions MakeGameOptions(const CommonOptions& common) {
     GameOptions o;
@@ -56,6 +65,7 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
     options.memoryStore = drive.memoryStore;
     // A throwaway run leaves no trace in the player's data directory.
     options.writeAnalytics = !drive.memoryStore;
+    if (!drive.memoryStore) options.recordDir = LevelRecordDir(options.dataDir);
     if (!ParseSize(drive.size, options.width, options.height)) {
         std::cerr << "tessel: --size must look like 540x960\n";
         return 2;
@@ -110,6 +120,82 @@ int RunSimCommand(const CommonOptions& common, const SimCommandOptions& sim) {
     o.assets = common.assets;
     o.commandLine = sim.commandLine;
     return sim::RunSim(o, std::cout, std::cerr);
+}
+
+int RunReplayCommand(const CommonOptions& common, const ReplayCommandOptions& options) {
+    std::ifstream in(options.file, std::ios::binary);
+    if (!in) {
+        std::cerr << "tessel replay: cannot read " << options.file << "\n";
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    LevelRecord record;
+    std::string error;
+    if (!LevelRecordFromJson(text.str(), record, &error)) {
+        std::cerr << "tessel replay: " << options.file << ": " << error << "\n";
+        return 1;
+    }
+    if (common.seed) std::cerr << "tessel replay: --seed is ignored (the recording holds the random source)\n";
+    LevelReplay replay(record, common.assets);
+    std::function<void(int)> afterFrame;
+#ifdef TESSEL_WITH_WINDOW
+    std::unique_ptr<FrontEnd> front;
+    bool shot = false;
+    if (options.render) {
+        FrontEndOptions fe;
+        fe.width = record.width;
+        fe.height = record.height;
+        fe.hidden = true;
+        fe.sound = false;
+        front = FrontEnd::Create(replay.game(), fe, &error);
+        if (!front) {
+            std::cerr << "tessel replay: cannot open a window for --render: " << error << "\n";
+            return 1;
+        }
+        const int at = options.frame >= 0 ? std::min(options.frame, record.end.frame) : record.end.frame;
+        afterFrame = [&, at](int frame) {
+            front->Render();
+            if (!options.screenshot.empty() && frame == at) {
+                std::string why;
+                if (!front->Screenshot(options.screenshot, &why))
+                    std::cerr << "tessel replay: screenshot failed: " << why << "\n";
+                else
+                    shot = true;
+            }
+            front->Present();
+        };
+    }
+#else
+    if (options.render) {
+        std::cerr << "tessel replay: this build has no window, so --render is not available\n";
+        return 2;
+    }
+#endif
+    if (!options.screenshot.empty() && !options.render) {
+        std::cerr << "tessel replay: --screenshot needs --render\n";
+        return 2;
+    }
+    const ReplayResult result = replay.Run(afterFrame);
+    if (!result.error.empty()) {
+        std::cerr << "tessel replay: " << options.file << ": " << result.error << "\n";
+        return 1;
+    }
+#ifdef TESSEL_WITH_WINDOW
+    if (!options.screenshot.empty() && !shot) {
+        std::cerr << "tessel replay: no screenshot taken (the level ended before frame "
+                  << options.frame << ")\n";
+    }
+#endif
+    std::cout << "level " << record.level << ", " << result.end.frame << " frames: goal "
+              << result.end.goal << "/" << result.end.target << ", "
+              << record.end.store.size() << " stored values checked\n";
+    if (result.same()) {
+        std::cout << "same end as recorded\n";
+        return 0;
+    }
+    for (const std::string& d : result.differences) std::cout << "differs: " << d << "\n";
+    return 1;
 }
 
 int RunValidateCommand(const CommonOptions& common, const std::vector<std::string>& files) {

@@ -58,12 +58,21 @@ int RunCli(int argc, char** argv) {
     simCmd->add_flag("--fast", sim.fast,
                      "Play on the rules core alone (no scenes or frames; the same games, much faster)");
 
+    ReplayCommandOptions replay;
+    CLI::App* replayCmd = app.add_subcommand(
+        "replay", "Play a recorded level again (from the data folder's replays/) and check it ends the same");
+    replayCmd->add_option("file", replay.file, "The level record (a .json file)")->required();
+    replayCmd->add_flag("--render", replay.render, "Draw the frames (offscreen works), for screenshots");
+    replayCmd->add_option("--screenshot", replay.screenshot, "With --render: save the picture at the end (or at --frame)");
+    replayCmd->add_option("--frame", replay.frame, "The level frame for --screenshot")->check(CLI::NonNegativeNumber);
+
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
     if (!ApplyCommonOptions(common)) return 1;
     if (*driveCmd) return RunDrive(common, drive);
     if (*validateCmd) return RunValidateCommand(common, validateFiles);
+    if (*replayCmd) return RunReplayCommand(common, replay);
     if (*simCmd) {
         sim.commandLine = "tessel";
         for (int i = 1; i < argc; ++i) sim.commandLine += std::string(" ") + argv[i];

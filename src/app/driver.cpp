@@ -7,14 +7,20 @@
 
 #include "app/driver_internal.h"
 #include "shell/back_key.h"
+#include "app/level_recorder.h"
 
 namespace tessel {
 
 Driver::Impl::Impl(Game& g) : game(g), world(g.world()) {}
 
 void Driver::Impl::Step() {
+    if (holdFrames) return;
     game.Step(kDriverFrame);
     if (afterFrame) afterFrame();
+}
+
+void Driver::Impl::NoteForReplay(const Json& cmd) {
+    if (LevelRecorder* r = game.levelRecorder()) r->NoteCommand(cmd.dump());
 }
 
 void Driver::Impl::Frames(int n) {
@@ -173,6 +179,13 @@ std::string Driver::Handle(std::string_view line) {
         answer = {{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
     }
     return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string Driver::HandleWithoutFrames(std::string_view line) {
+    impl_->holdFrames = true;
+    std::string answer = Handle(line);
+    impl_->holdFrames = false;
+    return answer;
 }
 
 int Driver::Run(std::istream& in, std::ostream& out) {

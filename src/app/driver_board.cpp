@@ -226,6 +226,7 @@ void RegisterBoardCommands(Driver::Impl& d) {
         for (const auto& s : Driver::Impl::Array(cmd, "stacks")) stacks.push_back(Colors(s, "each stack"));
         std::string error;
         if (!SetTrayStacks(stacks, &error)) throw DriverError(error);
+        d.NoteForReplay(cmd);
         d.Frames(1);
         return StateJson(d);
     });
@@ -236,6 +237,7 @@ void RegisterBoardCommands(Driver::Impl& d) {
         std::vector<int> colors = Colors(Driver::Impl::Array(cmd, "colors"), "colors");
         std::string error;
         if (!PlaceStack(&slot, colors, &error) && !error.empty()) throw DriverError(error);
+        d.NoteForReplay(cmd);
         d.Frames(1);
         return StateJson(d);
     });

@@ -85,7 +85,7 @@ void RegisterCoreCommands(Driver::Impl& d) {
         return Json{{"value", value}};
     });
 
-    d.Add("set", [](const Json& cmd) {
+    d.Add("set", [&d](const Json& cmd) {
         std::string key = Driver::Impl::String(cmd, "key");
         if (key.empty()) throw DriverError("key must not be empty");
         int kinds = cmd.contains("int") + cmd.contains("int64") + cmd.contains("float") +
@@ -105,6 +105,7 @@ void RegisterCoreCommands(Driver::Impl& d) {
         } else {
             Store().SetString(key, Driver::Impl::String(cmd, "text"));
         }
+        d.NoteForReplay(cmd);
         if (Store().LostWrites() != lostBefore) {
             throw DriverError("not saved: " + Store().Problem().value_or("the write did not reach storage"));
         }
@@ -152,6 +153,7 @@ void RegisterCoreCommands(Driver::Impl& d) {
         std::string error = engine::Operations::Call(op, args, &found);
         if (!found) throw DriverError(error);
         if (!error.empty()) throw DriverError(error);
+        d.NoteForReplay(cmd);
         d.Frames(1);
         return Json::object();
     });

@@ -35,6 +35,7 @@ struct Driver::Impl {
     double clockBase = 0;
     double clockSetAt = 0;
     bool clockSet = false;
+    bool holdFrames = false;  // a replay steps the frames itself
 
     // Set by a front end that draws what the driver plays (Driver::SetRenderer).
     std::function<std::string(const std::string&)> screenshot;
@@ -68,6 +69,8 @@ struct Driver::Impl {
 
     // Set when the player confirms quitting in the game: the run ends after that answer.
     bool quitRequested = false;
+    // Tells the level recorder about a command that changed the level other than by input.
+    void NoteForReplay(const Json& cmd);
 
     // Extra conditions for Settle (the board's sorting flags, for example).
     std::vector<std::function<bool()>> busyChecks;

@@ -38,6 +38,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     options.assets = common.assets;
     options.seed = common.seed;
     options.keepLevelInMemory = play.level && !play.saveLevel;
+    // A screenshot run is no level played.
+    if (play.screenshot.empty()) options.recordDir = LevelRecordDir(options.dataDir);
     if (!ParseSize(play.size, options.width, options.height)) {
         std::cerr << "tessel: --size must look like 540x960\n";
         return 2;
@@ -83,8 +85,12 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     int frame = 0;
     double dt = 1.0 / 60.0;
     while (front->PumpEvents()) {
-        // A long stall (a dragged window) must not fast-forward the rules.
-        game.Step(static_cast<float>(std::min(dt, 0.1)));
+        if (play.screenshot.empty()) {
+            game.RunRealTime(dt);
+        } else {
+            // A picture after N drawn frames: one step each.
+            game.Step(static_cast<float>(std::min(dt, 0.1)));
+        }
         front->Render();
         ++frame;
         if (!play.screenshot.empty() && frame >= play.frames) {

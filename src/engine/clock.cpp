@@ -10,13 +10,25 @@ std::function<double()>& Source() {
     static std::function<double()> source;
     return source;
 }
-}  // namespace
 
-double WallClock::NowSeconds() {
+std::function<double(double)>& Filter() {
+    static std::function<double(double)> filter;
+    return filter;
+}
+
+double RawNow() {
     if (Source()) return Source()();
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
+}  // namespace
+
+double WallClock::NowSeconds() {
+    const double raw = RawNow();
+    return Filter() ? Filter()(raw) : raw;
+}
+
+void WallClock::SetFilter(std::function<double(double)> filter) { Filter() = std::move(filter); }
 
 std::tm WallClock::LocalNow() {
     std::time_t t = static_cast<std::time_t>(std::floor(NowSeconds()));

@@ -22,6 +22,7 @@ namespace engine {
 
 class World;
 class GameObject;
+class Graphic;
 
 class Behaviour {
 public:
@@ -47,6 +48,9 @@ public:
     virtual void OnMouseDown() {}
     virtual void OnMouseDrag() {}
     virtual void OnMouseUp() {}
+    // The UI's hit test asks every component of every element; a virtual call answers what a
+    // dynamic_cast would, at a fraction of the cost.
+    virtual Graphic* AsGraphic() { return nullptr; }
 
     // Named timed calls owned by this component; cancelled when it is destroyed.
     void Invoke(std::string_view name, float delay, std::function<void()> fn, bool unscaled = false);

@@ -36,6 +36,18 @@ public:
     // Uniform float in [0, 1], both ends included.
     float Value();
 
+    // The whole generator, so a recorded level can start again from the same point.
+    struct State {
+        uint64_t state = 0;
+        uint64_t inc = 0;
+        bool operator==(const State&) const = default;
+    };
+    State GetState() const { return {state_, inc_}; }
+    void SetState(State s) {
+        state_ = s.state;
+        inc_ = s.inc;
+    }
+
     // The process-wide source used by the rules and the shared utilities.
     static Random& Global();
 

@@ -121,3 +121,13 @@ TEST(Random, SkipRangeAdvancesLikeRange) {
         EXPECT_EQ(drawn.NextU32(), skipped.NextU32()) << span[0] << ".." << span[1];
     }
 }
+
+// A generator put back where another stood draws what that one draws from there on.
+TEST(Random, StateCarriesTheStreamOver) {
+    engine::Random a(99);
+    for (int i = 0; i < 17; ++i) a.NextU32();
+    engine::Random b(5);
+    b.SetState(a.GetState());
+    EXPECT_EQ(b.GetState(), a.GetState());
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000)) << i;
+}

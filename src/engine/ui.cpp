@@ -206,7 +206,7 @@ Graphic* HitTest(World& world, glm::vec2 screen) {
     Graphic* top = nullptr;
     Walk(world, [&](GameObject* o, int) {
         for (auto& comp : o->components()) {
-            auto* g = dynamic_cast<Graphic*>(comp.get());
+            Graphic* g = comp->AsGraphic();
             if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
             auto* rt = g->rectTransform();
             if (!rt || !rt->ScreenRect().Contains(screen)) continue;

@@ -83,6 +83,7 @@ class Graphic : public Behaviour {
 public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
+    Graphic* AsGraphic() override { return this; }
     // Colour alpha times every canvas group above.
     float EffectiveAlpha() const;
     RectTransform* rectTransform() const;

@@ -261,6 +261,7 @@ void World::LoadSceneNow(int index) {
         Debug::LogError("no scene with index " + std::to_string(index));
         return;
     }
+    if (taps_.sceneLoad) taps_.sceneLoad(index);
     UnloadScene();
     activeScene_ = index;
     ++sceneLoads_;
@@ -334,10 +335,12 @@ void World::RunStarts() {
 void World::ProcessInput() {
     input_.typedThisFrame_ = std::move(input_.text_);
     input_.text_.clear();
+    if (taps_.text && !input_.typedThisFrame_.empty()) taps_.text(input_.typedThisFrame_);
     pressedThisFrame_ = false;
     auto events = std::move(input_.queue_);
     input_.queue_.clear();
     for (const auto& e : events) {
+        if (taps_.pointer) taps_.pointer(e);
         input_.position_ = e.position;
         switch (e.type) {
             case PointerEvent::Type::Down: {

@@ -131,6 +131,15 @@ public:
     using UiPointerHandler = std::function<bool(const PointerEvent&)>;
     void SetUiPointerHandler(UiPointerHandler handler) { uiPointer_ = std::move(handler); }
 
+    // Listeners for a recorder of played levels: every pointer event and typed text as the frame
+    // handles it, and every scene load as it begins (before the old scene goes).
+    struct Taps {
+        std::function<void(const PointerEvent&)> pointer;
+        std::function<void(const std::string&)> text;
+        std::function<void(int index)> sceneLoad;
+    };
+    void SetTaps(Taps taps) { taps_ = std::move(taps); }
+
     // True when nothing timed is waiting: no tween, no delayed call, no routine, no queued action,
     // no scene load and no destruction waiting for the end of a frame.
     bool Idle() const;
@@ -189,6 +198,7 @@ private:
     bool pressConsumedByUi_ = false;
     bool pressedThisFrame_ = false;
     UiPointerHandler uiPointer_;
+    Taps taps_;
     bool stepping_ = false;
 };
 

@@ -126,6 +126,37 @@ TEST_F(Scenes, LoadSceneNowFromAnUpdateIsSafe) {
     EXPECT_EQ(journal.Count("Scene1:Update"), 2);
 }
 
+// A recorder hears each input event in the frame that handles it, and each scene load while the
+// old scene is still there to look at.
+TEST_F(Scenes, TapsHearInputInItsFrameAndLoadsBeforeTheOldSceneGoes) {
+    world.LoadSceneNow(0);
+    std::vector<std::string> heard;
+    World::Taps taps;
+    taps.pointer = [&](const PointerEvent& e) {
+        heard.push_back(std::to_string(world.time().frameCount) + ":" +
+                        std::to_string(static_cast<int>(e.type)) + "@" +
+                        std::to_string(static_cast<int>(e.position.x)));
+    };
+    taps.text = [&](const std::string& t) { heard.push_back(std::to_string(world.time().frameCount) + ":" + t); };
+    taps.sceneLoad = [&](int index) {
+        heard.push_back("load " + std::to_string(index) + (world.FindObject("Scene0") ? " over Scene0" : ""));
+    };
+    world.SetTaps(taps);
+    world.Step(kFrame);
+    world.input().Push({PointerEvent::Type::Down, {5, 5}});
+    world.input().Push({PointerEvent::Type::Up, {7, 5}});
+    world.input().PushText("ab");
+    world.Step(kFrame);
+    world.LoadScene(1);
+    world.Step(kFrame);
+    const std::vector<std::string> expected{"2:ab", "2:0@5", "2:2@7", "load 1 over Scene0"};
+    EXPECT_EQ(heard, expected);
+    world.SetTaps({});
+    world.input().Push({PointerEvent::Type::Down, {5, 5}});
+    world.Step(kFrame);
+    EXPECT_EQ(heard.size(), expected.size());
+}
+
 TEST(Templates, InstantiateBuildsUnderAParentInOneConstruction) {
     Journal journal;
     World world;
