@@ -20,6 +20,7 @@ namespace {
 constexpr float kLookDuration = 0.2f;
 constexpr float kHighlightHeight = 0.35f;
 constexpr float kHighlightScale = 1.05f;
+constexpr float kRingPopFrom = 0.8f;
 
 bool FreeSlotFlag() {
     return MapController::instance && MapController::instance->hasLess3EmptyBottomCell;
@@ -80,6 +81,10 @@ void BottomCell::SetPlateMaterial(const engine::MaterialPtr& material) {
 void BottomCell::ShowNormalLook() {
     highlighted_ = false;
     if (auto* spawner = NextCellSpawner::instance) SetPlateMaterial(spawner->matBottomCell);
+    if (goTargetRing) {
+        world().tweens().KillTarget(goTargetRing);
+        goTargetRing->SetActive(false);
+    }
     if (!cellView) return;
     auto& tweens = world().tweens();
     tweens.KillTarget(cellView);
@@ -92,6 +97,11 @@ void BottomCell::ShowHighlightedLook() {
     if (highlighted_) return;
     highlighted_ = true;
     if (auto* spawner = NextCellSpawner::instance) SetPlateMaterial(spawner->matBottomCellSelected);
+    if (goTargetRing) {
+        goTargetRing->SetActive(true);
+        goTargetRing->SetLocalScale(kRingPopFrom);
+        engine::DOScale(goTargetRing, 1.0f, kLookDuration).SetEase(engine::Ease::OutBack);
+    }
     if (!cellView) return;
     world().tweens().KillTarget(cellView);
     engine::DOLocalMoveY(cellView, kHighlightHeight, kLookDuration).SetEase(engine::Ease::OutBack);

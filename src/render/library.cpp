@@ -30,13 +30,17 @@ const Mesh* MeshLibrary::Find(std::string_view name) const {
 }
 
 bool SpriteLibrary::Init() {
-    if (!symbols_.Create(MakeSymbolAtlas()) || !glow_.Create(MakeGlowImage(64))) return false;
+    if (!symbols_.Create(MakeSymbolAtlas()) || !glow_.Create(MakeGlowImage(64)) ||
+        !targetRing_.Create(MakeHexRingImage(128))) {
+        return false;
+    }
     for (int i = 0; i < kTileSymbolCount; ++i) {
         const Sprite s{&symbols_, SymbolAtlasRect(i)};
         Add("symbol_" + std::string(TileSymbolName(static_cast<TileSymbol>(i))), s);
         Add("symbol_" + std::to_string(i), s);
     }
     Add("glow", {&glow_, {0.0f, 0.0f, 1.0f, 1.0f}});
+    Add("target_ring", {&targetRing_, {0.0f, 0.0f, 1.0f, 1.0f}});
     return true;
 }
 

@@ -48,6 +48,7 @@ public:
 private:
     Texture symbols_;
     Texture glow_;
+    Texture targetRing_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> owned_;
     std::map<std::string, Sprite, std::less<>> sprites_;
 };

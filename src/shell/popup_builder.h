@@ -53,6 +53,14 @@ engine::Image* AddPanel(engine::World& world, engine::GameObject* parent, std::s
 engine::Button* IconButton(engine::World& world, engine::GameObject* parent, std::string name,
                            glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color,
                            unsigned icon, std::string label, float fontSize = 60.0f);
+// The coin picture (rim, face and stamp), `size` across; its root is returned.
+engine::GameObject* AddCoin(engine::World& world, engine::GameObject* parent, std::string name,
+                            glm::vec2 anchor, glm::vec2 position, float size);
+// A button that buys something with coins: what it buys on the left ("Label", after an optional
+// glyph), and a darker chip on the right with the coin picture and the price ("TextPrice").
+engine::Button* PriceButton(engine::World& world, engine::GameObject* parent, std::string name,
+                            glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color,
+                            unsigned icon, std::string label, int price, float fontSize = 60.0f);
 // The label text of a button made by IconButton.
 engine::Text* ButtonLabel(engine::Button* button);
 

@@ -26,7 +26,8 @@ public:
 
     void PlayEffect(int index) override;
     void PlayEffect(std::string_view name);
-    // There is one music loop; every track index plays it, from the start.
+    // Plays track `track` (0 for one out of range) from the start; each loop is built the first
+    // time it is asked for, so start-up pays for none that music-off players never hear.
     void PlayMusic(int track) override;
     void StopMusic() override;
     bool MusicPlaying() const override;
@@ -60,7 +61,8 @@ private:
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 0.6f;
     std::vector<Mix_Chunk*> effects_;
-    Mix_Chunk* music_ = nullptr;
+    std::vector<Mix_Chunk*> music_;
+    int musicTrack_ = 0;
 };
 
 }  // namespace tessel::sdl
