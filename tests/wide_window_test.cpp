@@ -136,8 +136,12 @@ TEST_F(WideWindowTest, TheBackdropAndTheDimmingReachTheSidesOfTheWindow) {
     const render::Image lose = Shot("lose");
     // The popup's dimming darkens the sky beside the frame as much as inside it.
     const int y = kHeight / 3;
-    EXPECT_LT(Brightness(lose.At(40, y)) * 2, Brightness(level.At(40, y)));
-    EXPECT_LT(Brightness(lose.At(kWidth - 40, y)) * 2, Brightness(level.At(kWidth - 40, y)));
+    const auto dimmed = [&](int x) {
+        return static_cast<double>(Brightness(lose.At(x, y))) / Brightness(level.At(x, y));
+    };
+    EXPECT_LT(dimmed(40), 0.8);
+    EXPECT_NEAR(dimmed(40), dimmed(kFrameLeft + 8), 0.05);
+    EXPECT_NEAR(dimmed(kWidth - 40), dimmed(kFrameLeft + 8), 0.05);
 }
 
 TEST_F(WideWindowTest, FocusAndMinimiseSendTheGameAwayAndBack) {
