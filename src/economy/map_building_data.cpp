@@ -89,7 +89,7 @@ std::vector<std::string> Guarded(std::string_view text, std::string_view source,
     if (doc.is_discarded()) {
         // Parse again with exceptions only to learn where it broke.
         try {
-            (void)json::parse(text.begin(), text.end());
+            [[maybe_unused]] const json reparsed = json::parse(text.begin(), text.end());
         } catch (const json::parse_error& e) {
             errors.push_back(fmt::format("{}: {}", source, jr::DescribeParseError(text, e.byte)));
             return errors;

@@ -140,7 +140,9 @@ TEST_P(Shapes, TopDownRayAgainstHexagonAndBox) {
     Collider* box = Box("box", {10, 0, 0}, {2, 0.4f, 2});
     RaycastHit hit;
     EXPECT_EQ(Cast(kDown(c.x, c.z), 1000, ~0, &hit) == hex, c.hexHit) << c.x << "," << c.z;
-    if (c.hexHit) EXPECT_NEAR(hit.distance, 9.8f, 1e-4f);
+    if (c.hexHit) {
+        EXPECT_NEAR(hit.distance, 9.8f, 1e-4f);
+    }
     EXPECT_EQ(Cast(kDown(c.x + 10, c.z)) == box, c.boxHit) << c.x << "," << c.z;
 }
 

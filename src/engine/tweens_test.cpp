@@ -79,8 +79,12 @@ TEST_P(LocalJump, PeaksAtPowerAboveTheLineAtMidHopAndEndsOnTarget) {
         float above = go->localPosition().y - line.y;
         ASSERT_GE(above, -1e-4f) << "frame " << f;
         ASSERT_LE(above, c.power + 1e-4f) << "frame " << f;
-        if (f % hop == hop / 2) EXPECT_NEAR(above, c.power, 1e-3f) << "mid-hop at frame " << f;
-        if (f % hop == 0) EXPECT_NEAR(above, 0, 1e-3f) << "landing at frame " << f;
+        if (f % hop == hop / 2) {
+            EXPECT_NEAR(above, c.power, 1e-3f) << "mid-hop at frame " << f;
+        }
+        if (f % hop == 0) {
+            EXPECT_NEAR(above, 0, 1e-3f) << "landing at frame " << f;
+        }
         EXPECT_NEAR(go->localPosition().x, line.x, 1e-3f);
     }
     EXPECT_EQ(go->localPosition(), to);
