@@ -238,15 +238,16 @@ BusyHome* BuildHome() {
     d.Handle(R"({"cmd":"set","key":"keyRewardedUpgradeHexaCount","int":400})");
     d.Handle(R"({"cmd":"scene","index":1})");
     d.Handle(R"({"cmd":"advance","seconds":0.5})");
-    engine::GameObject* button = h->game->world().FindByPath("MapCanvas/UpgradeScreen/ButtonUpgrade");
+    engine::GameObject* button =
+        h->game->world().FindByPath("MapCanvas/UpgradeScreen/ButtonUpgrade");
     if (!button || !button->activeInHierarchy()) {
         h->error = "the upgrade screen did not show";
         return h.release();
     }
     const glm::vec2 at = button->GetComponent<engine::RectTransform>()->ScreenRect().center();
     const float y = static_cast<float>(h->game->world().screen().height) - at.y;
-    d.Handle("{\"cmd\":\"pointer\",\"action\":\"press\",\"x\":" + std::to_string(at.x) + ",\"y\":" +
-             std::to_string(y) + "}");
+    d.Handle("{\"cmd\":\"pointer\",\"action\":\"press\",\"x\":" + std::to_string(at.x) +
+             ",\"y\":" + std::to_string(y) + "}");
     // Long enough for a full stream of cubes in the air and a redraw or two.
     d.Handle(R"({"cmd":"advance","seconds":0.4})");
     if (CubeSpawner* spawner = h->game->world().FindObjectOfType<CubeSpawner>()) {
@@ -279,7 +280,8 @@ void BM_FrameOfTheHomeMapUpgrade(benchmark::State& state) {
     state.counters["draw_calls_ui"] = h.renderer.stats().drawCallsUi;
     state.counters["particles"] = h.renderer.stats().particles;
     int cubes = 0;
-    if (CubeSpawner* spawner = world.FindObjectOfType<CubeSpawner>()) cubes = spawner->cubesInFlight();
+    if (CubeSpawner* spawner = world.FindObjectOfType<CubeSpawner>())
+        cubes = spawner->cubesInFlight();
     state.counters["cubes"] = cubes;
 }
 BENCHMARK(BM_FrameOfTheHomeMapUpgrade)->Unit(benchmark::kMillisecond)->Iterations(300);

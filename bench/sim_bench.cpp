@@ -96,7 +96,12 @@ void BM_SimDrops(benchmark::State& state) {
     }
     CountDrops(state, drops);
 }
-BENCHMARK(BM_SimDrops)->Arg(1)->Arg(kLevel)->Arg(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimDrops)
+    ->Arg(1)
+    ->Arg(kLevel)
+    ->Arg(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same games on the rules core alone: drops per second of `tessel sim --fast`.
 void BM_SimFastDrops(benchmark::State& state) {
@@ -110,7 +115,12 @@ void BM_SimFastDrops(benchmark::State& state) {
     }
     CountDrops(state, drops);
 }
-BENCHMARK(BM_SimFastDrops)->Arg(1)->Arg(kLevel)->Arg(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimFastDrops)
+    ->Arg(1)
+    ->Arg(kLevel)
+    ->Arg(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Both speeds with the strategic bot, whose one-drop lookahead plays every legal drop out.
 void BM_SimDropsGreedy(benchmark::State& state) {

@@ -131,14 +131,16 @@ void CheckAnswer(std::string_view line, const std::string& answer) {
     if (json.is_discarded()) tessel::fuzz::Broken("the answer is not JSON", context);
     if (!json.is_object()) tessel::fuzz::Broken("the answer is not an object", context);
     auto ok = json.find("ok");
-    if (ok == json.end() || !ok->is_boolean()) tessel::fuzz::Broken("the answer has no boolean \"ok\"", context);
+    if (ok == json.end() || !ok->is_boolean())
+        tessel::fuzz::Broken("the answer has no boolean \"ok\"", context);
     if (!ok->get<bool>()) {
         auto error = json.find("error");
         if (error == json.end() || !error->is_string()) {
             tessel::fuzz::Broken("a failed answer has no \"error\" text", context);
         }
     }
-    if (answer.find('\n') != std::string::npos) tessel::fuzz::Broken("the answer spans lines", context);
+    if (answer.find('\n') != std::string::npos)
+        tessel::fuzz::Broken("the answer spans lines", context);
 }
 
 }  // namespace
@@ -156,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = input.find('\n');
         std::string_view line = input.substr(0, end);
         input = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
-        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;  // Run() skips these too
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+            continue;  // Run() skips these too
         ++lines;
         std::string sent = Bounded(line);
         std::string answer = session->driver.Handle(sent);

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.empty()) fuzz::Broken("a refused period gives no reason");
         return 0;
     }
-    if (!std::isfinite(period->startedTimestampSeconds)) fuzz::Broken("a period with a start that is no number");
+    if (!std::isfinite(period->startedTimestampSeconds))
+        fuzz::Broken("a period with a start that is no number");
     std::string written = RankListNameToJson(*period);
     auto again = ParseRankListName(written, &error);
     if (!again) fuzz::Broken("the written period does not read back", error + "\n" + written);
@@ -28,12 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const double now = 1'800'000'000.0;
     const std::string problem = RankPeriodProblem(*period, now);
-    const std::string left = RankTimeEndText(period->startedTimestampSeconds + kRankPeriodSeconds - now);
+    const std::string left =
+        RankTimeEndText(period->startedTimestampSeconds + kRankPeriodSeconds - now);
     if (problem.empty()) {
-        if (period->listNames.size() != static_cast<std::size_t>(kRankLines)) fuzz::Broken("a usable period without 50 names");
-        if (period->startedTimestampSeconds < 0) fuzz::Broken("a usable period that starts before 1970");
+        if (period->listNames.size() != static_cast<std::size_t>(kRankLines))
+            fuzz::Broken("a usable period without 50 names");
+        if (period->startedTimestampSeconds < 0)
+            fuzz::Broken("a usable period that starts before 1970");
         // A usable period ends within eight days.
-        if (left.size() > 11 && left.rfind("<color", 0) != 0) fuzz::Broken("a usable period far from its end", left);
+        if (left.size() > 11 && left.rfind("<color", 0) != 0)
+            fuzz::Broken("a usable period far from its end", left);
     }
     return 0;
 }

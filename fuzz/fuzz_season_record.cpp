@@ -8,8 +8,8 @@
 
 #include "data/local_date_time.h"
 #include "data/user_data.h"
-#include "progression/season_data.h"
 #include "fuzz_check.h"
+#include "progression/season_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tessel;
@@ -19,14 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto moment = ParseIso8601(text)) {
         std::string formatted = FormatIso8601(*moment);
         auto again = ParseIso8601(formatted);
-        if (!again || !(*again == *moment)) fuzz::Broken("a formatted date-time reads differently", formatted);
+        if (!again || !(*again == *moment))
+            fuzz::Broken("a formatted date-time reads differently", formatted);
     }
 
     std::string tableError;
     if (auto table = ParseDataSeason(text, &tableError)) {
         std::string written = DataSeasonToJson(*table);
         auto again = ParseDataSeason(written, &tableError);
-        if (!again) fuzz::Broken("the written table does not read back", tableError + "\n" + written);
+        if (!again)
+            fuzz::Broken("the written table does not read back", tableError + "\n" + written);
         if (!(*again == *table)) fuzz::Broken("the written table reads as another table", written);
         for (const auto& tier : table->data) {
             SeasonItemReward(tier.free);
@@ -49,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto second = ParseSeasonMasterData(written, &error2);
     if (!second) fuzz::Broken("the written record does not read back", error2 + "\n" + written);
     if (!(*second == *first)) fuzz::Broken("the written record reads as another record", written);
-    if (SeasonMasterDataToJson(*second) != written) fuzz::Broken("writing the same record twice differs", written);
+    if (SeasonMasterDataToJson(*second) != written)
+        fuzz::Broken("writing the same record twice differs", written);
     return 0;
 }

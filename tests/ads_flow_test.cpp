@@ -53,7 +53,8 @@ protected:
     std::string LoadingTitle() {
         const Json ui = Send({{"cmd", "ui"}});
         for (const auto& e : ui["elements"]) {
-            if (e["path"] == "AdCanvas/PopupVideoLoading/LoadingPanel/Content/TxtTitle") return e["text"];
+            if (e["path"] == "AdCanvas/PopupVideoLoading/LoadingPanel/Content/TxtTitle")
+                return e["text"];
         }
         return "";  // the panel is hidden
     }

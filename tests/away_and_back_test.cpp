@@ -59,14 +59,17 @@ TEST_F(AwayTest, AwayHoldsTheScaledClockAndTheSoundAndComesBackWhereItWas) {
     const engine::Time& t = game.world().time();
     const double scaled = t.time, unscaled = t.unscaledTime;
 
-    EXPECT_TRUE(testing::SendOk(driver, {{"cmd", "focus"}, {"focused", false}})["away"].get<bool>());
+    EXPECT_TRUE(
+        testing::SendOk(driver, {{"cmd", "focus"}, {"focused", false}})["away"].get<bool>());
     EXPECT_TRUE(game.recordedAudio().paused);
     testing::SendOk(driver, {{"cmd", "advance"}, {"seconds", 2.0}});
     EXPECT_DOUBLE_EQ(t.time, scaled) << "the level's clock ran while nobody looked";
-    EXPECT_NEAR(t.unscaledTime, unscaled + 2.0, 0.02) << "real time goes on, for the timers that need it";
+    EXPECT_NEAR(t.unscaledTime, unscaled + 2.0, 0.02)
+        << "real time goes on, for the timers that need it";
     EXPECT_FLOAT_EQ(t.timeScale, 1.0f) << "the game's own time scale is not the away switch";
 
-    EXPECT_FALSE(testing::SendOk(driver, {{"cmd", "focus"}, {"focused", true}})["away"].get<bool>());
+    EXPECT_FALSE(
+        testing::SendOk(driver, {{"cmd", "focus"}, {"focused", true}})["away"].get<bool>());
     EXPECT_FALSE(game.recordedAudio().paused);
     testing::SendOk(driver, {{"cmd", "advance"}, {"seconds", 1.0}});
     EXPECT_NEAR(t.time, scaled + 1.0, 0.02);
@@ -85,7 +88,8 @@ TEST_F(AwayTest, GoingAwayWritesTheStoreIntoItsFileAtOnce) {
         EXPECT_TRUE(store);
         return store ? store->FindInt(UserData::coin.key()) : std::nullopt;
     };
-    ASSERT_NE(fileAlone("before"), std::optional<int>(4321)) << "already in the file: nothing to see";
+    ASSERT_NE(fileAlone("before"), std::optional<int>(4321))
+        << "already in the file: nothing to see";
     game.SetAway(true);
     EXPECT_EQ(fileAlone("after"), std::optional<int>(4321));
 }
@@ -127,7 +131,9 @@ protected:
     }
 
     Json Send(const Json& cmd) { return testing::SendOk(driver_, cmd); }
-    std::string Back() { return Send({{"cmd", "key"}, {"key", "back"}})["result"].get<std::string>(); }
+    std::string Back() {
+        return Send({{"cmd", "key"}, {"key", "back"}})["result"].get<std::string>();
+    }
     // The open popups, after their animations; the video-loading holder stays up empty and
     // is left out.
     Json Popups() {

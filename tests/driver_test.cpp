@@ -71,8 +71,11 @@ TEST_F(DriverTest, ARawFingerDragsATrayStackOntoTheSlotUnderIt) {
         Send(Json{{"cmd", "pointer"}, {"action", "press"}, {"x", x0}, {"y", y0}}.dump());
         for (int i = 1; i <= 8; ++i) {
             const double t = i / 8.0;
-            Send(Json{{"cmd", "pointer"}, {"action", "drag"}, {"x", x0 + (x1 - x0) * t},
-                      {"y", y0 + (y1 - y0) * t}}.dump());
+            Send(Json{{"cmd", "pointer"},
+                      {"action", "drag"},
+                      {"x", x0 + (x1 - x0) * t},
+                      {"y", y0 + (y1 - y0) * t}}
+                     .dump());
         }
         Send(Json{{"cmd", "pointer"}, {"action", "release"}, {"x", x1}, {"y", y1}}.dump());
         Send(R"({"cmd":"settle"})");
@@ -240,7 +243,8 @@ TEST_F(DriverTest, PressClicksAVisibleButtonByPath) {
     }
     ASSERT_TRUE(found);
     Send(R"({"cmd":"events"})");
-    EXPECT_TRUE(Send(R"({"cmd":"press","path":"Canvas/ScreenHolder/ScreenHome/ButtonPlay"})")["ok"].get<bool>());
+    EXPECT_TRUE(Send(R"({"cmd":"press","path":"Canvas/ScreenHolder/ScreenHome/ButtonPlay"})")["ok"]
+                    .get<bool>());
     Json events = Send(R"({"cmd":"events"})")["events"];
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0]["name"], "home_play_tapped");

@@ -223,7 +223,8 @@ TEST_F(EconomyFlowTest, AFullPiggyBankPaysThreeHundredAndOneShortIsLocked) {
 }
 
 TEST_F(EconomyFlowTest, TheRemoveAdsPopupFromTheBannerRemovesAdsAndCloses) {
-    engine::GameObject* noAds = game.world().FindByPath("Canvas/ScreenHolder/ScreenHome/ButtonNoAds");
+    engine::GameObject* noAds =
+        game.world().FindByPath("Canvas/ScreenHolder/ScreenHome/ButtonNoAds");
     ASSERT_NE(noAds, nullptr);
     ASSERT_TRUE(noAds->activeSelf());
     ADBridge::instance->ShowBanner();

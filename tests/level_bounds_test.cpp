@@ -70,7 +70,8 @@ protected:
 };
 
 TEST_F(LevelBoundsTest, TheGoodLevelPassesAndStarts) {
-    EXPECT_EQ(Validate(), std::vector<std::string>{"60 levels, 1 difficulty table, 2 layouts, settings: ok"});
+    EXPECT_EQ(Validate(),
+              std::vector<std::string>{"60 levels, 1 difficulty table, 2 layouts, settings: ok"});
     testing::GameplayHarness::Options options;
     options.assetsRoot = root_.string();
     testing::GameplayHarness h(std::nullopt, options);
@@ -101,7 +102,8 @@ TEST_F(LevelBoundsTest, FieldsBeyondABoardAreRefusedByValidateAndByTheLevelStart
          "LevelData.Cells[3].Types: 100000 colours, more than the 64 a level may hold"},
         {[&](json& j) {
              json cells = json::array();
-             for (int r = 0; r < 20000; ++r) cells.push_back({{"Row", r}, {"Col", 0}, {"State", 0}});
+             for (int r = 0; r < 20000; ++r)
+                 cells.push_back({{"Row", r}, {"Col", 0}, {"State", 0}});
              j["LevelData"]["Cells"] = cells;
              j.erase("Obstacles");
          },
@@ -110,7 +112,9 @@ TEST_F(LevelBoundsTest, FieldsBeyondABoardAreRefusedByValidateAndByTheLevelStart
          "LevelData.Pieces[0].Types: 65 colours, more than the 64 a level may hold"},
         {[&](json& j) { j["Goals"][0]["Target"] = -5; },
          "Goals[0].Target: -5 leaves nothing to clear"},
-        {[&](json& j) { j["Goals"][0] = {{"Type", 4}, {"Target", -5}}; },
+        {[&](json& j) {
+             j["Goals"][0] = {{"Type", 4}, {"Target", -5}};
+         },
          "Goals[0].Target: -5 leaves nothing to clear"},
         {[&](json& j) { j["Goals"][0]["Target"] = 1000001; },
          "Goals[0].Target: 1000001 is outside 1..1000000"},

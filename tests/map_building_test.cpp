@@ -29,7 +29,9 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class MapBuildingFlow : public ::testing::Test {
 protected:
-    MapBuildingFlow() : game_(testing::InMemoryGameOptions()), driver_(game_) { game_.Boot(SceneIndex::home); }
+    MapBuildingFlow() : game_(testing::InMemoryGameOptions()), driver_(game_) {
+        game_.Boot(SceneIndex::home);
+    }
     ~MapBuildingFlow() override { engine::WallClock::Reset(); }
 
     Json Send(const Json& cmd) { return testing::SendOk(driver_, cmd); }
@@ -111,7 +113,8 @@ TEST_F(MapBuildingFlow, AwardsAreSpentAtTheirPaceWithARedrawEveryThirdStep) {
     struct Case {
         int award, step, steps, redraws;
     };
-    for (const Case c : {Case{150, 2, 75, 25}, Case{5, 2, 3, 1}, Case{250, 5, 50, 16}, Case{400, 8, 50, 16}}) {
+    for (const Case c :
+         {Case{150, 2, 75, 25}, Case{5, 2, 3, 1}, Case{250, 5, 50, 16}, Case{400, 8, 50, 16}}) {
         SCOPED_TRACE(c.award);
         Home(kLighthouse, c.award);
         ASSERT_TRUE(Visible(kButton));
@@ -165,7 +168,8 @@ TEST_F(MapBuildingFlow, AnAwardCrossingABuildingsEndFinishesItAndGoesOnAtTheNext
     ASSERT_EQ(Manager()->currentMap->index, 0);
     const Json at = ButtonPoint();
     Finger("press", at);
-    for (int i = 0; i < 60 && Get("keyFilledHexaCount") == 100; ++i) Send({{"cmd", "advance"}, {"seconds", kFrame}});
+    for (int i = 0; i < 60 && Get("keyFilledHexaCount") == 100; ++i)
+        Send({{"cmd", "advance"}, {"seconds", kFrame}});
     // The crossing step is committed at once, and the button hides for the celebration.
     EXPECT_EQ(Get("keyFilledHexaCount"), 106);
     EXPECT_EQ(Get("keyRewardedUpgradeHexaCount"), 14);
@@ -228,7 +232,8 @@ TEST_F(MapBuildingFlow, BrowsingShowsTheOtherBuildingsAndChangesNothingStored) {
         EXPECT_TRUE(Manager()->currentMap->mapUpgradeController) << i;
         EXPECT_TRUE(Visible("Canvas/ScreenHolder/ScreenHome/MapInfo/ButtonPrevious"));
         Send({{"cmd", "advance"}, {"seconds", 0.35}});
-        EXPECT_FLOAT_EQ(Manager()->gameObject()->localPosition().x, -100.0f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(Manager()->gameObject()->localPosition().x,
+                        -100.0f * static_cast<float>(i));
     }
     EXPECT_FALSE(Visible("Canvas/ScreenHolder/ScreenHome/MapInfo/ButtonNext"));
     EXPECT_EQ(Manager()->textMapName->text, "Cathedral");
@@ -246,11 +251,13 @@ TEST_F(MapBuildingFlow, ProgressReadsFromZeroAndNeverAboveAHundred) {
         const char* text;
         float fill;
     };
-    for (const Case c : {Case{kLighthouse, 0, "0%", 0.0f}, Case{kLighthouse + 350, 0, "50%", 0.5f},
-                         Case{kLighthouse + 699, 0, "99%", 699.0f / 700.0f}, Case{kLighthouse, 1, "100%", 1.0f}}) {
+    for (const Case c :
+         {Case{kLighthouse, 0, "0%", 0.0f}, Case{kLighthouse + 350, 0, "50%", 0.5f},
+          Case{kLighthouse + 699, 0, "99%", 699.0f / 700.0f}, Case{kLighthouse, 1, "100%", 1.0f}}) {
         SCOPED_TRACE(c.filled);
         Home(c.filled, 0);
-        for (int i = 0; i < c.browseBack; ++i) Send({{"cmd", "call"}, {"op", "MapBuildingManager.OnPreviousMap"}});
+        for (int i = 0; i < c.browseBack; ++i)
+            Send({{"cmd", "call"}, {"op", "MapBuildingManager.OnPreviousMap"}});
         EXPECT_EQ(Manager()->textMapPercentProgress->text, c.text);
         EXPECT_FLOAT_EQ(Manager()->imageMapProgress->fillAmount, c.fill);
     }

@@ -32,7 +32,9 @@ struct WindowCase {
     glm::vec4 frame;     // where the game must lay out
 };
 
-std::ostream& operator<<(std::ostream& os, const WindowCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const WindowCase& c) {
+    return os << c.name;
+}
 
 class PortraitFrame : public ::testing::TestWithParam<WindowCase> {
 protected:
@@ -77,7 +79,8 @@ protected:
     void ExpectEverythingInTheFrame(const char* what) {
         engine::ui::Walk(game_.world(), [&](engine::GameObject* o, int) {
             auto* rt = o->GetComponent<engine::RectTransform>();
-            if (!rt || rt->bleed || o->GetComponent<engine::Canvas>() || !o->activeInHierarchy()) return;
+            if (!rt || rt->bleed || o->GetComponent<engine::Canvas>() || !o->activeInHierarchy())
+                return;
             EXPECT_TRUE(Inside(rt->ScreenRect(), Frame()))
                 << what << ": " << o->Path() << " at " << Show(rt->ScreenRect()) << " outside "
                 << Show(Frame());
@@ -121,7 +124,8 @@ TEST_P(PortraitFrame, TheLevelsBarsAndBoardLieInTheFrameClearOfEachOther) {
         const int height = GetParam().height;
         for (const auto& slot : state["board"]) {
             // Driver points are window pixels with y growing downward.
-            const glm::vec2 at{slot["screen"][0].get<float>(), height - slot["screen"][1].get<float>()};
+            const glm::vec2 at{slot["screen"][0].get<float>(),
+                               height - slot["screen"][1].get<float>()};
             EXPECT_TRUE(Frame().Contains(at)) << "slot " << slot["row"] << "," << slot["col"];
         }
         Send({{"cmd", "scene"}, {"index", SceneIndex::home}});
@@ -136,8 +140,10 @@ TEST_P(PortraitFrame, TheLosePopupIsWhollyOnScreenAboveTheBannerAndDrawnOverIt) 
     const engine::Rect header = Rect("Canvas/PopupLose/Content/Header")->ScreenRect();
     EXPECT_TRUE(Inside(header, Frame())) << "header " << Show(header);
     const float banner = BannerTop();
-    for (const char* button : {"ButtonReviveAd", "ButtonReviveCoin", "ButtonTryAgain", "ButtonLostIt"}) {
-        const engine::Rect r = Rect(std::string("Canvas/PopupLose/Content/") + button)->ScreenRect();
+    for (const char* button :
+         {"ButtonReviveAd", "ButtonReviveCoin", "ButtonTryAgain", "ButtonLostIt"}) {
+        const engine::Rect r =
+            Rect(std::string("Canvas/PopupLose/Content/") + button)->ScreenRect();
         EXPECT_TRUE(Inside(r, Frame())) << button << " " << Show(r);
         EXPECT_GT(r.min.y, banner) << button << " lies under the banner";
     }
@@ -175,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"Wide1920x1080", 1920, 1080, {}, {656, 0, 608, 1080}},
                       WindowCase{"Square900x900", 900, 900, {}, {197, 0, 506, 900}},
                       WindowCase{"Tall540x1200", 540, 1200, {}, {0, 0, 540, 1200}},
-                      WindowCase{"TallWithCutOut", 540, 1200, {0, 50, 540, 1090}, {0, 50, 540, 1090}}),
+                      WindowCase{
+                          "TallWithCutOut", 540, 1200, {0, 50, 540, 1090}, {0, 50, 540, 1090}}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -37,7 +37,9 @@ int Distance(const uint8_t* a, const uint8_t* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-int Brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
+int Brightness(const uint8_t* p) {
+    return p[0] + p[1] + p[2];
+}
 
 class WideWindowTest : public ::testing::Test {
 protected:
@@ -165,7 +167,8 @@ TEST_F(WideWindowTest, EscapeOnHomeAsksToQuitAndQuitEndsTheWindowsLoop) {
     EXPECT_FALSE(Shown("QuitCanvas/PopupQuit")) << "a second Escape stays";
     EXPECT_TRUE(Key(SDLK_ESCAPE));
     ASSERT_TRUE(Shown("QuitCanvas/PopupQuit"));
-    game_->world().FindByPath("QuitCanvas/PopupQuit/Content/ButtonQuit")
+    game_->world()
+        .FindByPath("QuitCanvas/PopupQuit/Content/ButtonQuit")
         ->GetComponent<engine::Button>()
         ->Click();
     EXPECT_FALSE(front_->PumpEvents()) << "the window's loop goes on after Quit";

@@ -81,8 +81,8 @@ Drop GreedyBot::Choose(const BotView& view, engine::Random& rng) {
         }
         for (int slot : free) {
             scratch_ = board;
-            rules::DropOutcome outcome = rules::ResolveDrop(
-                scratch_, slot, view.tray[static_cast<std::size_t>(t)], landing);
+            rules::DropOutcome outcome =
+                rules::ResolveDrop(scratch_, slot, view.tray[static_cast<std::size_t>(t)], landing);
             double score = Evaluate(scratch_, outcome, rest);
             if (score > bestScore) {
                 bestScore = score;

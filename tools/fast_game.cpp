@@ -36,8 +36,7 @@ Content& ContentOf(const std::filesystem::path& root) {
     return cache[root];
 }
 
-bool FastGame::Start(int level, uint64_t seed, std::string* error,
-                     const SimWorld::Preset& preset) {
+bool FastGame::Start(int level, uint64_t seed, std::string* error, const SimWorld::Preset& preset) {
     const std::filesystem::path root = AssetsRoot(options_.assets);
     Content& content = ContentOf(root);
     auto readAssets = [&root](auto&& use) {
@@ -72,7 +71,8 @@ bool FastGame::Start(int level, uint64_t seed, std::string* error,
                         readError.empty() ? "the difficulty table could not be read" : readError;
                 } else {
                     content.difficulty = ParseDifficultSpawnData(text);
-                    if (!content.difficulty->data) content.difficultyError = content.difficulty->error;
+                    if (!content.difficulty->data)
+                        content.difficultyError = content.difficulty->error;
                 }
             });
         }
@@ -155,7 +155,8 @@ bool FastGame::Drop(int tray, int slot) {
 std::vector<std::string> FastGame::CheckRestInvariants() const {
     std::vector<std::string> broken;
     if (board_.goalCurrent > board_.goalTarget) broken.push_back("goal count beyond its target");
-    if (!ended_ && !rules::HasRoom(board_)) broken.push_back("the board rests full but the level goes on");
+    if (!ended_ && !rules::HasRoom(board_))
+        broken.push_back("the board rests full but the level goes on");
     if (!ended_ && tray_.empty()) broken.push_back("the tray is empty");
     return broken;
 }

@@ -140,7 +140,8 @@ bool SimWorld::Start(int level, uint64_t seed, std::string* error, const Preset&
     slotCount_ = static_cast<int>(Board()->bottomCells.size());
     // Chain locks only ever open; finding them walks the scene, so it is done once.
     lockCosts_.clear();
-    for (const rules::Slot& s : SnapshotBoard(*Board(), true).slots) lockCosts_.push_back(s.lockCost);
+    for (const rules::Slot& s : SnapshotBoard(*Board(), true).slots)
+        lockCosts_.push_back(s.lockCost);
     return true;
 }
 
@@ -190,7 +191,8 @@ int SimWorld::EffectCalls() const {
         for (const engine::GameObject* child : t->parent->children()) {
             // The count first: most pooled effects wait for nothing, and it is the cheaper look.
             const std::size_t pending = s.PendingCount(child);
-            if (pending && child->GetComponent<engine::ParticleEffect>()) n += static_cast<int>(pending);
+            if (pending && child->GetComponent<engine::ParticleEffect>())
+                n += static_cast<int>(pending);
         }
     }
     return n;
@@ -266,8 +268,7 @@ void SimWorld::JumpToNextDue(double deadline) {
         while (frames < quiet) {
             engine::Time next = t;
             next.Advance(kFrame);
-            if (next.time >= dueScaled || next.unscaledTime >= dueUnscaled ||
-                next.time >= deadline)
+            if (next.time >= dueScaled || next.unscaledTime >= dueUnscaled || next.time >= deadline)
                 break;
             t = next;
             ++frames;
@@ -513,9 +514,9 @@ GameResult PlayWith(G& game, const GameSpec& spec, std::vector<DropRecord>* reco
         rules::DropOutcome expected;
         if (spec.checkInvariants) {
             predicted = board;
-            expected = rules::ResolveDrop(predicted, d.slot,
-                                          view.tray[static_cast<std::size_t>(d.tray)],
-                                          rules::LatestStartTime(board) + 1.0f);
+            expected =
+                rules::ResolveDrop(predicted, d.slot, view.tray[static_cast<std::size_t>(d.tray)],
+                                   rules::LatestStartTime(board) + 1.0f);
         }
         const int turn = game.spawnedTurn();
         if (!game.Drop(d.tray, d.slot)) {
@@ -567,8 +568,8 @@ GameResult PlayWith(G& game, const GameSpec& spec, std::vector<DropRecord>* reco
         game.Snapshot(end);
         for (int i = 0; i < end.size(); ++i) {
             if (end.slots[i].IsFree() && !board.slots[i].locked) {
-                violation(fmt::format("the level was lost with slot ({},{}) free",
-                                      end.slots[i].row, end.slots[i].col));
+                violation(fmt::format("the level was lost with slot ({},{}) free", end.slots[i].row,
+                                      end.slots[i].col));
             }
         }
     }

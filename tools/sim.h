@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "board/level_data.h"
 #include "board/board_rules.h"
 #include "board/board_state.h"
+#include "board/level_data.h"
 #include "bots.h"
 #include "supply/difficulty_data.h"
 
@@ -88,7 +88,7 @@ public:
     std::string StateText() const;
 
     engine::World& world();
-    uint64_t steps() const { return steps_; }            // World::Step calls
+    uint64_t steps() const { return steps_; }  // World::Step calls
     uint64_t frames() const;
     uint64_t skippedFrames() const { return skipped_; }  // frames jumped over
     const RecordingAudioOutput& audio() const;
@@ -152,7 +152,7 @@ struct GameSpec {
     int maxDrops = 3000;
     std::filesystem::path assets;
     bool skipIdle = true;
-    bool fast = false;  // on the rules core alone, without the scenes
+    bool fast = false;        // on the rules core alone, without the scenes
     SimWorld::Preset preset;  // instead of the level's asset or the authored records
 };
 

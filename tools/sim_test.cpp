@@ -189,10 +189,10 @@ TEST(FastGameTest, PlaysTheSameGamesAsTheRealGame) {
             ASSERT_EQ(b.error, "");
             const std::size_t n = std::min(real.size(), fast.size());
             for (std::size_t i = 0; i < n; ++i) {
-                ASSERT_EQ(real[i], fast[i]) << "level " << level << " bot " << bot << " drop "
-                                            << i + 1 << "\nreal: " << real[i].board << " | "
-                                            << real[i].tray_ << "\nfast: " << fast[i].board
-                                            << " | " << fast[i].tray_;
+                ASSERT_EQ(real[i], fast[i])
+                    << "level " << level << " bot " << bot << " drop " << i + 1
+                    << "\nreal: " << real[i].board << " | " << real[i].tray_
+                    << "\nfast: " << fast[i].board << " | " << fast[i].tray_;
             }
             EXPECT_EQ(real.size(), fast.size()) << "level " << level << " bot " << bot;
             EXPECT_EQ(ToString(a.outcome), std::string(ToString(b.outcome)));

@@ -7,13 +7,13 @@
 #include <ostream>
 #include <sstream>
 
+#include "economy/map_building_data.h"
 #include "platform/build_settings.h"
 #include "platform/pass_code.h"
 #include "play/level_guide.h"
+#include "progression/progression_content.h"
 #include "shell/home_ui.h"
 #include "shell/screen_layout.h"
-#include "progression/progression_content.h"
-#include "economy/map_building_data.h"
 #include "supply/difficulty_data.h"
 
 namespace tessel {
@@ -145,7 +145,8 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
     } else {
         ++layoutsRead;
         for (std::string& e :
-             ParseScreenLayout(text, guideLayout, GuideLayoutElements(), GuideLayoutTexts()).errors) {
+             ParseScreenLayout(text, guideLayout, GuideLayoutElements(), GuideLayoutTexts())
+                 .errors) {
             errors.push_back(std::move(e));
         }
     }
@@ -154,9 +155,10 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
     BuildSettingsResult settings = LoadBuildSettings(assetsRoot / kBuildSettingsFile);
     for (std::string& e : settings.errors) errors.push_back(std::move(e));
     if (settings.ok() && !IsValidPassCodeHash(settings.settings.developerPassCodeHash)) {
-        errors.push_back(fmt::format("{}: developerPassCodeHash: not a salted pass-code hash "
-                                     "(write one with scripts/hash-pass-code)",
-                                     kBuildSettingsFile));
+        errors.push_back(
+            fmt::format("{}: developerPassCodeHash: not a salted pass-code hash "
+                        "(write one with scripts/hash-pass-code)",
+                        kBuildSettingsFile));
     }
     for (std::string& e : CheckProgressionAssets(assetsRoot)) errors.push_back(std::move(e));
     // The map row and its buildings.

@@ -62,7 +62,8 @@ protected:
         fs::copy_file(shipped / "Layouts/Home.json", root_ / "Layouts/Home.json");
         fs::copy_file(shipped / "Layouts/Guide.json", root_ / "Layouts/Guide.json");
         fs::copy_file(shipped / "settings.json", root_ / "settings.json");
-        // The leaderboard and season tables are checked on their own; here they are the shipped ones.
+        // The leaderboard and season tables are checked on their own; here they are the shipped
+        // ones.
         for (const char* name : {"RandomName.json", "RankData.json", "SeasonData.json"}) {
             fs::copy_file(fs::path(TESSEL_SOURCE_DIR) / "assets" / name, root_ / name);
         }
@@ -172,7 +173,10 @@ TEST_F(ValidateTest, ContentRulesBeyondTheFormat) {
          },
          "Levels/map_4.json: LevelData.Cells: every slot starts locked, so no stack can be set "
          "down"},
-        {"guide pointing off the board", [](auto& l) { l.CellsForTutorial = {{1, 0}, {5, 0}}; },
+        {"guide pointing off the board",
+         [](auto& l) {
+             l.CellsForTutorial = {{1, 0}, {5, 0}};
+         },
          "Levels/map_4.json: CellsForTutorial[1]: row 5, col 0 is not a slot of the board"},
         {"guide pointing at a locked slot",
          [](auto& l) {
@@ -326,24 +330,32 @@ TEST_F(ValidateTest, BrokenMapContentIsNamedByFileAndField) {
     const std::vector<Case> cases = {
         {"Maps/Cottage.json", [](json& j) { j["elements"][1]["hexaPrice"] = 0; },
          "Maps/Cottage.json: elements[1].hexaPrice: must be positive"},
-        {"Maps/Cottage.json", [](json& j) { j["elements"][0]["maxPoint"] = j["elements"][0]["minPoint"]; },
+        {"Maps/Cottage.json",
+         [](json& j) { j["elements"][0]["maxPoint"] = j["elements"][0]["minPoint"]; },
          "Maps/Cottage.json: elements[0].maxPoint: must be above minPoint"},
         {"Maps/Windmill.json", [](json& j) { j["elements"][2]["meshes"][0]["mesh"] = "teapot"; },
          "Maps/Windmill.json: elements[2].meshes[0].mesh: unknown mesh \"teapot\""},
         {"Maps/Castle.json", [](json& j) { j["elements"][0]["meshes"] = json::array(); },
          "Maps/Castle.json: elements[0].meshes: an element needs at least one mesh"},
-        {"Maps/Bakery.json", [](json& j) { j["elements"][0]["hexaPrice"] = j["elements"][0]["hexaPrice"].get<int>() + 1; },
-         "MapLoaders.json: mapBuildingLoaders[1].sumHexa: 275 but the elements of Maps/Bakery.json cost 276"},
+        {"Maps/Bakery.json",
+         [](json& j) {
+             j["elements"][0]["hexaPrice"] = j["elements"][0]["hexaPrice"].get<int>() + 1;
+         },
+         "MapLoaders.json: mapBuildingLoaders[1].sumHexa: 275 but the elements of Maps/Bakery.json "
+         "cost 276"},
         {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][3]["startNode"] = 0; },
-         "MapLoaders.json: mapBuildingLoaders[3].startNode: must be 875, where the building before it ends"},
+         "MapLoaders.json: mapBuildingLoaders[3].startNode: must be 875, where the building before "
+         "it ends"},
         {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][0]["startNode"] = 5; },
-         "MapLoaders.json: mapBuildingLoaders[0].startNode: must be 0, where the building before it ends"},
+         "MapLoaders.json: mapBuildingLoaders[0].startNode: must be 0, where the building before "
+         "it ends"},
         {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][2]["index"] = 7; },
          "MapLoaders.json: mapBuildingLoaders[2].index: must be 2, its place in the row"},
         {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][4]["sumHexa"] = -3; },
          "MapLoaders.json: mapBuildingLoaders[4].sumHexa: must be positive"},
         {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][5]["name"] = "../Levels/map_1"; },
-         "MapLoaders.json: mapBuildingLoaders[5].name: must be 1 to 64 letters, digits, '_' or '-'"},
+         "MapLoaders.json: mapBuildingLoaders[5].name: must be 1 to 64 letters, digits, '_' or "
+         "'-'"},
         {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"].erase(9); },
          "MapLoaders.json: mapBuildingLoaders: expected 10 buildings, found 9"},
     };
@@ -361,8 +373,10 @@ TEST_F(ValidateTest, BrokenMapContentIsNamedByFileAndField) {
     fs::remove(root_ / "Maps" / "Museum.json");
     EXPECT_EQ(Run(), 1);
     ASSERT_FALSE(Lines().empty());
-    EXPECT_NE(Lines()[0].find("Maps/Museum.json: missing or unreadable, named by MapLoaders.json mapBuildingLoaders[7].name"),
-              std::string::npos) << Lines()[0];
+    EXPECT_NE(Lines()[0].find("Maps/Museum.json: missing or unreadable, named by MapLoaders.json "
+                              "mapBuildingLoaders[7].name"),
+              std::string::npos)
+        << Lines()[0];
 }
 
 TEST(Validate, TheShippedContentPasses) {

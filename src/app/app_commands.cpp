@@ -7,14 +7,14 @@
 
 #include "app/driver.h"
 #include "app/game.h"
-#include "economy/pack_reward.h"
 #include "app/level_recorder.h"
 #include "app/replay.h"
-#include "platform/data_dir.h"
+#include "economy/pack_reward.h"
 #include "economy/popup_daily.h"
 #include "economy/popup_spin.h"
 #include "engine/log.h"
 #include "platform/asset_paths.h"
+#include "platform/data_dir.h"
 #include "progression/quest_data_config.h"
 #include "shell/scene_index.h"
 #include "sim.h"       // tools/
@@ -28,7 +28,8 @@ namespace tessel {
 bool ParseSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
     char x = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X')) return false;
+    if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X'))
+        return false;
     if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
     width = w;
     height = h;
@@ -136,7 +137,8 @@ int RunReplayCommand(const CommonOptions& common, const ReplayCommandOptions& op
         std::cerr << "tessel replay: " << options.file << ": " << error << "\n";
         return 1;
     }
-    if (common.seed) std::cerr << "tessel replay: --seed is ignored (the recording holds the random source)\n";
+    if (common.seed)
+        std::cerr << "tessel replay: --seed is ignored (the recording holds the random source)\n";
     LevelReplay replay(record, common.assets);
     std::function<void(int)> afterFrame;
 #ifdef TESSEL_WITH_WINDOW
@@ -153,7 +155,8 @@ int RunReplayCommand(const CommonOptions& common, const ReplayCommandOptions& op
             std::cerr << "tessel replay: cannot open a window for --render: " << error << "\n";
             return 1;
         }
-        const int at = options.frame >= 0 ? std::min(options.frame, record.end.frame) : record.end.frame;
+        const int at =
+            options.frame >= 0 ? std::min(options.frame, record.end.frame) : record.end.frame;
         afterFrame = [&, at](int frame) {
             front->Render();
             if (!options.screenshot.empty() && frame == at) {
@@ -188,8 +191,8 @@ int RunReplayCommand(const CommonOptions& common, const ReplayCommandOptions& op
     }
 #endif
     std::cout << "level " << record.level << ", " << result.end.frame << " frames: goal "
-              << result.end.goal << "/" << result.end.target << ", "
-              << record.end.store.size() << " stored values checked\n";
+              << result.end.goal << "/" << result.end.target << ", " << record.end.store.size()
+              << " stored values checked\n";
     if (result.same()) {
         std::cout << "same end as recorded\n";
         return 0;
@@ -199,8 +202,10 @@ int RunReplayCommand(const CommonOptions& common, const ReplayCommandOptions& op
 }
 
 int RunValidateCommand(const CommonOptions& common, const std::vector<std::string>& files) {
-    std::filesystem::path root = common.assets.empty() ? std::filesystem::path("assets") : std::filesystem::path(common.assets);
-    if (const char* env = std::getenv("TESSEL_ASSETS"); common.assets.empty() && env && *env) root = env;
+    std::filesystem::path root = common.assets.empty() ? std::filesystem::path("assets")
+                                                       : std::filesystem::path(common.assets);
+    if (const char* env = std::getenv("TESSEL_ASSETS"); common.assets.empty() && env && *env)
+        root = env;
     int code = RunValidate(root, files, std::cout);
     // The feature tables beside the levels.
     std::vector<std::string> errors = ValidateQuestPoolFile(root);

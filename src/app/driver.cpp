@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "app/driver_internal.h"
-#include "shell/back_key.h"
 #include "app/level_recorder.h"
+#include "shell/back_key.h"
 
 namespace tessel {
 
@@ -124,7 +124,8 @@ std::string Driver::Impl::String(const Json& cmd, const char* field) {
 bool Driver::Impl::Bool(const Json& cmd, const char* field) {
     if (!cmd.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
     const Json& v = cmd[field];
-    if (!v.is_boolean()) throw DriverError(std::string("field \"") + field + "\" must be true or false");
+    if (!v.is_boolean())
+        throw DriverError(std::string("field \"") + field + "\" must be true or false");
     return v.get<bool>();
 }
 
@@ -143,7 +144,9 @@ Driver::Driver(Game& game) : impl_(std::make_unique<Impl>(game)) {
     BackKey::onQuit = [impl] { impl->quitRequested = true; };
 }
 
-Driver::~Driver() { BackKey::onQuit = nullptr; }
+Driver::~Driver() {
+    BackKey::onQuit = nullptr;
+}
 
 void Driver::SetRenderer(std::function<std::string(const std::string& path)> screenshot,
                          std::function<void()> afterFrame) {

@@ -43,7 +43,8 @@ BottomCell& Slot(MapController& board, const Json& cmd) {
     int row = Driver::Impl::Int(cmd, "row", -LevelBounds::kMaxAbsRow, LevelBounds::kMaxAbsRow);
     int col = Driver::Impl::Int(cmd, "col", -LevelBounds::kMaxAbsCol, LevelBounds::kMaxAbsCol);
     BottomCell* cell = board.FindCell(row, col);
-    if (!cell) throw DriverError("no slot at row " + std::to_string(row) + ", col " + std::to_string(col));
+    if (!cell)
+        throw DriverError("no slot at row " + std::to_string(row) + ", col " + std::to_string(col));
     return *cell;
 }
 
@@ -72,11 +73,12 @@ glm::vec3 PickPoint(HexaCellColumn& column) {
 }
 
 std::vector<int> Colors(const Json& list, const char* what) {
-    if (!list.is_array()) throw DriverError(std::string(what) + " must be an array of colour indexes");
+    if (!list.is_array())
+        throw DriverError(std::string(what) + " must be an array of colour indexes");
     std::vector<int> colors;
     for (const auto& c : list) {
-        colors.push_back(static_cast<int>(
-            Driver::Impl::Integer(c, std::string("each colour of ") + what, 0, kTileColorCount - 1)));
+        colors.push_back(static_cast<int>(Driver::Impl::Integer(
+            c, std::string("each colour of ") + what, 0, kTileColorCount - 1)));
     }
     return colors;
 }
@@ -118,7 +120,8 @@ Json StateJson(Driver::Impl& d) {
             }
         }
         if (mc.goalProcess) {
-            goal = {{"current", mc.goalProcess->currentHexa}, {"target", mc.goalProcess->goalTargetHexa}};
+            goal = {{"current", mc.goalProcess->currentHexa},
+                    {"target", mc.goalProcess->goalTargetHexa}};
         }
         UIManager* ui = mc.uiManager ? mc.uiManager : UIManager::instance;
         flags = {{"isGameEnd", ui && ui->isGameEnd},
@@ -223,7 +226,8 @@ void RegisterBoardCommands(Driver::Impl& d) {
     d.Add("setTray", [&d](const Json& cmd) {
         Board(d.world);
         std::vector<std::vector<int>> stacks;
-        for (const auto& s : Driver::Impl::Array(cmd, "stacks")) stacks.push_back(Colors(s, "each stack"));
+        for (const auto& s : Driver::Impl::Array(cmd, "stacks"))
+            stacks.push_back(Colors(s, "each stack"));
         std::string error;
         if (!SetTrayStacks(stacks, &error)) throw DriverError(error);
         d.NoteForReplay(cmd);

@@ -36,7 +36,8 @@ Json EventToJson(const AnalyticsEventData& e) {
 engine::OperationArg ToArg(const Json& v) {
     if (v.is_boolean()) return v.get<bool>();
     if (v.is_number_integer()) {
-        return static_cast<long long>(Driver::Impl::Integer(v, "an integer argument", INT64_MIN, INT64_MAX));
+        return static_cast<long long>(
+            Driver::Impl::Integer(v, "an integer argument", INT64_MIN, INT64_MAX));
     }
     if (v.is_number()) return v.get<double>();
     if (v.is_string()) return v.get<std::string>();
@@ -69,19 +70,25 @@ void RegisterCoreCommands(Driver::Impl& d) {
     });
 
     d.Add("settle", [&d](const Json& cmd) {
-        int maxSeconds =
-            cmd.contains("maxSeconds") ? Driver::Impl::Int(cmd, "maxSeconds", 1, kMaxRunSeconds) : 300;
+        int maxSeconds = cmd.contains("maxSeconds")
+                             ? Driver::Impl::Int(cmd, "maxSeconds", 1, kMaxRunSeconds)
+                             : 300;
         bool settled = d.Settle(maxSeconds * 60);
-        return Json{{"settled", settled}, {"time", d.world.time().time}, {"frame", d.world.time().frameCount}};
+        return Json{{"settled", settled},
+                    {"time", d.world.time().time},
+                    {"frame", d.world.time().frameCount}};
     });
 
     d.Add("get", [](const Json& cmd) {
         std::string key = Driver::Impl::String(cmd, "key");
         const KeyValueStore& store = Store();
         Json value = nullptr;
-        if (auto i = store.FindInt64(key)) value = *i;
-        else if (auto f = store.FindFloat(key)) value = *f;
-        else if (auto s = store.FindString(key)) value = *s;
+        if (auto i = store.FindInt64(key))
+            value = *i;
+        else if (auto f = store.FindFloat(key))
+            value = *f;
+        else if (auto s = store.FindString(key))
+            value = *s;
         return Json{{"value", value}};
     });
 
@@ -101,13 +108,15 @@ void RegisterCoreCommands(Driver::Impl& d) {
             Store().SetInt64(key, Driver::Impl::Int64(cmd, "int64", INT64_MIN, INT64_MAX));
         } else if (cmd.contains("float")) {
             const float most = std::numeric_limits<float>::max();
-            Store().SetFloat(key, static_cast<float>(Driver::Impl::Number(cmd, "float", -most, most)));
+            Store().SetFloat(key,
+                             static_cast<float>(Driver::Impl::Number(cmd, "float", -most, most)));
         } else {
             Store().SetString(key, Driver::Impl::String(cmd, "text"));
         }
         d.NoteForReplay(cmd);
         if (Store().LostWrites() != lostBefore) {
-            throw DriverError("not saved: " + Store().Problem().value_or("the write did not reach storage"));
+            throw DriverError("not saved: " +
+                              Store().Problem().value_or("the write did not reach storage"));
         }
         return Json::object();
     });
@@ -115,7 +124,8 @@ void RegisterCoreCommands(Driver::Impl& d) {
     d.Add("events", [&d](const Json&) {
         Json list = Json::array();
         const auto& events = d.game.recordedEvents().events();
-        for (std::size_t i = d.eventsRead; i < events.size(); ++i) list.push_back(EventToJson(events[i]));
+        for (std::size_t i = d.eventsRead; i < events.size(); ++i)
+            list.push_back(EventToJson(events[i]));
         d.eventsRead = events.size();
         return Json{{"events", list}};
     });
@@ -139,7 +149,8 @@ void RegisterCoreCommands(Driver::Impl& d) {
         engine::World* w = &d.world;
         double base = unix, at = d.clockSetAt;
         // The wall clock then runs on with the game's real time, so timers keep counting.
-        engine::WallClock::SetSource([w, base, at] { return base + (w->time().unscaledTime - at); });
+        engine::WallClock::SetSource(
+            [w, base, at] { return base + (w->time().unscaledTime - at); });
         return Json{{"unix", unix}};
     });
 
@@ -167,7 +178,8 @@ void RegisterCoreCommands(Driver::Impl& d) {
             if (!rt || !o->activeInHierarchy()) return;
             Json e{{"path", o->Path()}, {"kind", ElementKind(o)}};
             if (auto* t = o->GetComponent<engine::Text>()) e["text"] = t->text;
-            if (auto* b = o->GetComponent<engine::Button>()) e["interactable"] = b->IsInteractable();
+            if (auto* b = o->GetComponent<engine::Button>())
+                e["interactable"] = b->IsInteractable();
             if (auto* f = o->GetComponent<engine::InputField>()) e["text"] = f->DisplayText();
             engine::Rect r = rt->ScreenRect();
             e["rect"] = {r.min.x, r.min.y, r.size().x, r.size().y};
@@ -179,7 +191,8 @@ void RegisterCoreCommands(Driver::Impl& d) {
     d.Add("press", [&d](const Json& cmd) {
         std::string path = Driver::Impl::String(cmd, "path");
         engine::GameObject* o = d.world.FindByPath(path);
-        if (!o || !o->activeInHierarchy()) throw DriverError("no visible element at \"" + path + "\"");
+        if (!o || !o->activeInHierarchy())
+            throw DriverError("no visible element at \"" + path + "\"");
         auto* button = o->GetComponent<engine::Button>();
         auto* rt = o->GetComponent<engine::RectTransform>();
         if (!button || !rt) throw DriverError("\"" + path + "\" is not a button");
@@ -200,12 +213,15 @@ void RegisterCoreCommands(Driver::Impl& d) {
         const double x = Driver::Impl::Number(cmd, "x", -kMaxPointer, kMaxPointer);
         const double y = Driver::Impl::Number(cmd, "y", -kMaxPointer, kMaxPointer);
         // The engine counts y from the bottom, as the window front end hands it over.
-        const glm::vec2 at{static_cast<float>(x),
-                           static_cast<float>(d.world.screen().height - y)};
-        if (action == "press") d.Press(at);
-        else if (action == "drag") d.Drag(at);
-        else if (action == "release") d.Release(at);
-        else throw DriverError("action must be \"press\", \"drag\" or \"release\"");
+        const glm::vec2 at{static_cast<float>(x), static_cast<float>(d.world.screen().height - y)};
+        if (action == "press")
+            d.Press(at);
+        else if (action == "drag")
+            d.Drag(at);
+        else if (action == "release")
+            d.Release(at);
+        else
+            throw DriverError("action must be \"press\", \"drag\" or \"release\"");
         return Json::object();
     });
 

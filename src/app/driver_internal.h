@@ -46,7 +46,8 @@ struct Driver::Impl {
     void Step();
     void Frames(int n);
     void Advance(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
-    // Runs frames until nothing timed is waiting and the board is at rest; false if it hit the bound.
+    // Runs frames until nothing timed is waiting and the board is at rest; false if it hit the
+    // bound.
     bool Settle(int maxFrames = 60 * 300);
     // Presses, moves and releases the pointer through the world's input path.
     void Press(glm::vec2 screen);

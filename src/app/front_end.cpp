@@ -49,16 +49,24 @@ struct FrontEnd::Impl {
 
     void OnKey(sdl::Key key) {
         switch (key) {
-            case sdl::Key::Back: BackKey::Press(game.world()); break;
+            case sdl::Key::Back:
+                BackKey::Press(game.world());
+                break;
             // Input fields read these as typed characters.
-            case sdl::Key::Backspace: game.world().input().PushText("\b"); break;
-            case sdl::Key::Enter: game.world().input().PushText("\n"); break;
-            default: break;
+            case sdl::Key::Backspace:
+                game.world().input().PushText("\b");
+                break;
+            case sdl::Key::Enter:
+                game.world().input().PushText("\n");
+                break;
+            default:
+                break;
         }
     }
 };
 
-std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& options, std::string* error) {
+std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& options,
+                                           std::string* error) {
     auto impl = std::make_unique<Impl>(game);
     sdl::WindowOptions w;
     w.width = options.width;
@@ -105,16 +113,39 @@ bool FrontEnd::PumpEvents() {
             case K::PointerUp:
                 if (e.primary) input.Push({engine::PointerEvent::Type::Up, e.position});
                 break;
-            case K::TextInput: input.PushText(e.text); break;
-            case K::Key: d.OnKey(e.key); break;
-            case K::Resize: d.ApplyScreenSize(); break;
-            case K::LowMemory: LowMemory::Raise(); break;
-            case K::Pause: d.hidden = true; d.ApplyAway(); break;
-            case K::Resume: d.hidden = false; d.ApplyAway(); break;
-            case K::FocusLost: d.unfocused = true; d.ApplyAway(); break;
-            case K::FocusGained: d.unfocused = false; d.ApplyAway(); break;
-            case K::Quit: running = false; break;
-            default: break;
+            case K::TextInput:
+                input.PushText(e.text);
+                break;
+            case K::Key:
+                d.OnKey(e.key);
+                break;
+            case K::Resize:
+                d.ApplyScreenSize();
+                break;
+            case K::LowMemory:
+                LowMemory::Raise();
+                break;
+            case K::Pause:
+                d.hidden = true;
+                d.ApplyAway();
+                break;
+            case K::Resume:
+                d.hidden = false;
+                d.ApplyAway();
+                break;
+            case K::FocusLost:
+                d.unfocused = true;
+                d.ApplyAway();
+                break;
+            case K::FocusGained:
+                d.unfocused = false;
+                d.ApplyAway();
+                break;
+            case K::Quit:
+                running = false;
+                break;
+            default:
+                break;
         }
     }
     d.ApplyScreenSize();
@@ -132,7 +163,9 @@ bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
     return render::SaveScreenshot(impl_->window->drawableSize(), path, error);
 }
 
-void FrontEnd::Present() { impl_->window->Swap(); }
+void FrontEnd::Present() {
+    impl_->window->Swap();
+}
 
 double FrontEnd::Pace() {
     Impl& d = *impl_;

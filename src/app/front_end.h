@@ -22,7 +22,8 @@ struct FrontEndOptions {
 class FrontEnd {
 public:
     // Null with `error` set when no window or GL context can be made.
-    static std::unique_ptr<FrontEnd> Create(Game& game, const FrontEndOptions& options, std::string* error);
+    static std::unique_ptr<FrontEnd> Create(Game& game, const FrontEndOptions& options,
+                                            std::string* error);
     ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;

@@ -60,7 +60,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     InstallStore(store);
 
     memoryEvents_ = std::make_unique<MemoryAnalyticsBackend>();
-    if (options_.writeAnalytics) fileEvents_ = std::make_unique<JsonlAnalyticsBackend>(AnalyticsLogPath(dataDir_));
+    if (options_.writeAnalytics)
+        fileEvents_ = std::make_unique<JsonlAnalyticsBackend>(AnalyticsLogPath(dataDir_));
     fanout_ = std::make_unique<FanoutBackend>(memoryEvents_.get(), fileEvents_.get());
     InstallAnalyticsBackend(fanout_.get());
 
@@ -103,7 +104,8 @@ void Game::RunRealTime(double seconds) {
     constexpr double kJitter = 0.002;
     pendingSeconds_ += std::clamp(seconds, 0.0, 0.1);
     const double frames = std::round(pendingSeconds_ / kFrame);
-    if (frames >= 1 && std::fabs(pendingSeconds_ - frames * kFrame) < kJitter) pendingSeconds_ = frames * kFrame;
+    if (frames >= 1 && std::fabs(pendingSeconds_ - frames * kFrame) < kJitter)
+        pendingSeconds_ = frames * kFrame;
     while (pendingSeconds_ >= kFrame - 1e-9) {
         Step(static_cast<float>(kFrame));
         pendingSeconds_ -= kFrame;

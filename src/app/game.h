@@ -22,8 +22,8 @@ struct GameOptions {
     std::filesystem::path dataDir;  // empty: the user's data directory
     std::filesystem::path assets;   // empty: $TESSEL_ASSETS or ./assets
     std::optional<uint64_t> seed;
-    bool memoryStore = false;     // keep player data in memory only (tests, simulator)
-    bool writeAnalytics = true;   // append events to analytics.jsonl in the data directory
+    bool memoryStore = false;        // keep player data in memory only (tests, simulator)
+    bool writeAnalytics = true;      // append events to analytics.jsonl in the data directory
     bool keepLevelInMemory = false;  // the level number changes for this run only (replays)
     // Every level played is recorded as a file in this folder (empty: none are).
     std::filesystem::path recordDir;
@@ -72,7 +72,7 @@ private:
     std::filesystem::path dataDir_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<KeyValueStore> runStore_;  // in front of store_ when keepLevelInMemory
-    std::unique_ptr<LevelRecorder> levels_;  // in front of both when recording
+    std::unique_ptr<LevelRecorder> levels_;    // in front of both when recording
     double pendingSeconds_ = 0;
     std::unique_ptr<MemoryAnalyticsBackend> memoryEvents_;
     std::unique_ptr<AnalyticsBackend> fileEvents_;

@@ -21,12 +21,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string Hex(std::uint64_t v) { return fmt::format("{:016x}", v); }
+std::string Hex(std::uint64_t v) {
+    return fmt::format("{:016x}", v);
+}
 
 bool ParseHex(const Json& j, std::uint64_t& out) {
     if (!j.is_string()) return false;
     const std::string s = j.get<std::string>();
-    if (s.empty() || s.size() > 16 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    if (s.empty() || s.size() > 16 ||
+        s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return false;
     out = std::stoull(s, nullptr, 16);
     return true;
@@ -75,10 +78,14 @@ bool StoreFromJson(const Json& j, RecordedStore& out) {
 
 const char* KindName(LevelRecord::InputKind k) {
     switch (k) {
-        case LevelRecord::InputKind::Down: return "down";
-        case LevelRecord::InputKind::Move: return "move";
-        case LevelRecord::InputKind::Up: return "up";
-        case LevelRecord::InputKind::Text: return "text";
+        case LevelRecord::InputKind::Down:
+            return "down";
+        case LevelRecord::InputKind::Move:
+            return "move";
+        case LevelRecord::InputKind::Up:
+            return "up";
+        case LevelRecord::InputKind::Text:
+            return "text";
     }
     return "";
 }
@@ -149,7 +156,8 @@ LevelEnd CaptureLevelEnd(engine::World& world, int frame, const std::vector<std:
             for (const HexaCellColumn* col : NextCellSpawner::instance->listCols) {
                 if (!end.tray.empty()) end.tray += ' ';
                 std::string stack;
-                for (int c : col->listCellColors) stack += (stack.empty() ? "" : ",") + std::to_string(c);
+                for (int c : col->listCellColors)
+                    stack += (stack.empty() ? "" : ",") + std::to_string(c);
                 end.tray += stack;
             }
         }
@@ -172,7 +180,8 @@ std::vector<std::string> CompareLevelEnds(const LevelEnd& expected, const LevelE
         out.push_back(fmt::format("goal {}/{}, not {}/{}", actual.goal, actual.target,
                                   expected.goal, expected.target));
     if (expected.ended != actual.ended)
-        out.push_back(actual.ended ? "the level ended; it had not" : "the level did not end; it had");
+        out.push_back(actual.ended ? "the level ended; it had not"
+                                   : "the level did not end; it had");
     for (const auto& [key, value] : expected.store) {
         if (AdLayerKey(key)) continue;
         auto it = actual.store.find(key);
@@ -220,10 +229,10 @@ std::string LevelRecordToJson(const LevelRecord& r) {
         commands.push_back({c.frame, Json::parse(c.json, nullptr, false)});
     }
     j["commands"] = commands;
-    j["end"] = {{"frame", r.end.frame},  {"onBoard", r.end.onBoard},
-                {"board", r.end.board},  {"tray", r.end.tray},
-                {"goal", r.end.goal},    {"target", r.end.target},
-                {"ended", r.end.ended},  {"store", StoreJson(r.end.store)}};
+    j["end"] = {{"frame", r.end.frame}, {"onBoard", r.end.onBoard},
+                {"board", r.end.board}, {"tray", r.end.tray},
+                {"goal", r.end.goal},   {"target", r.end.target},
+                {"ended", r.end.ended}, {"store", StoreJson(r.end.store)}};
     return j.dump();
 }
 
@@ -233,8 +242,7 @@ bool ReadRecord(std::string_view text, LevelRecord& r, std::string* error) {
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail.Fail("not a JSON object");
     int version = 0;
-    if (!j.contains("version") || !Int(j["version"], version))
-        return fail.Fail("version: missing");
+    if (!j.contains("version") || !Int(j["version"], version)) return fail.Fail("version: missing");
     if (version != LevelRecord::kVersion)
         return fail.Fail(fmt::format("version: {} (this build plays version {})", version,
                                      LevelRecord::kVersion));
@@ -274,10 +282,14 @@ bool ReadRecord(std::string_view text, LevelRecord& r, std::string* error) {
             in.kind = LevelRecord::InputKind::Text;
             in.text = e[2].get<std::string>();
         } else {
-            if (kind == "down") in.kind = LevelRecord::InputKind::Down;
-            else if (kind == "move") in.kind = LevelRecord::InputKind::Move;
-            else if (kind == "up") in.kind = LevelRecord::InputKind::Up;
-            else return fail.Fail("input: kind \"" + kind + "\" is not down, move, up or text");
+            if (kind == "down")
+                in.kind = LevelRecord::InputKind::Down;
+            else if (kind == "move")
+                in.kind = LevelRecord::InputKind::Move;
+            else if (kind == "up")
+                in.kind = LevelRecord::InputKind::Up;
+            else
+                return fail.Fail("input: kind \"" + kind + "\" is not down, move, up or text");
             if (e.size() != 4 || !e[2].is_number() || !e[3].is_number())
                 return fail.Fail("input: a pointer entry must be [frame, kind, x, y]");
             in.x = static_cast<float>(e[2].get<double>());
@@ -287,8 +299,8 @@ bool ReadRecord(std::string_view text, LevelRecord& r, std::string* error) {
     }
     for (const Json& e : j.value("sizes", Json::array())) {
         LevelRecord::Size s;
-        if (!e.is_array() || e.size() != 3 || !Int(e[0], s.frame, 0) || !Int(e[1], s.width, 1, 8192) ||
-            !Int(e[2], s.height, 1, 8192))
+        if (!e.is_array() || e.size() != 3 || !Int(e[0], s.frame, 0) ||
+            !Int(e[1], s.width, 1, 8192) || !Int(e[2], s.height, 1, 8192))
             return fail.Fail("sizes: each entry must be [frame, width, height]");
         r.sizes.push_back(s);
     }
@@ -338,7 +350,8 @@ bool ReadRecord(std::string_view text, LevelRecord& r, std::string* error) {
     r.end.target = end.value("target", 0);
     r.end.ended = end.value("ended", false);
     if (!StoreFromJson(end.value("store", Json::object()), r.end.store))
-        return fail.Fail("end.store: each key must map to null, {\"int\"}, {\"float\"} or {\"text\"}");
+        return fail.Fail(
+            "end.store: each key must map to null, {\"int\"}, {\"float\"} or {\"text\"}");
     return true;
 }
 

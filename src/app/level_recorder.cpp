@@ -111,7 +111,8 @@ std::string LocalStamp(double unix, const char* format) {
     return buf;
 }
 
-bool WriteOwnerOnly(const std::filesystem::path& path, const std::string& text, std::string& error) {
+bool WriteOwnerOnly(const std::filesystem::path& path, const std::string& text,
+                    std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = fmt::format("{}: {}", path.string(), std::strerror(errno));
@@ -176,7 +177,8 @@ struct LevelRecorder::Impl : AdAnswers {
             record.inputs.push_back({Frame(), kind, e.position.x, e.position.y, {}});
         };
         taps.text = [this](const std::string& text) {
-            if (recording) record.inputs.push_back({Frame(), LevelRecord::InputKind::Text, 0, 0, text});
+            if (recording)
+                record.inputs.push_back({Frame(), LevelRecord::InputKind::Text, 0, 0, text});
         };
         taps.sceneLoad = [this](int index) {
             if (recording) End();
@@ -208,7 +210,8 @@ struct LevelRecorder::Impl : AdAnswers {
         record.utcOffset = engine::WallClock::LocalOffsetSeconds();
         record.startedAt = LocalStamp(now, "%Y-%m-%dT%H:%M:%S");
         record.clock.push_back({0, now});
-        for (const std::string& key : store.touched()) record.store[key] = ReadRecordedValue(store.inner(), key);
+        for (const std::string& key : store.touched())
+            record.store[key] = ReadRecordedValue(store.inner(), key);
         firstRequest = requests;
         lastReady.reset();
         recording = true;
@@ -244,8 +247,9 @@ struct LevelRecorder::Impl : AdAnswers {
         const std::string json = LevelRecordToJson(record);
         // Two levels can start in the same second (a quick retry): the later one gets a number.
         for (int n = 1; n < 100; ++n) {
-            const std::string name = n == 1 ? fmt::format("{}-level-{}.json", stamp, record.level)
-                                            : fmt::format("{}-level-{}-{}.json", stamp, record.level, n);
+            const std::string name =
+                n == 1 ? fmt::format("{}-level-{}.json", stamp, record.level)
+                       : fmt::format("{}-level-{}-{}.json", stamp, record.level, n);
             const std::filesystem::path path = folder / name;
             if (std::filesystem::exists(path, ec)) continue;
             if (!WriteOwnerOnly(path, json, lastError)) {
@@ -276,12 +280,15 @@ struct LevelRecorder::Impl : AdAnswers {
     }
 };
 
-LevelRecorder::LevelRecorder(engine::World& world, KeyValueStore& inner, std::filesystem::path folder)
+LevelRecorder::LevelRecorder(engine::World& world, KeyValueStore& inner,
+                             std::filesystem::path folder)
     : impl_(std::make_unique<Impl>(world, inner, std::move(folder))) {}
 
 LevelRecorder::~LevelRecorder() = default;
 
-KeyValueStore& LevelRecorder::store() { return impl_->store; }
+KeyValueStore& LevelRecorder::store() {
+    return impl_->store;
+}
 
 void LevelRecorder::BeforeStep() {
     Impl& d = *impl_;
@@ -302,9 +309,15 @@ void LevelRecorder::Finish() {
     if (impl_->recording) impl_->End();
 }
 
-bool LevelRecorder::recording() const { return impl_->recording; }
-const std::filesystem::path& LevelRecorder::lastFile() const { return impl_->lastFile; }
-const std::string& LevelRecorder::lastError() const { return impl_->lastError; }
+bool LevelRecorder::recording() const {
+    return impl_->recording;
+}
+const std::filesystem::path& LevelRecorder::lastFile() const {
+    return impl_->lastFile;
+}
+const std::string& LevelRecorder::lastError() const {
+    return impl_->lastError;
+}
 
 void PruneLevelRecords(const std::filesystem::path& folder, int keep) {
     std::error_code ec;

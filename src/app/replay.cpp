@@ -37,8 +37,10 @@ public:
     }
     ~TimeZoneScope() {
         if (!changed_) return;
-        if (previous_) setenv("TZ", previous_->c_str(), 1);
-        else unsetenv("TZ");
+        if (previous_)
+            setenv("TZ", previous_->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     TimeZoneScope(const TimeZoneScope&) = delete;
@@ -131,9 +133,11 @@ struct LevelReplay::Impl : AdAnswers {
     // The request's answer, or null when the recording never got one.
     const LevelRecord::AdAnswer* Answer(std::string_view kind) {
         const int n = requests++;
-        if (n >= static_cast<int>(record.adRequests.size()) || record.adRequests[static_cast<std::size_t>(n)] != kind) {
-            problems.push_back(fmt::format("frame {}: an ad ({}) was asked for that the recording did not ask for",
-                                           Frame(), kind));
+        if (n >= static_cast<int>(record.adRequests.size()) ||
+            record.adRequests[static_cast<std::size_t>(n)] != kind) {
+            problems.push_back(
+                fmt::format("frame {}: an ad ({}) was asked for that the recording did not ask for",
+                            Frame(), kind));
             return nullptr;
         }
         for (const auto& a : record.adAnswers) {
@@ -143,7 +147,8 @@ struct LevelReplay::Impl : AdAnswers {
     }
 
     bool AnswerRewarded(Callback& onCompleted, Callback& onFailed) override {
-        if (const auto* a = Answer("rewarded")) Deliver(a->frame, a->value ? onCompleted : onFailed);
+        if (const auto* a = Answer("rewarded"))
+            Deliver(a->frame, a->value ? onCompleted : onFailed);
         return true;
     }
     bool AnswerInterstitial(Callback& onClose) override {
@@ -169,7 +174,9 @@ LevelReplay::~LevelReplay() {
     impl_->world().SetTaps({});
 }
 
-Game& LevelReplay::game() { return impl_->game; }
+Game& LevelReplay::game() {
+    return impl_->game;
+}
 
 ReplayResult LevelReplay::Run(const std::function<void(int frame)>& afterFrame) {
     Impl& d = *impl_;
@@ -236,7 +243,8 @@ ReplayResult LevelReplay::Run(const std::function<void(int frame)>& afterFrame) 
     d.ended = true;
     result.end = d.end;
     result.differences = d.problems;
-    for (std::string& diff : CompareLevelEnds(r.end, d.end)) result.differences.push_back(std::move(diff));
+    for (std::string& diff : CompareLevelEnds(r.end, d.end))
+        result.differences.push_back(std::move(diff));
     return result;
 }
 

@@ -37,14 +37,17 @@ std::string ReadAll(const std::filesystem::path& p) {
     return s.str();
 }
 
-std::string Assets() { return std::string(TESSEL_SOURCE_DIR) + "/assets"; }
+std::string Assets() {
+    return std::string(TESSEL_SOURCE_DIR) + "/assets";
+}
 
 // The board's neighbours of a slot: same column up and down; for an even column the columns
 // beside at the same row and the row below, for an odd column at the same row and the row above.
 std::vector<Place> Around(Place p) {
     auto [row, col] = p;
     const int side = (col & 1) ? row + 1 : row - 1;
-    return {{row + 1, col}, {row - 1, col}, {row, col + 1}, {side, col + 1}, {row, col - 1}, {side, col - 1}};
+    return {{row + 1, col},  {row - 1, col}, {row, col + 1},
+            {side, col + 1}, {row, col - 1}, {side, col - 1}};
 }
 
 // Plays level 1 through the driver as a player would, with fixtures for the quick runs of ten,
@@ -68,7 +71,8 @@ PlayedLevel PlayOneLevel(const std::filesystem::path& recordDir) {
     auto send = [&](const Json& cmd) { return testing::SendOk(driver, cmd); };
     send({{"cmd", "clock"}, {"unix", 1'800'000'000}});
     game.Boot(SceneIndex::home);
-    if (ADBridge::instance && ADBridge::instance->maxAds) ADBridge::instance->maxAds->sdk()->Script(true);
+    if (ADBridge::instance && ADBridge::instance->maxAds)
+        ADBridge::instance->maxAds->sdk()->Script(true);
     send({{"cmd", "set"}, {"key", "keyCoin"}, {"int", 40}});
     send({{"cmd", "set"}, {"key", "keyBoosterHammer"}, {"int", 2}});
     send({{"cmd", "start"}, {"level", 1}});
@@ -78,7 +82,8 @@ PlayedLevel PlayOneLevel(const std::filesystem::path& recordDir) {
         std::vector<Place> out;
         const Json state = send({{"cmd", "state"}});
         for (const auto& s : state["board"])
-            if (!s["locked"].get<bool>() && s["colors"].empty()) out.push_back({s["row"], s["col"]});
+            if (!s["locked"].get<bool>() && s["colors"].empty())
+                out.push_back({s["row"], s["col"]});
         return out;
     };
     // Three drops of what the tray dealt, on the first free slots.
@@ -97,7 +102,8 @@ PlayedLevel PlayOneLevel(const std::filesystem::path& recordDir) {
     }
     send({{"cmd", "settle"}});
     // Runs of ten until the goal is met: nine tiles on a slot, one dropped beside them.
-    for (int run = 0; run < 20 && !send({{"cmd", "state"}})["flags"]["isGameEnd"].get<bool>(); ++run) {
+    for (int run = 0; run < 20 && !send({{"cmd", "state"}})["flags"]["isGameEnd"].get<bool>();
+         ++run) {
         const std::vector<Place> open = free();
         const std::set<Place> openSet(open.begin(), open.end());
         bool done = false;
@@ -105,7 +111,10 @@ PlayedLevel PlayOneLevel(const std::filesystem::path& recordDir) {
             for (Place b : Around(a)) {
                 if (!openSet.count(b) || done) continue;
                 const int color = run % 6;
-                send({{"cmd", "setStack"}, {"row", a.first}, {"col", a.second}, {"colors", std::vector<int>(9, color)}});
+                send({{"cmd", "setStack"},
+                      {"row", a.first},
+                      {"col", a.second},
+                      {"colors", std::vector<int>(9, color)}});
                 send({{"cmd", "setTray"}, {"stacks", {{color}, {color}, {color}}}});
                 send({{"cmd", "drop"}, {"tray", 0}, {"row", b.first}, {"col", b.second}});
                 send({{"cmd", "settle"}});
@@ -202,8 +211,8 @@ TEST_F(LevelReplayTest, AReplayFedOtherAnswersOrAnotherRandomSourceDiffers) {
     const std::vector<Case> cases = {
         {"the video closed early", [](LevelRecord& r) { r.adAnswers[0].value = false; }, "keyCoin"},
         {"another random source", [](LevelRecord& r) { r.random.state ^= 0x5555; }, "board"},
-        {"fewer coins at the start", [](LevelRecord& r) { r.store["keyCoin"] = RecordedValue{std::int64_t{1}}; },
-         "keyCoin"},
+        {"fewer coins at the start",
+         [](LevelRecord& r) { r.store["keyCoin"] = RecordedValue{std::int64_t{1}}; }, "keyCoin"},
     };
     for (const Case& c : cases) {
         LevelRecord r = Record();
@@ -230,10 +239,12 @@ TEST(LevelRecordFolderTest, KeepsTheNewestTwenty) {
     std::ofstream(dir.path() / "notes.txt") << "kept";
     PruneLevelRecords(dir.path(), kKeptLevelRecords);
     std::set<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        left.insert(e.path().filename().string());
     EXPECT_EQ(left.size(), 21u);
     EXPECT_TRUE(left.count("notes.txt"));
-    for (int i = 20; i < 23; ++i) EXPECT_FALSE(left.count("r" + std::to_string(100 + i) + ".json")) << i;
+    for (int i = 20; i < 23; ++i)
+        EXPECT_FALSE(left.count("r" + std::to_string(100 + i) + ".json")) << i;
     EXPECT_TRUE(left.count("r119.json"));
 }
 

@@ -531,8 +531,8 @@ private:
     void RequestLoss(int64_t now) {
         ++lossVersion_;
         lossPending_ = true;
-        Push(KeyOf(FrameOf(now) + FramesFor(timing::kLossCheckDelay), kCalls), Kind::Loss, -1,
-             0, lossVersion_);
+        Push(KeyOf(FrameOf(now) + FramesFor(timing::kLossCheckDelay), kCalls), Kind::Loss, -1, 0,
+             lossVersion_);
     }
     // A sort step that moves tiles cancels the controller's pending scan and loss check.
     void CancelCalls() {
@@ -584,10 +584,10 @@ private:
         const int s = plan.sender;
         const int n = ApplyJump(b_, s, r);
         ++out_.steps;
-        const int64_t landed = KeyOf(
-            FrameOf(key) +
-                FramesFor(timing::kJump + static_cast<float>(n - 1) * timing::kJumpStagger),
-            kTweens);
+        const int64_t landed =
+            KeyOf(FrameOf(key) +
+                      FramesFor(timing::kJump + static_cast<float>(n - 1) * timing::kJumpStagger),
+                  kTweens);
         bool ignored = false;
         const int64_t afterReceiver = Chain(r, landed, ignored);
         const int64_t end = Chain(s, afterReceiver, ignored);

@@ -263,7 +263,8 @@ TEST(BoardRulesTest, GiftsAndChainLocksOpenInTime) {
     const Case cases[] = {
         {"last gift step: open before the loss check", 1, -1, false, true, false},
         {"gift with steps left stays shut", 2, -1, false, false, true},
-        {"chain lock: the loss check waits for the credit that opens it", 0, 10, false, true, false},
+        {"chain lock: the loss check waits for the credit that opens it", 0, 10, false, true,
+         false},
         {"chain lock reached by the credit", 0, 10, true, true, false},
         {"chain lock out of reach", 0, 50, true, false, false},
     };

@@ -88,7 +88,8 @@ rules::BoardState SnapshotBoard(const MapController& board, bool withChainLocks)
     if (withChainLocks) {
         for (const LockCell* lock : board.world().FindObjectsOfType<LockCell>()) {
             auto it = std::find(cells.begin(), cells.end(), lock->parentCell);
-            if (it != cells.end()) state.slots[static_cast<std::size_t>(it - cells.begin())].lockCost = lock->cost;
+            if (it != cells.end())
+                state.slots[static_cast<std::size_t>(it - cells.begin())].lockCost = lock->cost;
         }
     }
     state.hasLess3EmptyBottomCell = board.hasLess3EmptyBottomCell;

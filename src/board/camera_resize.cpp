@@ -22,7 +22,8 @@ void CameraResize::ResizeCamera(float defaultSize) {
     if (!cam) return;
     // The camera fits the screen's frame, not the whole window.
     const glm::vec4 frame = world().screen().Frame();
-    cam->orthographicSize = FittedSize(defaultSize, static_cast<int>(frame.z), static_cast<int>(frame.w));
+    cam->orthographicSize =
+        FittedSize(defaultSize, static_cast<int>(frame.z), static_cast<int>(frame.w));
 }
 
 void CameraTemp::Start() {

@@ -201,8 +201,7 @@ std::vector<std::string> CheckLevel(const MapDataLevelConfigSO& level, std::stri
         if (cell == cellAt.end()) {
             check.Fail(path, fmt::format("no slot at Row {}, Col {}", o.Row, o.Col));
         } else if (cells[cell->second].State == EnumStateOfBottomCell::RV) {
-            check.Fail(path,
-                       fmt::format("the slot at Row {}, Col {} is an RV slot", o.Row, o.Col));
+            check.Fail(path, fmt::format("the slot at Row {}, Col {} is an RV slot", o.Row, o.Col));
         }
         if (auto [first, fresh] = obstacleAt.emplace(place, i); !fresh) {
             check.Fail(path, fmt::format("a second obstacle at Row {}, Col {} (the first is "

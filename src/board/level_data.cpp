@@ -284,7 +284,8 @@ LevelLoadResult LoadLevelAsset(const engine::Assets& assets, int assetNumber) {
                 fmt::format("{}: cannot be read from {}", source, assets.Resolve(path).string())};
     }
     // A simulator starts thousands of levels from a few files: a text parsed once is kept.
-    static thread_local std::unordered_map<std::string, std::pair<std::string, LevelLoadResult>> parsed;
+    static thread_local std::unordered_map<std::string, std::pair<std::string, LevelLoadResult>>
+        parsed;
     auto it = parsed.find(source);
     if (it != parsed.end() && it->second.first == text) return it->second.second;
     LevelLoadResult result = ParseLevel(std::string_view(text), source);

@@ -248,7 +248,8 @@ void MapController::FinishClear(BottomCell* cell, HexaCellColumn* column) {
 
 void MapController::CheckWin() {
     if (!goalProcess || !uiManager || uiManager->isGameEnd) return;
-    if (rules::GoalReached(goalProcess->currentHexa, goalProcess->goalTargetHexa)) uiManager->OnWin();
+    if (rules::GoalReached(goalProcess->currentHexa, goalProcess->goalTargetHexa))
+        uiManager->OnWin();
 }
 
 void MapController::ExecuteCheckLose() {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "board/bottom_cell.h"
-#include "board/level_check.h"
 #include "board/goal_process.h"
+#include "board/level_check.h"
 #include "board/map_controller.h"
 #include "data/user_data.h"
 #include "engine/log.h"

@@ -35,9 +35,11 @@ void CubeSpawner::SpawnCubeToBuild(const glm::vec3& targetPoint) {
     if (!cube) return;
     engine::Random& random = engine::Random::Global();
     cube->SetLocalPosition(glm::vec3(0.0f));
-    cube->SetLocalEulerAngles({random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f)});
+    cube->SetLocalEulerAngles(
+        {random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f)});
     if (auto* mr = cube->GetComponent<engine::MeshRenderer>(); mr && !colorMaterials.empty()) {
-        mr->material = colorMaterials[static_cast<std::size_t>(random.Range(0, static_cast<int>(colorMaterials.size())))];
+        mr->material = colorMaterials[static_cast<std::size_t>(
+            random.Range(0, static_cast<int>(colorMaterials.size())))];
     }
     cube->SetActive(true);
     ++inFlight_;

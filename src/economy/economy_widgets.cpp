@@ -82,9 +82,9 @@ PopupMoreCoin* BuildMoreCoinPopup(World& world, GameObject* canvas, std::functio
     auto* popup = parts.root->AddComponent<PopupMoreCoin>();
     GameObject* card = parts.content;
     P::AddCoin(world, card, "Coins", {0.5f, 0.5f}, L::kMoreCoinIconPos, L::kMoreCoinIcon);
-    P::AddText(world, card, "TextReward", {0.5f, 0.5f}, L::kMoreCoinRewardPos, L::kMoreCoinRewardSize,
-               "+" + std::to_string(PopupMoreCoin::kVideoCoins), L::kMoreCoinRewardFont,
-               ui_style::kTextDark);
+    P::AddText(world, card, "TextReward", {0.5f, 0.5f}, L::kMoreCoinRewardPos,
+               L::kMoreCoinRewardSize, "+" + std::to_string(PopupMoreCoin::kVideoCoins),
+               L::kMoreCoinRewardFont, ui_style::kTextDark);
     P::AddText(world, card, "TextInfo", {0.5f, 0.5f}, L::kMoreCoinInfoPos, L::kInfoSize,
                "Watch a video for free coins", L::kPopupInfoFont, ui_style::kTextDark,
                Text::Font::Regular);
@@ -132,8 +132,7 @@ PopupRefillLives* BuildRefillLivesPopup(World& world, GameObject* canvas,
     // The coins buy a full set of lives; the label says so beside the price.
     Button* coin = P::PriceButton(world, card, "ButtonCoin", {0.5f, 0.5f}, L::kRefillCoinPos,
                                   L::kPopupButton, ui_style::kButtonOrange, L::kHeartGlyph,
-                                  "Full lives", PopupRefillLives::kCoinPrice,
-                                  L::kPopupButtonFont);
+                                  "Full lives", PopupRefillLives::kCoinPrice, L::kPopupButtonFont);
     auto* look = coin->gameObject()->AddComponent<AffordableButton>();
     look->price = PopupRefillLives::kCoinPrice;
     look->face = coin->gameObject()->GetComponent<Image>();

@@ -49,7 +49,8 @@ public:
     void UpdateTextTime();
     void UpdateTextTimeUnlimit();
 
-    // "Now" of the rules: whole Unix seconds, in 64 bits so that periods past 2038 keep their order.
+    // "Now" of the rules: whole Unix seconds, in 64 bits so that periods past 2038 keep their
+    // order.
     static std::int64_t Now();
     // The texts: "29:59" / "Full", and "01m30s" / "--:--".
     static std::string FillText(int remainFillSeconds);

@@ -245,8 +245,8 @@ TEST_F(HeartTest, TimesPast2038KeepTheirOrder) {
          4'102'444'800},
         {"a refill begun before the rollover, 65 minutes on", kRollover + 100, 3,
          kRollover + 100 - 65 * kMinute, 0, "Full", 5, 0},
-        {"a refill begun in 2100, 40 minutes on", 4'102'444'800 + 40 * kMinute, 2, 4'102'444'800,
-         0, "20:00", 3, 0},
+        {"a refill begun in 2100, 40 minutes on", 4'102'444'800 + 40 * kMinute, 2, 4'102'444'800, 0,
+         "20:00", 3, 0},
     };
     for (const Case& c : cases) {
         clockBase = static_cast<double>(c.now);

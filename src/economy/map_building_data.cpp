@@ -45,7 +45,8 @@ MapPart ReadPart(const json& value, const std::string& path) {
     part.rotation = ReadVec3(value, "rotation", path, glm::vec3(0.0f));
     part.scale = ReadVec3(value, "scale", path, glm::vec3(1.0f));
     for (int i = 0; i < 3; ++i) {
-        if (part.scale[i] <= 0.0f) jr::Fail(jr::Element(jr::Member(path, "scale"), i), "must be positive");
+        if (part.scale[i] <= 0.0f)
+            jr::Fail(jr::Element(jr::Member(path, "scale"), i), "must be positive");
     }
     if (const json* c = jr::Find(value, "color")) {
         const std::string at = jr::Member(path, "color");
@@ -53,7 +54,8 @@ MapPart ReadPart(const json& value, const std::string& path) {
         if (c->size() != 3 && c->size() != 4) jr::Fail(at, "expected three or four numbers");
         for (std::size_t i = 0; i < c->size(); ++i) {
             part.color[static_cast<int>(i)] = jr::ExpectFloat((*c)[i], jr::Element(at, i));
-            if (!(part.color[static_cast<int>(i)] >= 0.0f && part.color[static_cast<int>(i)] <= 1.0f)) {
+            if (!(part.color[static_cast<int>(i)] >= 0.0f &&
+                  part.color[static_cast<int>(i)] <= 1.0f)) {
                 jr::Fail(jr::Element(at, i), "must be between 0 and 1");
             }
         }
@@ -68,15 +70,16 @@ std::vector<MapPart> ReadParts(const json& object, std::string_view key, const s
     if (!list) return parts;
     const std::string at = jr::Member(path, key);
     jr::ExpectArray(*list, at);
-    for (std::size_t i = 0; i < list->size(); ++i) parts.push_back(ReadPart((*list)[i], jr::Element(at, i)));
+    for (std::size_t i = 0; i < list->size(); ++i)
+        parts.push_back(ReadPart((*list)[i], jr::Element(at, i)));
     return parts;
 }
 
 bool ValidAssetName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -123,7 +126,8 @@ int MapBuildingData::SumHexa() const {
 }
 
 bool IsMapMeshName(std::string_view mesh) {
-    for (std::string_view known : {"box", "cube", "cylinder", "roof", "dome", "cone", "hexa_tile", "plane"}) {
+    for (std::string_view known :
+         {"box", "cube", "cylinder", "roof", "dome", "cone", "hexa_tile", "plane"}) {
         if (mesh == known) return true;
     }
     return false;
@@ -142,12 +146,17 @@ MapBuildingParse ParseMapBuilding(std::string_view text, std::string_view source
             const std::string path = jr::Element("elements", i);
             jr::ExpectObject(list[i], path);
             MapElementData e;
-            e.hexaPrice = jr::ExpectInt(jr::Require(list[i], "hexaPrice", path), jr::Member(path, "hexaPrice"));
+            e.hexaPrice = jr::ExpectInt(jr::Require(list[i], "hexaPrice", path),
+                                        jr::Member(path, "hexaPrice"));
             if (e.hexaPrice <= 0) jr::Fail(jr::Member(path, "hexaPrice"), "must be positive");
             total += e.hexaPrice;
-            if (total > 1'000'000) jr::Fail(jr::Member(path, "hexaPrice"), "the building costs more than 1000000 tiles");
-            e.minPoint = jr::ExpectFloat(jr::Require(list[i], "minPoint", path), jr::Member(path, "minPoint"));
-            e.maxPoint = jr::ExpectFloat(jr::Require(list[i], "maxPoint", path), jr::Member(path, "maxPoint"));
+            if (total > 1'000'000)
+                jr::Fail(jr::Member(path, "hexaPrice"),
+                         "the building costs more than 1000000 tiles");
+            e.minPoint = jr::ExpectFloat(jr::Require(list[i], "minPoint", path),
+                                         jr::Member(path, "minPoint"));
+            e.maxPoint = jr::ExpectFloat(jr::Require(list[i], "maxPoint", path),
+                                         jr::Member(path, "maxPoint"));
             if (!std::isfinite(e.minPoint) || std::abs(e.minPoint) > kMapExtent) {
                 jr::Fail(jr::Member(path, "minPoint"), "must be a finite number within 1000");
             }
@@ -159,7 +168,8 @@ MapBuildingParse ParseMapBuilding(std::string_view text, std::string_view source
                 jr::Fail(jr::Member(path, "maxPoint"), "must be above minPoint");
             }
             e.meshes = ReadParts(list[i], "meshes", path, true);
-            if (e.meshes.empty()) jr::Fail(jr::Member(path, "meshes"), "an element needs at least one mesh");
+            if (e.meshes.empty())
+                jr::Fail(jr::Member(path, "meshes"), "an element needs at least one mesh");
             e.decorations = ReadParts(list[i], "decorations", path, false);
             data.elements.push_back(std::move(e));
         }
@@ -177,7 +187,8 @@ MapLoadersParse ParseMapLoaders(std::string_view text, std::string_view source) 
         const json& list = jr::Require(doc, "mapBuildingLoaders", "");
         jr::ExpectArray(list, "mapBuildingLoaders");
         if (list.size() != static_cast<std::size_t>(kMapBuildingCount)) {
-            jr::Fail("mapBuildingLoaders", fmt::format("expected {} buildings, found {}", kMapBuildingCount, list.size()));
+            jr::Fail("mapBuildingLoaders", fmt::format("expected {} buildings, found {}",
+                                                       kMapBuildingCount, list.size()));
         }
         long long next = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -189,23 +200,31 @@ MapLoadersParse ParseMapLoaders(std::string_view text, std::string_view source) 
                 jr::Fail(jr::Member(path, "name"), "must be 1 to 64 letters, digits, '_' or '-'");
             }
             for (const auto& earlier : loaders) {
-                if (earlier.name == r.name) jr::Fail(jr::Member(path, "name"), fmt::format("\"{}\" is listed twice", r.name));
+                if (earlier.name == r.name)
+                    jr::Fail(jr::Member(path, "name"),
+                             fmt::format("\"{}\" is listed twice", r.name));
             }
             r.index = jr::ExpectInt(jr::Require(list[i], "index", path), jr::Member(path, "index"));
             if (r.index != static_cast<int>(i)) {
-                jr::Fail(jr::Member(path, "index"), fmt::format("must be {}, its place in the row", i));
+                jr::Fail(jr::Member(path, "index"),
+                         fmt::format("must be {}, its place in the row", i));
             }
-            r.startNode = jr::ExpectInt(jr::Require(list[i], "startNode", path), jr::Member(path, "startNode"));
+            r.startNode = jr::ExpectInt(jr::Require(list[i], "startNode", path),
+                                        jr::Member(path, "startNode"));
             if (r.startNode != next) {
                 jr::Fail(jr::Member(path, "startNode"),
                          fmt::format("must be {}, where the building before it ends", next));
             }
-            r.sumHexa = jr::ExpectInt(jr::Require(list[i], "sumHexa", path), jr::Member(path, "sumHexa"));
+            r.sumHexa =
+                jr::ExpectInt(jr::Require(list[i], "sumHexa", path), jr::Member(path, "sumHexa"));
             if (r.sumHexa <= 0) jr::Fail(jr::Member(path, "sumHexa"), "must be positive");
             next += r.sumHexa;
-            if (next > 100'000'000) jr::Fail(jr::Member(path, "sumHexa"), "the row costs more than 100000000 tiles");
-            r.mapName = jr::ExpectString(jr::Require(list[i], "mapName", path), jr::Member(path, "mapName"));
-            if (r.mapName.empty() || r.mapName.size() > 40) jr::Fail(jr::Member(path, "mapName"), "must be 1 to 40 characters");
+            if (next > 100'000'000)
+                jr::Fail(jr::Member(path, "sumHexa"), "the row costs more than 100000000 tiles");
+            r.mapName = jr::ExpectString(jr::Require(list[i], "mapName", path),
+                                         jr::Member(path, "mapName"));
+            if (r.mapName.empty() || r.mapName.size() > 40)
+                jr::Fail(jr::Member(path, "mapName"), "must be 1 to 40 characters");
             loaders.push_back(std::move(r));
         }
         (void)errors;
@@ -219,7 +238,8 @@ std::vector<std::string> CheckMapContent(const std::filesystem::path& assetsRoot
     const std::string tableName = std::string(kMapLoadersAsset) + ".json";
     std::string text;
     if (!ReadFile(assetsRoot / tableName, text)) {
-        errors.push_back(fmt::format("{}: missing or unreadable ({})", tableName, (assetsRoot / tableName).string()));
+        errors.push_back(fmt::format("{}: missing or unreadable ({})", tableName,
+                                     (assetsRoot / tableName).string()));
         return errors;
     }
     MapLoadersParse table = ParseMapLoaders(text, tableName);
@@ -229,8 +249,9 @@ std::vector<std::string> CheckMapContent(const std::filesystem::path& assetsRoot
         const std::string name = fmt::format("{}{}.json", kMapFolder, r.name);
         std::string body;
         if (!ReadFile(assetsRoot / name, body)) {
-            errors.push_back(fmt::format("{}: missing or unreadable, named by {} mapBuildingLoaders[{}].name",
-                                         name, tableName, i));
+            errors.push_back(
+                fmt::format("{}: missing or unreadable, named by {} mapBuildingLoaders[{}].name",
+                            name, tableName, i));
             continue;
         }
         MapBuildingParse building = ParseMapBuilding(body, name);
@@ -239,8 +260,9 @@ std::vector<std::string> CheckMapContent(const std::filesystem::path& assetsRoot
             continue;
         }
         if (building.building->SumHexa() != r.sumHexa) {
-            errors.push_back(fmt::format("{}: mapBuildingLoaders[{}].sumHexa: {} but the elements of {} cost {}",
-                                         tableName, i, r.sumHexa, name, building.building->SumHexa()));
+            errors.push_back(
+                fmt::format("{}: mapBuildingLoaders[{}].sumHexa: {} but the elements of {} cost {}",
+                            tableName, i, r.sumHexa, name, building.building->SumHexa()));
         }
     }
     return errors;

@@ -38,7 +38,8 @@ std::string MapBuildingLoader::AssetPath() const {
     return std::string(kMapFolder) + gameObject()->name();
 }
 
-engine::GameObject* BuildMapObjects(engine::World& world, const MapBuildingData& data, engine::GameObject* parent) {
+engine::GameObject* BuildMapObjects(engine::World& world, const MapBuildingData& data,
+                                    engine::GameObject* parent) {
     engine::GameObject* root = world.CreateObject("Map", parent);
     engine::GameObject* building = world.CreateObject("Building", root);
     auto* controller = building->AddComponent<MapUpgradeController>();
@@ -55,7 +56,8 @@ engine::GameObject* BuildMapObjects(engine::World& world, const MapBuildingData&
             e.meshRenderers.push_back(mr);
         }
         for (std::size_t k = 0; k < src.decorations.size(); ++k) {
-            engine::GameObject* d = MakePart(world, src.decorations[k], fmt::format("Decoration{}", k), e.root, false, nullptr);
+            engine::GameObject* d = MakePart(
+                world, src.decorations[k], fmt::format("Decoration{}", k), e.root, false, nullptr);
             d->SetActive(false);
             e.decorations.push_back(d);
         }
@@ -70,13 +72,15 @@ void MapBuildingLoader::SpawnMap() {
     std::string text, error;
     std::vector<std::string> problems;
     if (!world().assets().LoadText(path, text, error)) {
-        problems.push_back(error.empty() ? fmt::format("{}.json: missing or unreadable", path) : error);
+        problems.push_back(error.empty() ? fmt::format("{}.json: missing or unreadable", path)
+                                         : error);
     } else {
         MapBuildingParse parsed = ParseMapBuilding(text, path + ".json");
         problems = parsed.errors;
         if (parsed.building && parsed.building->SumHexa() != sumHexa) {
-            problems.push_back(fmt::format("{}.json: the elements cost {} but the building is listed at {}",
-                                           path, parsed.building->SumHexa(), sumHexa));
+            problems.push_back(
+                fmt::format("{}.json: the elements cost {} but the building is listed at {}", path,
+                            parsed.building->SumHexa(), sumHexa));
         }
         if (problems.empty()) {
             engine::World::Construction scope(world());
@@ -87,7 +91,8 @@ void MapBuildingLoader::SpawnMap() {
     if (!map) {
         isBroken = true;
         for (const std::string& p : problems) engine::Debug::LogError(p);
-        engine::Debug::LogError(fmt::format("Map building \"{}\" is not shown", gameObject()->name()));
+        engine::Debug::LogError(
+            fmt::format("Map building \"{}\" is not shown", gameObject()->name()));
         return;
     }
     mapUpgradeController->startNode = startNode;

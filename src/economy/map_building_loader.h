@@ -28,6 +28,7 @@ public:
 
 // Builds the objects of `data` under `parent`: the returned root's first child carries the
 // building's controller (not yet set up).
-engine::GameObject* BuildMapObjects(engine::World& world, const MapBuildingData& data, engine::GameObject* parent);
+engine::GameObject* BuildMapObjects(engine::World& world, const MapBuildingData& data,
+                                    engine::GameObject* parent);
 
 }  // namespace tessel

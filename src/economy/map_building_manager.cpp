@@ -88,7 +88,8 @@ void MapBuildingManager::SetSelectedMap(bool useAni) {
 void MapBuildingManager::ShowMap(MapBuildingLoader* map, bool useAni) {
     if (!map) return;
     if (textMapName) textMapName->text = map->mapName;
-    if (textMapNameUpgradeScreen && currentMap) textMapNameUpgradeScreen->text = Upper(currentMap->mapName);
+    if (textMapNameUpgradeScreen && currentMap)
+        textMapNameUpgradeScreen->text = Upper(currentMap->mapName);
     map->SpawnMap();
     FrameBuilding(*map);
     engine::GameObject* row = gameObject();
@@ -121,12 +122,15 @@ void MapBuildingManager::FrameBuilding(const MapBuildingLoader& map) {
 
 void MapBuildingManager::UpdateCanvas(bool /*useAnimation*/) {
     // The upgrade screen needs a building to fill; without one the award waits where it is.
-    const bool upgrade = UserData::rewardedUpgradeHexaCount > 0 && currentMap && currentMap->mapUpgradeController;
+    const bool upgrade =
+        UserData::rewardedUpgradeHexaCount > 0 && currentMap && currentMap->mapUpgradeController;
     ShowGroup(upgradeCanvasGroup, upgrade);
     ShowGroup(mainCanvasGroup, !upgrade);
-    if (engine::GameObject* holder = upgrade ? goUpgradeInfoHolder : goMainInfoHolder; holder && goMapInfo) {
+    if (engine::GameObject* holder = upgrade ? goUpgradeInfoHolder : goMainInfoHolder;
+        holder && goMapInfo) {
         goMapInfo->SetParent(holder, false);
-        if (auto* rt = goMapInfo->GetComponent<engine::RectTransform>()) rt->SetAnchor({0.5f, upgrade ? upgradeInfoY : mainInfoY});
+        if (auto* rt = goMapInfo->GetComponent<engine::RectTransform>())
+            rt->SetAnchor({0.5f, upgrade ? upgradeInfoY : mainInfoY});
     }
     if (!upgrade && ADBridge::instance) ADBridge::instance->HideBanner();
 }
@@ -144,7 +148,9 @@ void MapBuildingManager::UpdateFillPercent() {
     if (textMapPercentProgress) {
         // From the whole numbers, so 29 of 100 tiles reads 29 % and not 28 %.
         const long long spent = std::max(0, c->filledHexaUpgrade - c->startNode);
-        const int percent = c->sumHexa > 0 ? static_cast<int>(std::min<long long>(100, spent * 100 / c->sumHexa)) : 0;
+        const int percent =
+            c->sumHexa > 0 ? static_cast<int>(std::min<long long>(100, spent * 100 / c->sumHexa))
+                           : 0;
         textMapPercentProgress->text = fmt::format("{}%", percent);
     }
 }

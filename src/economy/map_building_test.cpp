@@ -77,8 +77,12 @@ protected:
         manager_ = BuildMapBuildings(world_, home_);
     }
     bool UpgradeShown() const { return manager_->upgradeScreenShown(); }
-    engine::GameObject* Button() { return world_.FindByPath("MapCanvas/UpgradeScreen/ButtonUpgrade"); }
-    glm::vec2 ButtonCentre() { return Button()->GetComponent<engine::RectTransform>()->ScreenRect().center(); }
+    engine::GameObject* Button() {
+        return world_.FindByPath("MapCanvas/UpgradeScreen/ButtonUpgrade");
+    }
+    glm::vec2 ButtonCentre() {
+        return Button()->GetComponent<engine::RectTransform>()->ScreenRect().center();
+    }
 
     WatchingStore store_;
     TempDir dir_;
@@ -97,10 +101,14 @@ TEST_F(MapRow, ABrokenBuildingLeavesTheHomeScreenWithoutItAndTheAwardUntouched) 
     const std::vector<Case> cases = {
         {"Maps/Cottage.json", [](json& j) { j["elements"][0]["hexaPrice"] = "lots"; },
          "Maps/Cottage.json: elements[0].hexaPrice: expected an integer"},
-        {"Maps/Cottage.json", [](json& j) { j["elements"][2]["hexaPrice"] = j["elements"][2]["hexaPrice"].get<int>() + 5; },
+        {"Maps/Cottage.json",
+         [](json& j) {
+             j["elements"][2]["hexaPrice"] = j["elements"][2]["hexaPrice"].get<int>() + 5;
+         },
          "Maps/Cottage.json: the elements cost 110 but the building is listed at 105"},
         {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][1]["startNode"] = 90; },
-         "MapLoaders.json: mapBuildingLoaders[1].startNode: must be 105, where the building before it ends"},
+         "MapLoaders.json: mapBuildingLoaders[1].startNode: must be 105, where the building before "
+         "it ends"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
@@ -113,8 +121,9 @@ TEST_F(MapRow, ABrokenBuildingLeavesTheHomeScreenWithoutItAndTheAwardUntouched) 
         Build(0, 100);
         engine::testing::Frames(world_, 3);
         EXPECT_TRUE(log_.Contains(c.logged));
-        EXPECT_TRUE(log_.Contains(std::string(c.file) == "MapLoaders.json" ? "Map buildings are not shown"
-                                                                         : "Map building \"Cottage\" is not shown"));
+        EXPECT_TRUE(log_.Contains(std::string(c.file) == "MapLoaders.json"
+                                      ? "Map buildings are not shown"
+                                      : "Map building \"Cottage\" is not shown"));
         EXPECT_FALSE(UpgradeShown());
         EXPECT_TRUE(home_->activeSelf());
         EXPECT_EQ(manager_->goMapInfo->activeSelf(), false);
@@ -170,7 +179,8 @@ TEST_F(MapRow, EachCommitIsOneTransaction) {
     };
     hold(0.5f);
     EXPECT_EQ(store_.commits, 1);
-    EXPECT_EQ(store_.inside, (std::vector<std::string>{"keyFilledHexaCount", "keyRewardedUpgradeHexaCount"}));
+    EXPECT_EQ(store_.inside,
+              (std::vector<std::string>{"keyFilledHexaCount", "keyRewardedUpgradeHexaCount"}));
     EXPECT_TRUE(store_.outside.empty());
     engine::testing::Frames(world_, 150);
     EXPECT_TRUE(Button()->activeInHierarchy());
@@ -207,8 +217,8 @@ TEST(MapReveal, TheRevealRunsFromMinToMaxAndStopsAtMax) {
         int count;
         float value;
     };
-    for (const Case c : {Case{100, 2.0f}, Case{105, 3.0f}, Case{110, 4.0f}, Case{120, 6.0f}, Case{500, 6.0f},
-                         Case{90, 0.0f}}) {
+    for (const Case c : {Case{100, 2.0f}, Case{105, 3.0f}, Case{110, 4.0f}, Case{120, 6.0f},
+                         Case{500, 6.0f}, Case{90, 0.0f}}) {
         EXPECT_FLOAT_EQ(RevealValue(e, c.count), c.value) << c.count;
     }
 }
@@ -224,7 +234,9 @@ TEST(MapReveal, ElementsAreDrawnFromTheirStartAndReportTheirCompletionOnce) {
     c->SetupView(65);
     EXPECT_EQ(c->sumHexa, 60);
     EXPECT_EQ(c->elements[1].hexaNodeStart, 60);
-    auto startPoint = [](const MapElement& e) { return e.meshRenderers[1]->material->GetFloat("_StartPoint"); };
+    auto startPoint = [](const MapElement& e) {
+        return e.meshRenderers[1]->material->GetFloat("_StartPoint");
+    };
     EXPECT_TRUE(c->elements[0].meshRenderers[0]->enabled());
     EXPECT_FLOAT_EQ(startPoint(c->elements[0]), 14.0f);
     EXPECT_TRUE(c->elements[1].meshRenderers[0]->enabled());

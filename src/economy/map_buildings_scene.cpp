@@ -68,7 +68,8 @@ void BuildPlinth(World& world, GameObject* loader) {
     g->material = Plain("MapGrass", L::kGrass);
     GameObject* earth = world.CreateObject("Earth", plinth);
     earth->SetLocalPosition({0.0f, -L::kPlinthHeight * 2.6f, 0.0f});
-    earth->SetLocalScale({L::kPlinthRadius * 1.8f, L::kPlinthHeight * 1.6f, L::kPlinthRadius * 1.8f});
+    earth->SetLocalScale(
+        {L::kPlinthRadius * 1.8f, L::kPlinthHeight * 1.6f, L::kPlinthRadius * 1.8f});
     auto* e = earth->AddComponent<MeshRenderer>();
     e->mesh = "cone";
     e->material = Plain("MapEarth", L::kEarth);
@@ -92,12 +93,13 @@ CubeSpawner* BuildCubeSpawner(World& world) {
     effect("FxFullMap", "win_confetti", {1.0f, 1.0f, 1.0f, 1.0f});
     auto* spawner = go->AddComponent<CubeSpawner>();
     int i = 0;
-    for (const glm::vec4& c : L::kCubeColors) spawner->colorMaterials.push_back(Plain(fmt::format("MapCube{}", i++).c_str(), c));
+    for (const glm::vec4& c : L::kCubeColors)
+        spawner->colorMaterials.push_back(Plain(fmt::format("MapCube{}", i++).c_str(), c));
     return spawner;
 }
 
-Text* AddLabel(World& world, GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-               std::string text, float fontSize) {
+Text* AddLabel(World& world, GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+               glm::vec2 size, std::string text, float fontSize) {
     GameObject* go = ui::CreateElement(world, name, parent, anchor, pos, size);
     Text* t = ui_style::Label(go, std::move(text), fontSize, ui_style::kTextLight);
     t->outlineColor = {0.10f, 0.08f, 0.25f, 0.9f};
@@ -106,7 +108,8 @@ Text* AddLabel(World& world, GameObject* parent, const char* name, glm::vec2 anc
 
 // The name, the bar and the percentage; moved to whichever screen shows.
 GameObject* BuildProgress(World& world, GameObject* parent, MapBuildingManager* manager) {
-    GameObject* info = ui::CreateElement(world, "MapProgress", parent, {0.5f, L::kInfoY}, {0, 0}, L::kInfoSize);
+    GameObject* info =
+        ui::CreateElement(world, "MapProgress", parent, {0.5f, L::kInfoY}, {0, 0}, L::kInfoSize);
     GameObject* bar = ui::CreateElement(world, "Bar", info, {0.5f, 0.5f}, {-50, 0}, L::kBarSize);
     ui_style::Panel(bar, ui_style::kBarBack, L::kBarSize.y * 0.5f)->raycastTarget = false;
     GameObject* fill = world.CreateObject("Fill", bar);
@@ -118,11 +121,13 @@ GameObject* BuildProgress(World& world, GameObject* parent, MapBuildingManager* 
     img->raycastTarget = false;
     manager->imageMapProgress = img;
     manager->textMapPercentProgress =
-        AddLabel(world, info, "TextPercent", {0.5f, 0.5f}, {L::kBarSize.x * 0.5f + 30, 0}, {160, 60}, "0%", L::kPercentSize);
+        AddLabel(world, info, "TextPercent", {0.5f, 0.5f}, {L::kBarSize.x * 0.5f + 30, 0},
+                 {160, 60}, "0%", L::kPercentSize);
     return info;
 }
 
-GameObject* BrowseButton(World& world, GameObject* parent, const char* name, float x, unsigned icon) {
+GameObject* BrowseButton(World& world, GameObject* parent, const char* name, float x,
+                         unsigned icon) {
     Button* b = ui_style::MakeButton(world, parent, name, {x, L::kBrowseY}, {0, 0}, L::kBrowseSize,
                                      ui_style::kButtonBlue, "", 0);
     GameObject* label = world.CreateObject("Icon", b->gameObject());
@@ -137,24 +142,29 @@ void BuildUpgradeScreen(World& world, MapBuildingManager* manager, CubeSpawner* 
     screen->AddComponent<RectTransform>()->Stretch();
     manager->upgradeCanvasGroup = screen->AddComponent<CanvasGroup>();
     // The button is the screen's first child.
-    Button* button = ui_style::MakeButton(world, screen, "ButtonUpgrade", {0.5f, L::kButtonY}, {0, 0}, L::kButtonSize,
-                                          ui_style::kButtonOrange, "Hold to build", 64);
+    Button* button =
+        ui_style::MakeButton(world, screen, "ButtonUpgrade", {0.5f, L::kButtonY}, {0, 0},
+                             L::kButtonSize, ui_style::kButtonOrange, "Hold to build", 64);
     auto* upgrade = screen->AddComponent<UpgradeManager>();
     upgrade->cubeSpawner = spawner;
     upgrade->mapBuildingManager = manager;
     button->onPointerDown = [upgrade] { upgrade->OnButtonDownUpgrade(); };
     button->onPointerUp = [upgrade] { upgrade->OnButtonUpUpgrade(); };
-    manager->textMapNameUpgradeScreen = AddLabel(world, screen, "TextMapName", {0.5f, 1.0f}, {0, L::kUpgradeTitleY},
-                                                 {1000, 120}, "", L::kUpgradeTitleSize);
-    manager->goUpgradeInfoHolder = ui::CreateElement(world, "Info", screen, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    manager->textMapNameUpgradeScreen =
+        AddLabel(world, screen, "TextMapName", {0.5f, 1.0f}, {0, L::kUpgradeTitleY}, {1000, 120},
+                 "", L::kUpgradeTitleSize);
+    manager->goUpgradeInfoHolder =
+        ui::CreateElement(world, "Info", screen, {0.5f, 0.5f}, {0, 0}, {0, 0});
     manager->goUpgradeInfoHolder->GetComponent<RectTransform>()->Stretch();
     manager->upgradeInfoY = L::kUpgradeInfoY;
 
-    GameObject* amount = ui::CreateElement(world, "HexaAmount", screen, {0.5f, L::kAmountY}, {0, 0}, L::kAmountSize);
+    GameObject* amount =
+        ui::CreateElement(world, "HexaAmount", screen, {0.5f, L::kAmountY}, {0, 0}, L::kAmountSize);
     ui_style::Panel(amount, ui_style::kBarBack, L::kAmountSize.y * 0.5f)->raycastTarget = false;
     GameObject* icon = ui::CreateElement(world, "Icon", amount, {0.22f, 0.5f}, {0, 0}, {90, 90});
     ui_style::Label(icon, ui_style::Icon(0xF1B2), 64, ui_style::kBarFill, Text::Font::Icons);
-    upgrade->textHexaAmount = AddLabel(world, amount, "TextHexaAmount", {0.6f, 0.5f}, {0, 0}, {260, 100}, "0", 64);
+    upgrade->textHexaAmount =
+        AddLabel(world, amount, "TextHexaAmount", {0.6f, 0.5f}, {0, 0}, {260, 100}, "0", 64);
 }
 
 }  // namespace
@@ -169,7 +179,8 @@ MapBuildingManager* BuildMapBuildings(World& world, GameObject* homeInterface) {
     std::vector<MapBuildingLoader*> loaders;
     for (const MapLoaderRecord& r : ReadLoaders(world)) {
         GameObject* go = world.CreateObject(r.name, row);
-        go->SetLocalPosition({-MapBuildingManager::spacingIndexPositionX * static_cast<float>(r.index), 0.0f, 0.0f});
+        go->SetLocalPosition(
+            {-MapBuildingManager::spacingIndexPositionX * static_cast<float>(r.index), 0.0f, 0.0f});
         BuildPlinth(world, go);
         auto* loader = go->AddComponent<MapBuildingLoader>();
         loader->index = r.index;
@@ -184,16 +195,21 @@ MapBuildingManager* BuildMapBuildings(World& world, GameObject* homeInterface) {
     manager->mapBuildingLoaders = std::move(loaders);
     if (homeInterface) {
         manager->mainCanvasGroup = homeInterface->GetComponent<CanvasGroup>();
-        if (!manager->mainCanvasGroup) manager->mainCanvasGroup = homeInterface->AddComponent<CanvasGroup>();
+        if (!manager->mainCanvasGroup)
+            manager->mainCanvasGroup = homeInterface->AddComponent<CanvasGroup>();
         manager->goMainInfoHolder = world.CreateObject("MapInfo", homeInterface);
         manager->goMainInfoHolder->AddComponent<RectTransform>()->Stretch();
         manager->mainInfoY = L::kInfoY;
-        manager->goButtonPrevious = BrowseButton(world, manager->goMainInfoHolder, "ButtonPrevious", L::kBrowseX, 0xF053);
-        manager->goButtonNext = BrowseButton(world, manager->goMainInfoHolder, "ButtonNext", 1.0f - L::kBrowseX, 0xF054);
-        manager->goButtonPrevious->GetComponent<Button>()->AddListener([manager] { manager->OnPreviousMap(); });
-        manager->goButtonNext->GetComponent<Button>()->AddListener([manager] { manager->OnNextMap(); });
-        manager->textMapName = AddLabel(world, manager->goMainInfoHolder, "TextMapName", {0.5f, L::kInfoY},
-                                        {0, 64}, {800, 80}, "", L::kNameSize);
+        manager->goButtonPrevious =
+            BrowseButton(world, manager->goMainInfoHolder, "ButtonPrevious", L::kBrowseX, 0xF053);
+        manager->goButtonNext = BrowseButton(world, manager->goMainInfoHolder, "ButtonNext",
+                                             1.0f - L::kBrowseX, 0xF054);
+        manager->goButtonPrevious->GetComponent<Button>()->AddListener(
+            [manager] { manager->OnPreviousMap(); });
+        manager->goButtonNext->GetComponent<Button>()->AddListener(
+            [manager] { manager->OnNextMap(); });
+        manager->textMapName = AddLabel(world, manager->goMainInfoHolder, "TextMapName",
+                                        {0.5f, L::kInfoY}, {0, 64}, {800, 80}, "", L::kNameSize);
         manager->goMapInfo = BuildProgress(world, manager->goMainInfoHolder, manager);
     }
     BuildUpgradeScreen(world, manager, spawner);

@@ -23,9 +23,9 @@ struct MapElement {
 // The reveal height of `element` at running total `count`: minPoint at its start, maxPoint once
 // complete. The fraction is capped at 1 but not floored (an element not yet begun is not drawn).
 inline float RevealValue(const MapElement& element, int count) {
-    float fraction = element.hexaPrice > 0
-                         ? static_cast<float>(count - element.hexaNodeStart) / static_cast<float>(element.hexaPrice)
-                         : 1.0f;
+    float fraction = element.hexaPrice > 0 ? static_cast<float>(count - element.hexaNodeStart) /
+                                                 static_cast<float>(element.hexaPrice)
+                                           : 1.0f;
     if (fraction > 1.0f) fraction = 1.0f;
     return element.minPoint - fraction * (element.minPoint - element.maxPoint);
 }

@@ -34,7 +34,8 @@ void MapUpgradeController::Update() {
     // From -30 to 30 degrees in 10 s at an even pace, then back, for ever.
     const double phase = std::fmod((world().time().time - swayStart_) / kSwaySeconds, 2.0);
     const double t = phase <= 1.0 ? phase : 2.0 - phase;
-    gameObject()->SetLocalEulerAngles({0.0f, static_cast<float>(-kSwayDegrees + 2.0 * kSwayDegrees * t), 0.0f});
+    gameObject()->SetLocalEulerAngles(
+        {0.0f, static_cast<float>(-kSwayDegrees + 2.0 * kSwayDegrees * t), 0.0f});
 }
 
 void MapUpgradeController::SetupView(int count) {
@@ -50,7 +51,8 @@ void MapUpgradeController::SetupView(int count) {
             SetStartPoint(mesh, RevealValue(e, count));
         }
         for (engine::GameObject* d : e.decorations) d->SetActive(begun);
-        if (!e.meshRenderers.empty() && e.hexaNodeStart <= count && count < e.hexaNodeStart + e.hexaPrice) {
+        if (!e.meshRenderers.empty() && e.hexaNodeStart <= count &&
+            count < e.hexaNodeStart + e.hexaPrice) {
             currentUpgradeElement = e.meshRenderers.front()->gameObject();
         }
     }
@@ -82,7 +84,8 @@ void MapUpgradeController::UpdateView(int count) {
                 .SetEase(engine::Ease::Linear);
         }
         for (engine::GameObject* d : e.decorations) d->SetActive(begun);
-        if (!e.meshRenderers.empty() && e.hexaNodeStart <= count && count < e.hexaNodeStart + e.hexaPrice) {
+        if (!e.meshRenderers.empty() && e.hexaNodeStart <= count &&
+            count < e.hexaNodeStart + e.hexaPrice) {
             currentUpgradeElement = e.meshRenderers.front()->gameObject();
         }
     }
@@ -95,7 +98,9 @@ float MapUpgradeController::GetFillAmount() const {
 
 MapElement* MapUpgradeController::CurrentElement() {
     for (MapElement& e : elements) {
-        if (!e.meshRenderers.empty() && e.meshRenderers.front()->gameObject() == currentUpgradeElement) return &e;
+        if (!e.meshRenderers.empty() &&
+            e.meshRenderers.front()->gameObject() == currentUpgradeElement)
+            return &e;
     }
     return nullptr;
 }

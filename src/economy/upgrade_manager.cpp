@@ -92,7 +92,8 @@ void UpgradeManager::Upgrade() {
     // Frames of 1/60 s add up to a hair under 0.05 s over three frames; that still counts.
     if (lastTimeUpgrade >= 0.0f && now - lastTimeUpgrade < spawnTimestep - 1e-4f) return;
     lastTimeUpgrade = now;
-    if (cubeSpawner && c->currentUpgradeElement) cubeSpawner->SpawnCubeToBuild(c->currentUpgradeElement->position());
+    if (cubeSpawner && c->currentUpgradeElement)
+        cubeSpawner->SpawnCubeToBuild(c->currentUpgradeElement->position());
     SoundManager::Play(kSoundCubeSent);
 
     rewardedHexa = std::max(0, rewardedHexa - upgradeStep);
@@ -132,20 +133,27 @@ void UpgradeManager::OnMapDone(engine::GameObject* building) {
     {
         StoreTransaction tx;
         UserData::filledHexaCount += spawnedCount;
-        UserData::rewardedUpgradeHexaCount = std::max(0, UserData::rewardedUpgradeHexaCount - spawnedCount);
+        UserData::rewardedUpgradeHexaCount =
+            std::max(0, UserData::rewardedUpgradeHexaCount - spawnedCount);
     }
     // A run-out on this same step then adds nothing twice.
     spawnedCount = 0;
     if (cubeSpawner && building) cubeSpawner->SpawnFxFullMap(building->position());
     if (engine::GameObject* button = UpgradeButton()) button->SetActive(false);
     isPress = false;
-    Invoke("MapDoneNext", kMapDoneNextSeconds, [this] {
-        if (mapBuildingManager) mapBuildingManager->SetSelectedMap(true);
-        InitScreen();
-    }, true);
-    Invoke("MapDoneButton", kMapDoneButtonSeconds, [this] {
-        if (engine::GameObject* button = UpgradeButton()) button->SetActive(true);
-    }, true);
+    Invoke(
+        "MapDoneNext", kMapDoneNextSeconds,
+        [this] {
+            if (mapBuildingManager) mapBuildingManager->SetSelectedMap(true);
+            InitScreen();
+        },
+        true);
+    Invoke(
+        "MapDoneButton", kMapDoneButtonSeconds,
+        [this] {
+            if (engine::GameObject* button = UpgradeButton()) button->SetActive(true);
+        },
+        true);
 }
 
 }  // namespace tessel

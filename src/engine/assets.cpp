@@ -59,6 +59,8 @@ std::shared_ptr<AssetRequest> Assets::LoadTextAsync(std::string_view path) {
     return request;
 }
 
-std::size_t Assets::UnloadUnused() { return 0; }
+std::size_t Assets::UnloadUnused() {
+    return 0;
+}
 
 }  // namespace engine

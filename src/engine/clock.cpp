@@ -28,7 +28,9 @@ double WallClock::NowSeconds() {
     return Filter() ? Filter()(raw) : raw;
 }
 
-void WallClock::SetFilter(std::function<double(double)> filter) { Filter() = std::move(filter); }
+void WallClock::SetFilter(std::function<double(double)> filter) {
+    Filter() = std::move(filter);
+}
 
 std::tm WallClock::LocalNow() {
     std::time_t t = static_cast<std::time_t>(std::floor(NowSeconds()));
@@ -37,14 +39,20 @@ std::tm WallClock::LocalNow() {
     return tm;
 }
 
-long WallClock::LocalOffsetSeconds() { return LocalNow().tm_gmtoff; }
+long WallClock::LocalOffsetSeconds() {
+    return LocalNow().tm_gmtoff;
+}
 
-void WallClock::SetSource(std::function<double()> source) { Source() = std::move(source); }
+void WallClock::SetSource(std::function<double()> source) {
+    Source() = std::move(source);
+}
 
 void WallClock::SetFixed(double unixSeconds) {
     Source() = [unixSeconds] { return unixSeconds; };
 }
 
-void WallClock::Reset() { Source() = nullptr; }
+void WallClock::Reset() {
+    Source() = nullptr;
+}
 
 }  // namespace engine

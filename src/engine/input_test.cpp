@@ -132,7 +132,8 @@ protected:
         Pointer::SetUp();
         ui::InstallPointerRouting(world);
         GameObject* canvas = ui::CreateCanvas(world, "Canvas");
-        GameObject* b = ui::CreateElement(world, "Button", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
+        GameObject* b =
+            ui::CreateElement(world, "Button", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
         b->AddComponent<Image>();
         button = b->AddComponent<Button>();
         button->AddListener([this] { ++clicks; });

@@ -53,7 +53,8 @@ public:
     virtual Graphic* AsGraphic() { return nullptr; }
 
     // Named timed calls owned by this component; cancelled when it is destroyed.
-    void Invoke(std::string_view name, float delay, std::function<void()> fn, bool unscaled = false);
+    void Invoke(std::string_view name, float delay, std::function<void()> fn,
+                bool unscaled = false);
     void InvokeRepeating(std::string_view name, float delay, float interval,
                          std::function<void()> fn, bool unscaled = false);
     void CancelInvoke(std::string_view name);
@@ -101,7 +102,9 @@ public:
     // Hierarchy.
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return childView_; }
-    GameObject* child(std::size_t i) const { return i < childView_.size() ? childView_[i] : nullptr; }
+    GameObject* child(std::size_t i) const {
+        return i < childView_.size() ? childView_[i] : nullptr;
+    }
     std::size_t childCount() const { return childView_.size(); }
     // With worldPositionStays the world position, rotation and scale are kept.
     void SetParent(GameObject* parent, bool worldPositionStays = true);

@@ -53,7 +53,8 @@ public:
     }
     static int IgnoreRaycastMask() { return 1 << kIgnoreRaycastLayer; }
 
-    static bool Raycast(World& world, const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit);
+    static bool Raycast(World& world, const Ray& ray, float maxDistance, int layerMask,
+                        RaycastHit* hit);
 };
 
 // An orthographic camera looking along its object's forward (+z) axis. Screen points are pixels

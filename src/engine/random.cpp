@@ -22,9 +22,13 @@ int Random::Range(int a, int b) {
     return static_cast<int>(static_cast<int64_t>(a) + r % span);
 }
 
-float Random::Value() { return static_cast<float>(NextU32() / 4294967295.0); }
+float Random::Value() {
+    return static_cast<float>(NextU32() / 4294967295.0);
+}
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 Random& Random::Global() {
     static Random global;

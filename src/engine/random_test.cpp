@@ -49,7 +49,8 @@ TEST_P(RandomRange, StaysInHalfOpenRangeAndReachesBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Spans, RandomRange,
                          ::testing::Values(RangeCase{0, 1}, RangeCase{0, 2}, RangeCase{0, 6},
-                                           RangeCase{-3, 4}, RangeCase{10, 17}, RangeCase{-100, -90}));
+                                           RangeCase{-3, 4}, RangeCase{10, 17},
+                                           RangeCase{-100, -90}));
 
 TEST(Random, RangeReturnsLowEndWhenEmptyOrReversed) {
     Random r(3);

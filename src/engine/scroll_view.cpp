@@ -20,16 +20,22 @@ constexpr float kRestSpeed = 1.0f;
 
 }  // namespace
 
-void ScrollRect::Awake() { LiveScrolls().insert(this); }
+void ScrollRect::Awake() {
+    LiveScrolls().insert(this);
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;
     velocity_ = 0.0f;
 }
 
-void ScrollRect::OnDestroy() { LiveScrolls().erase(this); }
+void ScrollRect::OnDestroy() {
+    LiveScrolls().erase(this);
+}
 
-bool ScrollRect::IsLive(const ScrollRect* scroll) { return LiveScrolls().count(scroll) != 0; }
+bool ScrollRect::IsLive(const ScrollRect* scroll) {
+    return LiveScrolls().count(scroll) != 0;
+}
 
 RectTransform* ScrollRect::ContentRect() const {
     return content ? content->GetComponent<RectTransform>() : nullptr;
@@ -51,7 +57,9 @@ float ScrollRect::ContentHeight() const {
     return c ? c->LocalRect().size().y : 0.0f;
 }
 
-float ScrollRect::MaxOffset() const { return std::max(0.0f, ContentHeight() - ViewHeight()); }
+float ScrollRect::MaxOffset() const {
+    return std::max(0.0f, ContentHeight() - ViewHeight());
+}
 
 float ScrollRect::ClampOffset(float offset) const {
     if (!std::isfinite(offset)) return 0.0f;
@@ -107,7 +115,8 @@ void ScrollRect::Drag(glm::vec2 screen) {
     if (!c) return;
     // The finger moving up (screen y grows) lifts the content, showing rows further down.
     const float before = c->anchoredPosition.y;
-    c->anchoredPosition.y = ClampOffset(dragStartOffset_ + (screen.y - dragStartY_) / PixelsPerUnit());
+    c->anchoredPosition.y =
+        ClampOffset(dragStartOffset_ + (screen.y - dragStartY_) / PixelsPerUnit());
     if (c->anchoredPosition.y != before) lastMoveTime_ = world().time().unscaledTime;
     Notify();
 }
@@ -146,7 +155,9 @@ void ScrollRect::Update() {
 
 // --- RecyclingList ---
 
-ScrollRect* RecyclingList::Scroll() const { return gameObject()->GetComponent<ScrollRect>(); }
+ScrollRect* RecyclingList::Scroll() const {
+    return gameObject()->GetComponent<ScrollRect>();
+}
 
 void RecyclingList::Start() {
     if (ScrollRect* scroll = Scroll()) {
@@ -155,9 +166,13 @@ void RecyclingList::Start() {
     Layout(true);
 }
 
-void RecyclingList::Update() { Layout(false); }
+void RecyclingList::Update() {
+    Layout(false);
+}
 
-void RecyclingList::ReloadData() { Layout(true); }
+void RecyclingList::ReloadData() {
+    Layout(true);
+}
 
 std::vector<std::pair<int, GameObject*>> RecyclingList::BoundRows() const {
     std::vector<std::pair<int, GameObject*>> out;
@@ -170,7 +185,8 @@ std::vector<std::pair<int, GameObject*>> RecyclingList::BoundRows() const {
 
 void RecyclingList::Layout(bool rebindAll) {
     ScrollRect* scroll = Scroll();
-    if (!scroll || !scroll->content || !itemCount || !bindRow || !makeRow || rowHeight <= 0.0f) return;
+    if (!scroll || !scroll->content || !itemCount || !bindRow || !makeRow || rowHeight <= 0.0f)
+        return;
     RectTransform* content = scroll->content->GetComponent<RectTransform>();
     if (!content) return;
     const int count = std::max(0, itemCount());
@@ -194,9 +210,11 @@ void RecyclingList::Layout(bool rebindAll) {
         if (rebindAll || r.index < first || r.index > last) r.index = -1;
     }
     for (int i = first; i <= last; ++i) {
-        const bool bound = std::any_of(rows_.begin(), rows_.end(), [i](const Row& r) { return r.index == i; });
+        const bool bound =
+            std::any_of(rows_.begin(), rows_.end(), [i](const Row& r) { return r.index == i; });
         if (bound) continue;
-        auto idle = std::find_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.index < 0; });
+        auto idle =
+            std::find_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.index < 0; });
         if (idle == rows_.end()) {
             GameObject* made = makeRow(scroll->content);
             if (!made) return;

@@ -30,7 +30,8 @@ protected:
     }
 
     void FillStatic(int rows) {
-        scroll->content->GetComponent<RectTransform>()->sizeDelta.y = 100.0f * static_cast<float>(rows);
+        scroll->content->GetComponent<RectTransform>()->sizeDelta.y =
+            100.0f * static_cast<float>(rows);
     }
 
     Button* AddRowButton(int index, int* clicks) {
@@ -45,9 +46,18 @@ protected:
     // The view's centre in pixels: (270, 480).
     static constexpr glm::vec2 kCentre{270, 480};
 
-    void Press(glm::vec2 at) { world.input().Push({PointerEvent::Type::Down, at}); Frames(world, 1); }
-    void Move(glm::vec2 at) { world.input().Push({PointerEvent::Type::Move, at}); Frames(world, 1); }
-    void Release(glm::vec2 at) { world.input().Push({PointerEvent::Type::Up, at}); Frames(world, 1); }
+    void Press(glm::vec2 at) {
+        world.input().Push({PointerEvent::Type::Down, at});
+        Frames(world, 1);
+    }
+    void Move(glm::vec2 at) {
+        world.input().Push({PointerEvent::Type::Move, at});
+        Frames(world, 1);
+    }
+    void Release(glm::vec2 at) {
+        world.input().Push({PointerEvent::Type::Up, at});
+        Frames(world, 1);
+    }
     // A slow drag: the finger rests before lifting, so nothing coasts.
     void SlowDrag(glm::vec2 from, glm::vec2 to) {
         Press(from);
@@ -58,7 +68,7 @@ protected:
 };
 
 TEST_F(ScrollViewTest, FingerDragMovesTheContentByTheDistanceInLayoutUnits) {
-    FillStatic(20);  // 2000 units, 1200 of them out of view
+    FillStatic(20);                                  // 2000 units, 1200 of them out of view
     SlowDrag(kCentre, kCentre + glm::vec2(0, 150));  // up 150 px = 300 units
     EXPECT_NEAR(scroll->Offset(), 300.0f, 1e-3f);
     EXPECT_FALSE(scroll->dragging());
@@ -148,7 +158,8 @@ TEST_F(ScrollViewTest, RowsOutsideTheViewAreClippedFromPresses) {
     const glm::vec2 at = below->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
     EXPECT_EQ(ui::ButtonAt(world, at), nullptr);
     scroll->SetOffset(500.0f);  // now 500..600 from the view's top
-    EXPECT_EQ(ui::ButtonAt(world, below->gameObject()->GetComponent<RectTransform>()->ScreenRect().center()),
+    EXPECT_EQ(ui::ButtonAt(
+                  world, below->gameObject()->GetComponent<RectTransform>()->ScreenRect().center()),
               below);
 }
 
@@ -217,12 +228,15 @@ protected:
             EXPECT_TRUE(indexes.insert(index).second);
             EXPECT_EQ(row->name(), std::to_string(index));
             EXPECT_TRUE(row->activeSelf());
-            EXPECT_FLOAT_EQ(row->GetComponent<RectTransform>()->anchoredPosition.y, -100.0f * index);
+            EXPECT_FLOAT_EQ(row->GetComponent<RectTransform>()->anchoredPosition.y,
+                            -100.0f * index);
         }
         // The rows in view are all among them.
         const int first = static_cast<int>(scroll->Offset() / 100.0f);
-        const int last = std::min(count - 1, static_cast<int>((scroll->Offset() + 799.0f) / 100.0f));
-        for (int i = first; i <= last; ++i) EXPECT_TRUE(indexes.count(i)) << "index " << i << " not bound";
+        const int last =
+            std::min(count - 1, static_cast<int>((scroll->Offset() + 799.0f) / 100.0f));
+        for (int i = first; i <= last; ++i)
+            EXPECT_TRUE(indexes.count(i)) << "index " << i << " not bound";
     }
 };
 

@@ -30,8 +30,10 @@ TEST_P(WorldClocks, StepAdvancesUnscaledByDtAndScaledByDtTimesScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WorldClocks,
-                         ::testing::Values(ClockCase{1.0f, 1.0f / 60, 60}, ClockCase{0.0f, 1.0f / 60, 30},
-                                           ClockCase{0.5f, 1.0f / 30, 12}, ClockCase{2.0f, 0.25f, 3}));
+                         ::testing::Values(ClockCase{1.0f, 1.0f / 60, 60},
+                                           ClockCase{0.0f, 1.0f / 60, 30},
+                                           ClockCase{0.5f, 1.0f / 30, 12},
+                                           ClockCase{2.0f, 0.25f, 3}));
 
 TEST(WorldClocks, ChangingTheScaleAffectsOnlyLaterFrames) {
     World world;

@@ -8,8 +8,10 @@ namespace engine {
 float Evaluate(Ease ease, float t) {
     constexpr float s = 1.70158f;  // the usual back overshoot
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InBack: return t * t * ((s + 1) * t - s);
+        case Ease::Linear:
+            return t;
+        case Ease::InBack:
+            return t * t * ((s + 1) * t - s);
         case Ease::OutBack: {
             float u = t - 1;
             return u * u * ((s + 1) * u + s) + 1;
@@ -18,10 +20,14 @@ float Evaluate(Ease ease, float t) {
             float u = t - 1;
             return u * u * u + 1;
         }
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return -t * (t - 2);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic: return t * t * t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return -t * (t - 2);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InCubic:
+            return t * t * t;
     }
     return t;
 }
@@ -94,7 +100,8 @@ int Tween::QuietFrames(float dt, int limit) const {
         elapsed += dt;
         if (!started_ && elapsed >= delay_) return n;
         const double local = elapsed - delay_;
-        if (started_ && loops_ >= 0 && local >= static_cast<double>(duration_) * std::max(1, loops_))
+        if (started_ && loops_ >= 0 &&
+            local >= static_cast<double>(duration_) * std::max(1, loops_))
             return n;
     }
     return limit;

@@ -20,18 +20,36 @@ class Tween {
 public:
     using Callback = std::function<void()>;
 
-    Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
-    Tween& SetEase(Ease ease) { ease_ = ease; return *this; }
+    Tween& SetDelay(float seconds) {
+        delay_ = seconds;
+        return *this;
+    }
+    Tween& SetEase(Ease ease) {
+        ease_ = ease;
+        return *this;
+    }
     // loops: total number of cycles; -1 loops for ever.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
         loops_ = loops;
         loopType_ = type;
         return *this;
     }
-    Tween& SetUpdate(bool unscaled) { unscaled_ = unscaled; return *this; }
-    Tween& OnStart(Callback cb) { onStart_ = std::move(cb); return *this; }
-    Tween& OnComplete(Callback cb) { onComplete_ = std::move(cb); return *this; }
-    Tween& SetTarget(const void* target) { target_ = target; return *this; }
+    Tween& SetUpdate(bool unscaled) {
+        unscaled_ = unscaled;
+        return *this;
+    }
+    Tween& OnStart(Callback cb) {
+        onStart_ = std::move(cb);
+        return *this;
+    }
+    Tween& OnComplete(Callback cb) {
+        onComplete_ = std::move(cb);
+        return *this;
+    }
+    Tween& SetTarget(const void* target) {
+        target_ = target;
+        return *this;
+    }
 
     // Stops the tween; with `complete` it jumps to its end and runs OnComplete.
     void Kill(bool complete = false);

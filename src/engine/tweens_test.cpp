@@ -91,7 +91,8 @@ TEST_P(LocalJump, PeaksAtPowerAboveTheLineAtMidHopAndEndsOnTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hops, LocalJump,
-                         ::testing::Values(JumpCase{1, 2.0f}, JumpCase{2, 0.5f}, JumpCase{3, 1.0f}));
+                         ::testing::Values(JumpCase{1, 2.0f}, JumpCase{2, 0.5f},
+                                           JumpCase{3, 1.0f}));
 
 TEST_F(TweenHelpers, RotateFastBeyond360PassesThroughEveryAngle) {
     DOLocalRotate(go, {0, 270, 0}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);

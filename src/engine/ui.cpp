@@ -9,8 +9,12 @@
 
 namespace engine {
 
-void Canvas::OnEnable() { world().RegisterCanvas(this); }
-void Canvas::OnDisable() { world().UnregisterCanvas(this); }
+void Canvas::OnEnable() {
+    world().RegisterCanvas(this);
+}
+void Canvas::OnDisable() {
+    world().UnregisterCanvas(this);
+}
 
 float Canvas::ScaleFactor() const {
     // A canvas inside another scales as the outermost one does, so its layout matches.
@@ -56,7 +60,9 @@ RectTransform::Placement RectTransform::Place() const {
     return {origin, scale, {-size * pivot, size * (glm::vec2(1.0f) - pivot)}};
 }
 
-Rect RectTransform::LocalRect() const { return Place().local; }
+Rect RectTransform::LocalRect() const {
+    return Place().local;
+}
 
 Rect RectTransform::ScreenRect() const {
     Placement p = Place();
@@ -69,13 +75,19 @@ Rect RectTransform::ScreenRect() const {
     constexpr float kOnEdge = 0.5f;  // pixels
     if (std::abs(r.min.x - f.x) < kOnEdge) r.min.x = std::min(r.min.x, 0.0f);
     if (std::abs(r.min.y - f.y) < kOnEdge) r.min.y = std::min(r.min.y, 0.0f);
-    if (std::abs(r.max.x - (f.x + f.z)) < kOnEdge) r.max.x = std::max(r.max.x, static_cast<float>(screen.width));
-    if (std::abs(r.max.y - (f.y + f.w)) < kOnEdge) r.max.y = std::max(r.max.y, static_cast<float>(screen.height));
+    if (std::abs(r.max.x - (f.x + f.z)) < kOnEdge)
+        r.max.x = std::max(r.max.x, static_cast<float>(screen.width));
+    if (std::abs(r.max.y - (f.y + f.w)) < kOnEdge)
+        r.max.y = std::max(r.max.y, static_cast<float>(screen.height));
     return r;
 }
 
-glm::vec2 RectTransform::ScreenPivot() const { return Place().origin; }
-glm::vec2 RectTransform::ScreenScale() const { return Place().scale; }
+glm::vec2 RectTransform::ScreenPivot() const {
+    return Place().origin;
+}
+glm::vec2 RectTransform::ScreenScale() const {
+    return Place().scale;
+}
 
 float Graphic::EffectiveAlpha() const {
     float a = color.a;
@@ -85,7 +97,9 @@ float Graphic::EffectiveAlpha() const {
     return a;
 }
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject()->GetComponent<RectTransform>();
+}
 
 void Button::Click() {
     auto listeners = onClick_;
@@ -100,8 +114,12 @@ bool Button::IsInteractable() const {
     return true;
 }
 
-void InputField::OnEnable() { world().RegisterInputField(this); }
-void InputField::OnDisable() { world().UnregisterInputField(this); }
+void InputField::OnEnable() {
+    world().RegisterInputField(this);
+}
+void InputField::OnDisable() {
+    world().UnregisterInputField(this);
+}
 
 void InputField::Update() {
     if (!focused) return;
@@ -189,7 +207,8 @@ bool BlocksRaycasts(GameObject* o) {
 bool InsideClips(GameObject* o, glm::vec2 p) {
     for (GameObject* a = o->parent(); a; a = a->parent()) {
         if (a->GetComponent<ScrollRect>()) {
-            if (auto* rt = a->GetComponent<RectTransform>(); rt && !rt->ScreenRect().Contains(p)) return false;
+            if (auto* rt = a->GetComponent<RectTransform>(); rt && !rt->ScreenRect().Contains(p))
+                return false;
         }
     }
     return true;
@@ -245,11 +264,14 @@ void InstallPointerRouting(World& world) {
             state->scroll = hit ? hit->gameObject()->GetComponentInParent<ScrollRect>() : nullptr;
             state->scrolling = false;
             state->pressAt = e.position;
-            state->pressedLife = state->pressed ? state->pressed->LifeToken() : std::weak_ptr<const char>();
-            if (state->pressed && state->pressed->onPointerDown && state->pressed->IsInteractable()) {
+            state->pressedLife =
+                state->pressed ? state->pressed->LifeToken() : std::weak_ptr<const char>();
+            if (state->pressed && state->pressed->onPointerDown &&
+                state->pressed->IsInteractable()) {
                 state->pressed->onPointerDown();
             }
-            InputField* target = hit ? hit->gameObject()->GetComponentInParent<InputField>() : nullptr;
+            InputField* target =
+                hit ? hit->gameObject()->GetComponentInParent<InputField>() : nullptr;
             for (InputField* field : world.inputFields()) field->focused = field == target;
             return hit != nullptr;
         }
@@ -274,7 +296,8 @@ void InstallPointerRouting(World& world) {
             } else {
                 Button* b = ButtonAt(world, e.position);
                 // The pressed button may have been destroyed meanwhile; compare before touching it.
-                if (b && b == state->pressed && !state->pressedLife.expired() && b->IsInteractable())
+                if (b && b == state->pressed && !state->pressedLife.expired() &&
+                    b->IsInteractable())
                     b->Click();
                 if (state->pressed && !state->pressedLife.expired() && state->pressed->onPointerUp)
                     state->pressed->onPointerUp();
@@ -292,7 +315,8 @@ void InstallPointerRouting(World& world) {
 std::string ApplyColorMarkup(const std::string& text, glm::vec4* color) {
     static constexpr std::string_view kOpen = "<color=";
     static constexpr std::string_view kClose = "</color>";
-    if (text.size() < kOpen.size() + kClose.size() + 1 || text.compare(0, kOpen.size(), kOpen) != 0 ||
+    if (text.size() < kOpen.size() + kClose.size() + 1 ||
+        text.compare(0, kOpen.size(), kOpen) != 0 ||
         text.compare(text.size() - kClose.size(), kClose.size(), kClose) != 0) {
         return text;
     }
@@ -301,8 +325,9 @@ std::string ApplyColorMarkup(const std::string& text, glm::vec4* color) {
     const std::string name = text.substr(kOpen.size(), end - kOpen.size());
     glm::vec3 rgb{0.0f};
     static const std::pair<const char*, glm::vec3> kNamed[] = {
-        {"red", {1, 0, 0}},    {"green", {0, 0.5f, 0}}, {"blue", {0, 0, 1}},     {"white", {1, 1, 1}},
-        {"black", {0, 0, 0}},  {"yellow", {1, 0.92f, 0.016f}}, {"orange", {1, 0.65f, 0}},
+        {"red", {1, 0, 0}},        {"green", {0, 0.5f, 0}}, {"blue", {0, 0, 1}},
+        {"white", {1, 1, 1}},      {"black", {0, 0, 0}},    {"yellow", {1, 0.92f, 0.016f}},
+        {"orange", {1, 0.65f, 0}},
     };
     bool known = false;
     for (const auto& [n, c] : kNamed) {
@@ -316,14 +341,15 @@ std::string ApplyColorMarkup(const std::string& text, glm::vec4* color) {
         known = true;
         for (std::size_t i = 1; i < 7 && known; ++i) {
             const char c = name[i];
-            const int digit = c >= '0' && c <= '9' ? c - '0'
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
                               : c >= 'a' && c <= 'f' ? c - 'a' + 10
                               : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                      : -1;
             if (digit < 0) known = false;
             value = value * 16 + static_cast<unsigned>(digit < 0 ? 0 : digit);
         }
-        rgb = {((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f, (value & 0xFF) / 255.0f};
+        rgb = {((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f,
+               (value & 0xFF) / 255.0f};
     }
     if (!known) return text;
     if (color) *color = glm::vec4(rgb, color->a);

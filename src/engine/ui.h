@@ -19,7 +19,9 @@ struct Rect {
     glm::vec2 max{0.0f};
     glm::vec2 size() const { return max - min; }
     glm::vec2 center() const { return (min + max) * 0.5f; }
-    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool Contains(glm::vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
 };
 
 // Screen-space canvas covering the screen's frame (Screen::Frame); layout units are scaled to
@@ -65,9 +67,9 @@ public:
 
 private:
     struct Placement {
-        glm::vec2 origin;   // screen position of the local origin (pivot)
-        glm::vec2 scale;    // pixels per local unit
-        Rect local;         // own rect in local units
+        glm::vec2 origin;  // screen position of the local origin (pivot)
+        glm::vec2 scale;   // pixels per local unit
+        Rect local;        // own rect in local units
     };
     Placement Place() const;
 };
@@ -104,7 +106,7 @@ public:
     float cornerRadius = 0.0f;
     float outlineWidth = 0.0f;
     glm::vec4 outlineColor{0.0f};
-    float shadow = 0.0f;  // drop shadow offset in layout units
+    float shadow = 0.0f;         // drop shadow offset in layout units
     glm::vec2 spriteSize{0.0f};  // pixel size of the sprite, for ReSize
 };
 

@@ -51,10 +51,11 @@ TEST_P(CanvasMatch, BlendsWidthAndHeightFitInLogSpace) {
     EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CanvasMatch,
-                         ::testing::Values(MatchCase{1080, 1920, 0.5f, 1.0f}, MatchCase{540, 960, 0.0f, 0.5f},
-                                           MatchCase{1080, 1080, 0.0f, 1.0f}, MatchCase{1080, 1080, 1.0f, 0.5625f},
-                                           MatchCase{1080, 1080, 0.5f, 0.75f}, MatchCase{2160, 1920, 0.5f, 1.41421f}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CanvasMatch,
+    ::testing::Values(MatchCase{1080, 1920, 0.5f, 1.0f}, MatchCase{540, 960, 0.0f, 0.5f},
+                      MatchCase{1080, 1080, 0.0f, 1.0f}, MatchCase{1080, 1080, 1.0f, 0.5625f},
+                      MatchCase{1080, 1080, 0.5f, 0.75f}, MatchCase{2160, 1920, 0.5f, 1.41421f}));
 
 struct FrameCase {
     const char* what;
@@ -119,7 +120,8 @@ protected:
 
 TEST_F(WideScreen, TheCanvasLaysOutInThePortraitFrameAtItsScale) {
     auto* c = canvas->GetComponent<Canvas>();
-    EXPECT_FLOAT_EQ(c->ScaleFactor(), 0.375f) << "720 pixels for 1920 units, not a blend with the width";
+    EXPECT_FLOAT_EQ(c->ScaleFactor(), 0.375f)
+        << "720 pixels for 1920 units, not a blend with the width";
     EXPECT_NEAR(c->Size().x, 1080.0f, 0.5f);
     EXPECT_NEAR(c->Size().y, 1920.0f, 1e-3f);
     ExpectRect(canvas->GetComponent<RectTransform>()->ScreenRect(), {437, 0}, {842, 720}, 0.2f);
@@ -186,13 +188,43 @@ TEST_P(RectLayout, ScreenRectAt540x960) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectLayout,
     ::testing::Values(
-        LayoutCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {220, 455}, {320, 505}},
-        LayoutCase{"offset", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -200}, {200, 100}, {270, 355}, {370, 405}},
+        LayoutCase{"centred",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {200, 100},
+                   {220, 455},
+                   {320, 505}},
+        LayoutCase{"offset",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {100, -200},
+                   {200, 100},
+                   {270, 355},
+                   {370, 405}},
         LayoutCase{"top-left", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {100, 50}, {10, 920}, {60, 945}},
-        LayoutCase{"bottom-right", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 100}, {485, 5}, {535, 55}},
-        LayoutCase{"pivot off the anchor", {0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, -400}, {600, 200}, {120, 760}, {420, 860}},
-        LayoutCase{"full width bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 160}, {0, 880}, {540, 960}},
-        LayoutCase{"stretch with size delta", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}, {25, 50}, {515, 910}}));
+        LayoutCase{
+            "bottom-right", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 100}, {485, 5}, {535, 55}},
+        LayoutCase{"pivot off the anchor",
+                   {0.5f, 1},
+                   {0.5f, 1},
+                   {0.5f, 0},
+                   {0, -400},
+                   {600, 200},
+                   {120, 760},
+                   {420, 860}},
+        LayoutCase{
+            "full width bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 160}, {0, 880}, {540, 960}},
+        LayoutCase{"stretch with size delta",
+                   {0, 0},
+                   {1, 1},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {-100, -200},
+                   {25, 50},
+                   {515, 910}}));
 
 TEST_F(UiLayout, StretchWithInsets) {
     GameObject* go = world.CreateObject("panel", canvas);
@@ -230,7 +262,8 @@ TEST_F(UiLayout, ElementScaleShrinksAroundItsPivot) {
 class UiHits : public UiLayout {
 protected:
     Image* Panel(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
-        return ui::CreateElement(world, name, parent, {0.5f, 0.5f}, pos, size)->AddComponent<Image>();
+        return ui::CreateElement(world, name, parent, {0.5f, 0.5f}, pos, size)
+            ->AddComponent<Image>();
     }
     std::string HitName(glm::vec2 p) {
         Graphic* g = ui::HitTest(world, p);
@@ -293,7 +326,8 @@ TEST_F(UiHits, TextIsNotARaycastTargetByDefault) {
 
 TEST_F(UiHits, GroupNotBlockingRaycastsLetsHitsThroughToWhatIsBelow) {
     Panel("Below", canvas, {0, 0}, {400, 400});
-    GameObject* overlay = ui::CreateElement(world, "Overlay", canvas, {0.5f, 0.5f}, {0, 0}, {400, 400});
+    GameObject* overlay =
+        ui::CreateElement(world, "Overlay", canvas, {0.5f, 0.5f}, {0, 0}, {400, 400});
     overlay->AddComponent<Image>();
     Panel("Inner", overlay, {0, 0}, {100, 100});
     auto* group = overlay->AddComponent<CanvasGroup>();
@@ -306,16 +340,18 @@ TEST_F(UiHits, GroupNotBlockingRaycastsLetsHitsThroughToWhatIsBelow) {
 TEST_F(UiHits, ScrollViewClipsItsContent) {
     GameObject* view = ui::CreateElement(world, "View", canvas, {0.5f, 0.5f}, {0, 0}, {400, 400});
     auto* scroll = view->AddComponent<ScrollRect>();
-    GameObject* content = ui::CreateElement(world, "Content", view, {0.5f, 0.5f}, {0, 0}, {400, 2000});
+    GameObject* content =
+        ui::CreateElement(world, "Content", view, {0.5f, 0.5f}, {0, 0}, {400, 2000});
     scroll->content = content;
-    Panel("Row", content, {0, 500}, {400, 100});   // above the visible window
+    Panel("Row", content, {0, 500}, {400, 100});  // above the visible window
     Panel("Visible", content, {0, 0}, {400, 100});
     EXPECT_EQ(HitName({270, 480}), "Visible");
     EXPECT_EQ(HitName({270, 480 + 250}), "");
 }
 
 TEST_F(UiHits, ButtonAtFindsTheButtonAboveTheHitGraphic) {
-    GameObject* b = ui::CreateElement(world, "ButtonPlay", canvas, {0.5f, 0.5f}, {0, 0}, {300, 120});
+    GameObject* b =
+        ui::CreateElement(world, "ButtonPlay", canvas, {0.5f, 0.5f}, {0, 0}, {300, 120});
     auto* button = b->AddComponent<Button>();
     Panel("Icon", b, {0, 0}, {60, 60});
     EXPECT_EQ(ui::ButtonAt(world, {270, 480}), button);
@@ -344,7 +380,8 @@ TEST_F(UiHits, ButtonInteractableHonoursEveryGroupAbove) {
 }
 
 TEST_F(UiHits, ClickRunsListenersInOrderAndOneAddedMeanwhileRunsNextTime) {
-    auto* button = ui::CreateElement(world, "B", canvas, {0.5f, 0.5f}, {0, 0}, {10, 10})->AddComponent<Button>();
+    auto* button = ui::CreateElement(world, "B", canvas, {0.5f, 0.5f}, {0, 0}, {10, 10})
+                       ->AddComponent<Button>();
     std::vector<int> calls;
     button->AddListener([&] { calls.push_back(1); });
     button->AddListener([&] {
@@ -373,7 +410,8 @@ TEST_F(UiHits, WalkVisitsActiveElementsParentsFirstInDrawingOrder) {
     Panel("Hidden", canvas, {0, 0}, {10, 10})->gameObject()->SetActive(false);
     ui::CreateCanvas(world, "Top", 5);
     std::vector<std::string> seen;
-    ui::Walk(world, [&](GameObject* o, int depth) { seen.push_back(std::to_string(depth) + o->name()); });
+    ui::Walk(world,
+             [&](GameObject* o, int depth) { seen.push_back(std::to_string(depth) + o->name()); });
     EXPECT_EQ(seen, (std::vector<std::string>{"0Canvas", "1A", "2A1", "0Top"}));
 }
 
@@ -504,13 +542,15 @@ TEST_F(UiRouting, DeactivatingAnAncestorStopsTheCanvasBelowIt) {
 struct MidRoutingCase {
     const char* what;
     std::function<void(World&, GameObject* top, UiRouting&)> onClick;
-    const char* second;  // what a second tap in the same frame reaches
+    const char* second;         // what a second tap in the same frame reaches
     std::size_t canvasesAfter;  // registered once the frame is over
 };
 
 class UiRoutingMidFrame : public UiRouting, public ::testing::WithParamInterface<MidRoutingCase> {
 public:
-    Button* PublicAddButton(GameObject* parent, const std::string& name) { return AddButton(parent, name); }
+    Button* PublicAddButton(GameObject* parent, const std::string& name) {
+        return AddButton(parent, name);
+    }
 };
 
 TEST_P(UiRoutingMidFrame, AClickThatChangesTheCanvasesRoutesTheNextTapOfTheSameFrame) {
@@ -532,11 +572,14 @@ TEST_P(UiRoutingMidFrame, AClickThatChangesTheCanvasesRoutesTheNextTapOfTheSameF
 INSTANTIATE_TEST_SUITE_P(
     Changes, UiRoutingMidFrame,
     ::testing::Values(
-        MidRoutingCase{"destroyed at once", [](World& w, GameObject* top, UiRouting&) { w.DestroyImmediate(top); },
+        MidRoutingCase{"destroyed at once",
+                       [](World& w, GameObject* top, UiRouting&) { w.DestroyImmediate(top); },
                        "Base", 1},
         MidRoutingCase{"destroyed at the end of the frame",
                        [](World& w, GameObject* top, UiRouting&) { w.Destroy(top); }, "Base", 1},
-        MidRoutingCase{"deactivated", [](World&, GameObject* top, UiRouting&) { top->SetActive(false); }, "Base", 1},
+        MidRoutingCase{"deactivated",
+                       [](World&, GameObject* top, UiRouting&) { top->SetActive(false); }, "Base",
+                       1},
         MidRoutingCase{"replaced by a new canvas above",
                        [](World& w, GameObject* top, UiRouting& t) {
                            w.DestroyImmediate(top);
@@ -595,10 +638,12 @@ TEST_F(UiRouting, ANestedCanvasThatOverridesSortingIsDrawnHitAndWalkedAtItsOwnOr
     own->overrideSorting = true;
     AddButton(popup, "Popup");
     EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Banner", "PopupRoot"}));
-    EXPECT_EQ(Tap(), "Popup") << "the popup lies above the canvas at 50, not inside its parent at 0";
+    EXPECT_EQ(Tap(), "Popup")
+        << "the popup lies above the canvas at 50, not inside its parent at 0";
     std::vector<std::string> walked;
     ui::Walk(world, [&](GameObject* o, int) { walked.push_back(o->name()); });
-    EXPECT_EQ(std::count(walked.begin(), walked.end(), "PopupRoot"), 1) << "walked once, as its own canvas";
+    EXPECT_EQ(std::count(walked.begin(), walked.end(), "PopupRoot"), 1)
+        << "walked once, as its own canvas";
     // Closed, the parent's order rules again.
     popup->SetActive(false);
     EXPECT_EQ(Tap(), "Banner");
@@ -612,7 +657,8 @@ TEST_F(UiRouting, SceneLoadsReplaceTheSceneCanvasesAndKeepTheSurvivingOnes) {
     world.DestroyImmediate(base);
     for (int index : {0, 1}) {
         world.RegisterScene(index, [this, index](World& w) {
-            AddButton(ui::CreateCanvas(w, "Scene" + std::to_string(index)), "Scene" + std::to_string(index));
+            AddButton(ui::CreateCanvas(w, "Scene" + std::to_string(index)),
+                      "Scene" + std::to_string(index));
         });
     }
     GameObject* overlay = ui::CreateCanvas(world, "Overlay", 10);
@@ -639,8 +685,10 @@ TEST_F(UiRouting, APressFocusesTheFieldUnderItAndNoOther) {
         fields.push_back(f->AddComponent<InputField>());
     }
     late->SetActive(true);
-    const glm::vec2 first = fields[0]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
-    const glm::vec2 second = fields[1]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
+    const glm::vec2 first =
+        fields[0]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
+    const glm::vec2 second =
+        fields[1]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
     Tap(first);
     EXPECT_TRUE(fields[0]->focused);
     EXPECT_FALSE(fields[1]->focused);
@@ -676,13 +724,14 @@ TEST_P(ColorMarkup, AWholeTextColourTagColoursTheInnerText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ColorMarkup,
-    ::testing::Values(MarkupCase{"<color=red>00d 00h 00m</color>", "00d 00h 00m", {1, 0, 0, 0}},
-                      MarkupCase{"<color=#3366FF>x</color>", "x", {0.2f, 0.4f, 1.0f, 0}},
-                      MarkupCase{"plain 05d", "plain 05d", {0.2f, 0.3f, 0.4f, 0}},
-                      MarkupCase{"<color=mauve>x</color>", "<color=mauve>x</color>", {0.2f, 0.3f, 0.4f, 0}},
-                      MarkupCase{"<color=#12345G>x</color>", "<color=#12345G>x</color>", {0.2f, 0.3f, 0.4f, 0}},
-                      MarkupCase{"<color=red></color>", "<color=red></color>", {0.2f, 0.3f, 0.4f, 0}},
-                      MarkupCase{"<color=red>open", "<color=red>open", {0.2f, 0.3f, 0.4f, 0}}));
+    ::testing::Values(
+        MarkupCase{"<color=red>00d 00h 00m</color>", "00d 00h 00m", {1, 0, 0, 0}},
+        MarkupCase{"<color=#3366FF>x</color>", "x", {0.2f, 0.4f, 1.0f, 0}},
+        MarkupCase{"plain 05d", "plain 05d", {0.2f, 0.3f, 0.4f, 0}},
+        MarkupCase{"<color=mauve>x</color>", "<color=mauve>x</color>", {0.2f, 0.3f, 0.4f, 0}},
+        MarkupCase{"<color=#12345G>x</color>", "<color=#12345G>x</color>", {0.2f, 0.3f, 0.4f, 0}},
+        MarkupCase{"<color=red></color>", "<color=red></color>", {0.2f, 0.3f, 0.4f, 0}},
+        MarkupCase{"<color=red>open", "<color=red>open", {0.2f, 0.3f, 0.4f, 0}}));
 
 }  // namespace
 }  // namespace engine

@@ -63,8 +63,8 @@ TEST_F(Scenes, LoadSceneReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(journal.Count("Keeper:OnDestroy"), 0);
     // The new scene's objects are built in one construction: all Awakes, then all enables.
     std::vector<std::string> built(journal.entries.end() - 4, journal.entries.end());
-    EXPECT_EQ(built, (std::vector<std::string>{"Scene1/Child:Awake", "Scene1:Awake", "Scene1/Child:OnEnable",
-                                               "Scene1:OnEnable"}));
+    EXPECT_EQ(built, (std::vector<std::string>{"Scene1/Child:Awake", "Scene1:Awake",
+                                               "Scene1/Child:OnEnable", "Scene1:OnEnable"}));
     EXPECT_EQ(world.sceneLoadCount(), 2u);
 }
 
@@ -116,7 +116,8 @@ TEST_F(Scenes, LoadSceneNowFromAnUpdateIsSafe) {
     };
     // Many behaviours after the switcher, so the update pass is mid-way when the scene goes.
     world.RegisterScene(0, [&](World& w) {
-        for (int i = 0; i < 20; ++i) w.CreateObject("Filler")->AddComponent<Probe>(&journal, "filler");
+        for (int i = 0; i < 20; ++i)
+            w.CreateObject("Filler")->AddComponent<Probe>(&journal, "filler");
     });
     world.LoadSceneNow(0);
     Frames(world, 4);
@@ -137,9 +138,12 @@ TEST_F(Scenes, TapsHearInputInItsFrameAndLoadsBeforeTheOldSceneGoes) {
                         std::to_string(static_cast<int>(e.type)) + "@" +
                         std::to_string(static_cast<int>(e.position.x)));
     };
-    taps.text = [&](const std::string& t) { heard.push_back(std::to_string(world.time().frameCount) + ":" + t); };
+    taps.text = [&](const std::string& t) {
+        heard.push_back(std::to_string(world.time().frameCount) + ":" + t);
+    };
     taps.sceneLoad = [&](int index) {
-        heard.push_back("load " + std::to_string(index) + (world.FindObject("Scene0") ? " over Scene0" : ""));
+        heard.push_back("load " + std::to_string(index) +
+                        (world.FindObject("Scene0") ? " over Scene0" : ""));
     };
     world.SetTaps(taps);
     world.Step(kFrame);

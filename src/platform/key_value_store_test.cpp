@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -68,9 +68,9 @@ TYPED_TEST(KeyValueStoreContract, WideIntsShareTheIntKindWithoutTruncation) {
     KeyValueStore& s = this->store();
     s.SetInt("k", -7);
     EXPECT_EQ(s.FindInt64("k"), -7);
-    for (std::int64_t wide : {std::int64_t{INT_MAX} + 1, std::int64_t{4294967396},
-                              std::int64_t{INT_MIN} - 1, std::numeric_limits<std::int64_t>::max(),
-                              std::numeric_limits<std::int64_t>::min()}) {
+    for (std::int64_t wide :
+         {std::int64_t{INT_MAX} + 1, std::int64_t{4294967396}, std::int64_t{INT_MIN} - 1,
+          std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
         s.SetInt64("k", wide);
         EXPECT_EQ(s.FindInt64("k"), wide);
         EXPECT_EQ(s.FindInt("k"), std::nullopt) << wide;

@@ -630,10 +630,10 @@ PcmBuffer MakeDropRejected() {
 }
 
 constexpr std::array<std::string_view, kSoundEffectCount> kNames = {
-    "click",         "pop",         "stack_down", "level_start", "hammer",   "level_lost",
-    "tray_pop",      "level_won",   "reward",     "unlock",      "flip",     "element_done",
-    "building_done", "wheel_start", "cube_sent",  "coin",        "gift_hit", "gift_open",
-    "swap",          "drop_rejected"};
+    "click",      "pop",          "stack_down",    "level_start", "hammer",
+    "level_lost", "tray_pop",     "level_won",     "reward",      "unlock",
+    "flip",       "element_done", "building_done", "wheel_start", "cube_sent",
+    "coin",       "gift_hit",     "gift_open",     "swap",        "drop_rejected"};
 
 // A loop: its tempo, eight bars of chords and the arpeggio's walk up and down each chord.
 struct Song {

@@ -64,8 +64,8 @@ inline constexpr glm::vec4 kGiftThornIcon{0.85f, 1.0f, 0.7f, 1.0f};
 // bounces a little off the stack and rings. A steel drum head with darker faces and a shine
 // along its top, on a wooden handle with a red grip.
 inline constexpr float kHammerHover = 1.4f;
-inline constexpr float kHammerRaise = 50.0f;  // degrees swung back before the blow
-inline constexpr float kHammerBlow = 75.0f;   // where the blow ends
+inline constexpr float kHammerRaise = 50.0f;   // degrees swung back before the blow
+inline constexpr float kHammerBlow = 75.0f;    // where the blow ends
 inline constexpr float kHammerRecoil = 12.0f;  // degrees it bounces back off the stack
 inline constexpr float kHammerHandleLength = 2.0f;
 inline constexpr float kHammerHandleWidth = 0.26f;

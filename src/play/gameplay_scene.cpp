@@ -154,11 +154,10 @@ engine::MeshRenderer* Mesh(engine::World& world, engine::GameObject* parent, con
 engine::MeshRenderer* Rod(engine::World& world, engine::GameObject* parent, const char* name,
                           glm::vec4 color, glm::vec3 centre, float width, float length,
                           bool lying) {
-    engine::MeshRenderer* rod =
-        Mesh(world, parent, name, "cylinder", color,
-             lying ? centre + glm::vec3(length / 2.0f, 0.0f, 0.0f)
-                   : centre - glm::vec3(0.0f, length / 2.0f, 0.0f),
-             {width, length, width});
+    engine::MeshRenderer* rod = Mesh(world, parent, name, "cylinder", color,
+                                     lying ? centre + glm::vec3(length / 2.0f, 0.0f, 0.0f)
+                                           : centre - glm::vec3(0.0f, length / 2.0f, 0.0f),
+                                     {width, length, width});
     // The mesh runs up from its base; turned a quarter about z it runs from +x towards -x.
     if (lying) rod->gameObject()->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
     return rod;
@@ -215,9 +214,7 @@ engine::GameObject* BuildHammer(engine::World& world, engine::GameObject* parent
         .SetDelay(1.3f)
         .SetEase(engine::Ease::InCubic)
         .SetUpdate(true);
-    engine::DOPunchScale(head, {0.18f, -0.12f, 0.18f}, 0.25f, 6)
-        .SetDelay(1.2f)
-        .SetUpdate(true);
+    engine::DOPunchScale(head, {0.18f, -0.12f, 0.18f}, 0.25f, 6).SetDelay(1.2f).SetUpdate(true);
     return root;
 }
 
@@ -289,11 +286,12 @@ void RegisterGameplayTemplates(engine::World& world) {
     world.RegisterTemplate("Gameplay/GiftHexa", BuildGiftHexa);
     world.RegisterTemplate("Gameplay/GiftStep", BuildGiftStep);
     world.RegisterTemplate("Gameplay/WinStreakPower", BuildWinStreakPower);
-    world.RegisterTemplate("Gameplay/FX/StarTrail", [](engine::World& w, engine::GameObject* parent) {
-        engine::GameObject* star = Effect("StarTrail", "star_trail", true)(w, parent);
-        star->AddComponent<StarFlight>();
-        return star;
-    });
+    world.RegisterTemplate(
+        "Gameplay/FX/StarTrail", [](engine::World& w, engine::GameObject* parent) {
+            engine::GameObject* star = Effect("StarTrail", "star_trail", true)(w, parent);
+            star->AddComponent<StarFlight>();
+            return star;
+        });
     world.RegisterTemplate("Gameplay/FX/ClearBurst", Effect("ClearBurst", "clear_burst", false));
     world.RegisterTemplate("Gameplay/FX/HammerStrike",
                            Effect("HammerStrike", "hammer_strike", false));

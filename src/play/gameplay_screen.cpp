@@ -10,8 +10,8 @@
 #include "economy/economy_layout.h"
 #include "economy/economy_widgets.h"
 #include "economy/heart_image.h"
-#include "economy/popup_offer.h"
 #include "economy/popup_more_coin.h"
+#include "economy/popup_offer.h"
 #include "economy/popup_refill_lives.h"
 #include "engine/render_components.h"
 #include "engine/ui.h"
@@ -275,10 +275,9 @@ GameObject* BuildLosePopup(World& world, GameObject* canvas, UIManager* ui, Goal
     look->face = coins->gameObject()->GetComponent<Image>();
     look->readyColor = ui_style::kButtonOrange;
     coins->AddListener([ui] { ui->OnReviveCoinTapped(); });
-    Button* again =
-        P::IconButton(world, card, "ButtonTryAgain", kCenter, L::kLoseTryAgainPos,
-                      L::kLoseSmallButton, ui_style::kButtonBlue, 0xF01E, "Try again",
-                      L::kLoseSmallFont);
+    Button* again = P::IconButton(world, card, "ButtonTryAgain", kCenter, L::kLoseTryAgainPos,
+                                  L::kLoseSmallButton, ui_style::kButtonBlue, 0xF01E, "Try again",
+                                  L::kLoseSmallFont);
     again->AddListener([ui] { ui->PopupLoseTryAgainTapped(); });
     Button* leave =
         P::IconButton(world, card, "ButtonLostIt", kCenter, L::kLoseLeavePos, L::kLoseSmallButton,
@@ -447,8 +446,9 @@ GameplayScreen BuildGameplayScreen(World& world) {
     BuildHeartCounter(world, canvas, {0.0f, 1.0f}, L::kHeartCounterPos, refill->gameObject());
     BuildCoinCounter(world, canvas, {1.0f, 1.0f}, L::kCoinCounterPos, moreCoin->gameObject());
     if (offer) {
-        Button* gift = P::IconButton(world, canvas, "ButtonOffer", {0.0f, 1.0f}, L::kOfferButtonPos,
-                                     L::kOfferButtonSize, ui_style::kButtonOrange, 0xF06B, "", 64.0f);
+        Button* gift =
+            P::IconButton(world, canvas, "ButtonOffer", {0.0f, 1.0f}, L::kOfferButtonPos,
+                          L::kOfferButtonSize, ui_style::kButtonOrange, 0xF06B, "", 64.0f);
         gift->AddListener([offer] { offer->SetActive(true); });
         gift->gameObject()->SetAsFirstSibling();
     }

@@ -64,10 +64,11 @@ engine::Text* Aligned(engine::Text* t, engine::Text::Align a) {
 }
 
 // The medals behind the rank number of ranks 1 to 3.
-void AddMedals(engine::World& world, RankCell* cell, engine::GameObject* parent, glm::vec2 at, float size) {
+void AddMedals(engine::World& world, RankCell* cell, engine::GameObject* parent, glm::vec2 at,
+               float size) {
     for (int i = 0; i < 3; ++i) {
-        engine::Text* medal = pb::AddIcon(world, parent, fmt::format("Top{}", i + 1), {0.5f, 0.5f}, at, size,
-                                          L::medalGlyph, L::medalColors[i]);
+        engine::Text* medal = pb::AddIcon(world, parent, fmt::format("Top{}", i + 1), {0.5f, 0.5f},
+                                          at, size, L::medalGlyph, L::medalColors[i]);
         medal->outlineColor = {0.0f, 0.0f, 0.0f, 0.18f};
         cell->goTop3[static_cast<std::size_t>(i)] = medal->gameObject();
         medal->gameObject()->SetActive(false);
@@ -78,37 +79,40 @@ void AddMedals(engine::World& world, RankCell* cell, engine::GameObject* parent,
 RankCell* BuildRankRow(engine::World& world, engine::GameObject* parent, std::string name) {
     using namespace engine;
     World::Construction scope(world);
-    GameObject* row = ui::CreateElement(world, std::move(name), parent, {0.5f, 1.0f}, {0, 0}, L::rowSize);
+    GameObject* row =
+        ui::CreateElement(world, std::move(name), parent, {0.5f, 1.0f}, {0, 0}, L::rowSize);
     row->GetComponent<RectTransform>()->pivot = {0.5f, 1.0f};
     auto* cell = row->AddComponent<RankCell>();
     cell->colorBG = L::rowColor;
     cell->colorText = ui_style::kTextDark;
-    cell->imageBG = pb::AddPanel(world, row, "BG", {0.5f, 0.5f}, {0, 0}, {980, 112}, L::rowColor, 30);
+    cell->imageBG =
+        pb::AddPanel(world, row, "BG", {0.5f, 0.5f}, {0, 0}, {980, 112}, L::rowColor, 30);
     cell->imageBG->raycastTarget = true;
     GameObject* bg = cell->imageBG->gameObject();
     AddMedals(world, cell, bg, {-430, 0}, 84);
-    cell->textRank = pb::AddText(world, bg, "TextRank", {0.5f, 0.5f}, {-430, 0}, {110, 90}, "", L::rowFont,
-                                 ui_style::kTextDark);
-    cell->textPlayerName = Aligned(pb::AddText(world, bg, "TextPlayerName", {0.5f, 0.5f}, {-155, 0}, {410, 90},
-                                               "", L::rowFont, ui_style::kTextDark),
+    cell->textRank = pb::AddText(world, bg, "TextRank", {0.5f, 0.5f}, {-430, 0}, {110, 90}, "",
+                                 L::rowFont, ui_style::kTextDark);
+    cell->textPlayerName = Aligned(pb::AddText(world, bg, "TextPlayerName", {0.5f, 0.5f}, {-155, 0},
+                                               {410, 90}, "", L::rowFont, ui_style::kTextDark),
                                    Text::Align::Left);
-    cell->textScore = pb::AddText(world, bg, "TextScore", {0.5f, 0.5f}, {130, 0}, {150, 90}, "", L::rowFont,
-                                  L::scoreColor);
+    cell->textScore = pb::AddText(world, bg, "TextScore", {0.5f, 0.5f}, {130, 0}, {150, 90}, "",
+                                  L::rowFont, L::scoreColor);
     pb::AddIcon(world, bg, "IconCoin", {0.5f, 0.5f}, {245, 0}, 40, L::coinGlyph, L::coinColor);
-    cell->textCoin = Aligned(pb::AddText(world, bg, "TextCoin", {0.5f, 0.5f}, {320, 0}, {110, 80}, "",
-                                         L::rowSmallFont, ui_style::kTextDark),
+    cell->textCoin = Aligned(pb::AddText(world, bg, "TextCoin", {0.5f, 0.5f}, {320, 0}, {110, 80},
+                                         "", L::rowSmallFont, ui_style::kTextDark),
                              Text::Align::Left);
-    cell->imageBooster = pb::AddIcon(world, bg, "ImageBooster", {0.5f, 0.5f}, {405, 0}, 40, L::swapGlyph,
-                                     L::boosterColor);
-    cell->textAmountBooster = Aligned(pb::AddText(world, bg, "TextAmountBooster", {0.5f, 0.5f}, {458, 0},
-                                                  {60, 80}, "", L::rowSmallFont, ui_style::kTextDark),
-                                      Text::Align::Left);
+    cell->imageBooster = pb::AddIcon(world, bg, "ImageBooster", {0.5f, 0.5f}, {405, 0}, 40,
+                                     L::swapGlyph, L::boosterColor);
+    cell->textAmountBooster =
+        Aligned(pb::AddText(world, bg, "TextAmountBooster", {0.5f, 0.5f}, {458, 0}, {60, 80}, "",
+                            L::rowSmallFont, ui_style::kTextDark),
+                Text::Align::Left);
     return cell;
 }
 
 // A podium place: a pedestal with the medal and rank on top, the name, the score and the prize.
-RankCell* BuildPodium(engine::World& world, engine::GameObject* parent, std::string name, glm::vec2 at,
-                      glm::vec2 size) {
+RankCell* BuildPodium(engine::World& world, engine::GameObject* parent, std::string name,
+                      glm::vec2 at, glm::vec2 size) {
     using namespace engine;
     World::Construction scope(world);
     GameObject* place = ui::CreateElement(world, std::move(name), parent, {0.5f, 1.0f}, at, size);
@@ -119,28 +123,31 @@ RankCell* BuildPodium(engine::World& world, engine::GameObject* parent, std::str
     cell->imageBG = ui_style::Panel(place, L::podiumColor, 36);
     cell->imageBG->shadow = 8;
     const float top = size.y / 2.0f;
-    pb::AddIcon(world, place, "Crown", {0.5f, 0.5f}, {0, top - 4}, 66, L::crownGlyph, {1, 1, 1, 0.9f});
+    pb::AddIcon(world, place, "Crown", {0.5f, 0.5f}, {0, top - 4}, 66, L::crownGlyph,
+                {1, 1, 1, 0.9f});
     AddMedals(world, cell, place, {0, top - 75}, 96);
-    cell->textRank = pb::AddText(world, place, "TextRank", {0.5f, 0.5f}, {0, top - 75}, {110, 100}, "", 52,
-                                 ui_style::kTextLight);
+    cell->textRank = pb::AddText(world, place, "TextRank", {0.5f, 0.5f}, {0, top - 75}, {110, 100},
+                                 "", 52, ui_style::kTextLight);
     cell->textRank->outlineColor = {0, 0, 0, 0.3f};
     cell->textPlayerName = pb::AddText(world, place, "TextPlayerName", {0.5f, 0.5f}, {0, top - 165},
                                        {size.x - 20, 70}, "", 40, ui_style::kTextLight);
     cell->textPlayerName->outlineColor = {0, 0, 0, 0.25f};
-    cell->textScore = pb::AddText(world, place, "TextScore", {0.5f, 0.5f}, {0, top - 225}, {size.x - 40, 60},
-                                  "", 44, ui_style::kTextLight);
+    cell->textScore = pb::AddText(world, place, "TextScore", {0.5f, 0.5f}, {0, top - 225},
+                                  {size.x - 40, 60}, "", 44, ui_style::kTextLight);
     // The score keeps its colour on the player's own place too, so it carries a firm outline.
     cell->textScore->outlineColor = {0.2f, 0.1f, 0.35f, 0.7f};
     const float prizeY = -top + 45;
-    pb::AddIcon(world, place, "IconCoin", {0.5f, 0.5f}, {-105, prizeY}, 34, L::coinGlyph, L::coinColor);
-    cell->textCoin = Aligned(pb::AddText(world, place, "TextCoin", {0.5f, 0.5f}, {-30, prizeY}, {110, 60}, "",
-                                         34, ui_style::kTextLight),
+    pb::AddIcon(world, place, "IconCoin", {0.5f, 0.5f}, {-105, prizeY}, 34, L::coinGlyph,
+                L::coinColor);
+    cell->textCoin = Aligned(pb::AddText(world, place, "TextCoin", {0.5f, 0.5f}, {-30, prizeY},
+                                         {110, 60}, "", 34, ui_style::kTextLight),
                              Text::Align::Left);
-    cell->imageBooster = pb::AddIcon(world, place, "ImageBooster", {0.5f, 0.5f}, {55, prizeY}, 34, L::swapGlyph,
-                                     ui_style::kTextLight);
-    cell->textAmountBooster = Aligned(pb::AddText(world, place, "TextAmountBooster", {0.5f, 0.5f},
-                                                  {110, prizeY}, {60, 60}, "", 34, ui_style::kTextLight),
-                                      Text::Align::Left);
+    cell->imageBooster = pb::AddIcon(world, place, "ImageBooster", {0.5f, 0.5f}, {55, prizeY}, 34,
+                                     L::swapGlyph, ui_style::kTextLight);
+    cell->textAmountBooster =
+        Aligned(pb::AddText(world, place, "TextAmountBooster", {0.5f, 0.5f}, {110, prizeY},
+                            {60, 60}, "", 34, ui_style::kTextLight),
+                Text::Align::Left);
     return cell;
 }
 
@@ -148,9 +155,10 @@ RankCell* BuildPodium(engine::World& world, engine::GameObject* parent, std::str
 
 void RegisterRankTemplates(engine::World& world) {
     if (world.HasTemplate(PopupRank::kRowTemplate)) return;
-    world.RegisterTemplate(PopupRank::kRowTemplate, [](engine::World& w, engine::GameObject* parent) {
-        return BuildRankRow(w, parent, "RankCell")->gameObject();
-    });
+    world.RegisterTemplate(PopupRank::kRowTemplate,
+                           [](engine::World& w, engine::GameObject* parent) {
+                               return BuildRankRow(w, parent, "RankCell")->gameObject();
+                           });
 }
 
 void PopupRank::Awake() {
@@ -204,8 +212,8 @@ void PopupRank::SetListNames() {
             rankingNameData = std::move(*period);
             return;
         }
-        engine::Debug::LogWarning(
-            fmt::format("Stored leaderboard period is unusable ({}); a new period starts", problem));
+        engine::Debug::LogWarning(fmt::format(
+            "Stored leaderboard period is unusable ({}); a new period starts", problem));
     }
     std::string error;
     std::vector<std::string> names;
@@ -215,7 +223,8 @@ void PopupRank::SetListNames() {
         engine::Debug::LogError(error);
         // The table still needs a name on every line.
         names = RandomNameGenerator::CurrentNamesList(world().assets()).names;
-        for (int i = static_cast<int>(names.size()); i < kRankLines; ++i) names.push_back(fmt::format("Rival {}", i + 1));
+        for (int i = static_cast<int>(names.size()); i < kRankLines; ++i)
+            names.push_back(fmt::format("Rival {}", i + 1));
         names.resize(kRankLines);
     }
     Utilities::Shuffle(names);
@@ -226,7 +235,8 @@ void PopupRank::SetListNames() {
 
 void PopupRank::DestroyLastCells() {
     if (!rankCellHolder) return;
-    std::vector<engine::GameObject*> rows(rankCellHolder->children().begin(), rankCellHolder->children().end());
+    std::vector<engine::GameObject*> rows(rankCellHolder->children().begin(),
+                                          rankCellHolder->children().end());
     for (engine::GameObject* row : rows) {
         row->SetActive(false);
         world().Destroy(row);
@@ -241,16 +251,19 @@ void PopupRank::SetupRanking() {
 
     std::string text, error;
     std::optional<RankDataConfig> parsed;
-    if (world().assets().LoadText(textRankData, text, error)) parsed = ParseRankDataConfig(text, &error);
+    if (world().assets().LoadText(textRankData, text, error))
+        parsed = ParseRankDataConfig(text, &error);
     if (parsed) {
         config = std::move(*parsed);
     } else {
-        engine::Debug::LogError(fmt::format("{}: {}", world().assets().Resolve(textRankData).string(), error));
+        engine::Debug::LogError(
+            fmt::format("{}: {}", world().assets().Resolve(textRankData).string(), error));
     }
 
     Ranking ranking = RankPlayer(config, rankingNameData.listNames, UserData::score);
     shownLines = ranking.lines;
-    auto* content = rankCellHolder ? rankCellHolder->GetComponent<engine::RectTransform>() : nullptr;
+    auto* content =
+        rankCellHolder ? rankCellHolder->GetComponent<engine::RectTransform>() : nullptr;
     if (content) content->sizeDelta.y = static_cast<float>(shownLines.size()) * kRankRowHeight;
     for (std::size_t k = 0; k < shownLines.size(); ++k) {
         if (!rankCellHolder) break;
@@ -274,7 +287,8 @@ void PopupRank::SetupRanking() {
 
     if (!scroll) return;
     const float target = RankScrollTarget(playerRank, useAnimation);
-    auto* contentRect = scroll->content ? scroll->content->GetComponent<engine::RectTransform>() : nullptr;
+    auto* contentRect =
+        scroll->content ? scroll->content->GetComponent<engine::RectTransform>() : nullptr;
     if (contentRect) world().tweens().KillTarget(contentRect);
     if (!useAnimation || !contentRect) {
         scroll->vertical = true;
@@ -296,7 +310,8 @@ void PopupRank::SetupRanking() {
 
 void PopupRank::SetRankCellTextColor(RankCell* cell, glm::vec4 color) {
     if (!cell) return;
-    for (engine::Text* t : {cell->textCoin, cell->textRank, cell->textPlayerName, cell->textAmountBooster}) {
+    for (engine::Text* t :
+         {cell->textCoin, cell->textRank, cell->textPlayerName, cell->textAmountBooster}) {
         if (t) t->color = color;
     }
 }
@@ -308,21 +323,24 @@ void PopupRank::UpdateCell(const RankCellConfig& data, RankCell* cell) {
     if (cell->textScore) cell->textScore->text = std::to_string(data.score);
     if (cell->textPlayerName) cell->textPlayerName->text = data.cellName;
     const bool find = data.rewardBallon < 1;
-    if (cell->textAmountBooster) cell->textAmountBooster->text = std::to_string(find ? data.rewardFind : data.rewardBallon);
+    if (cell->textAmountBooster)
+        cell->textAmountBooster->text = std::to_string(find ? data.rewardFind : data.rewardBallon);
     if (cell->imageBooster) cell->imageBooster->text = find ? spriteFind : spriteBalloon;
     // Rows, podium places and the sticky row are refilled with other lines: every look is set.
     if (cell->imageBG) cell->imageBG->color = data.isYou ? cellYou : cell->colorBG;
     SetRankCellTextColor(cell, data.isYou ? textColorYou : cell->colorText);
     for (int i = 0; i < 3; ++i) {
-        if (auto* medal = cell->goTop3[static_cast<std::size_t>(i)]) medal->SetActive(data.rank == i + 1);
+        if (auto* medal = cell->goTop3[static_cast<std::size_t>(i)])
+            medal->SetActive(data.rank == i + 1);
     }
 }
 
 void PopupRank::UpdateTimeEnd() {
-    const double remaining =
-        rankingNameData.startedTimestampSeconds + kRankPeriodSeconds - Utilities::GetTimestampSeconds();
+    const double remaining = rankingNameData.startedTimestampSeconds + kRankPeriodSeconds -
+                             Utilities::GetTimestampSeconds();
     if (textEndTime) textEndTime->text = RankTimeEndText(remaining);
-    if (remaining <= 0.0) world().scheduler().Invoke(this, "GetReward", 0.8f, [this] { GetReward(); });
+    if (remaining <= 0.0)
+        world().scheduler().Invoke(this, "GetReward", 0.8f, [this] { GetReward(); });
 }
 
 void PopupRank::GetReward() {
@@ -338,8 +356,9 @@ void PopupRank::GetReward() {
         UserData::score = 0;
     }
     playerRank = -1;
-    engine::Debug::Log(fmt::format("Leaderboard period over: rank {} pays {} coins, {} hammers, {} swaps",
-                                   playerConfig.rank, reward.coinReward, reward.hammerReward, reward.swapReward));
+    engine::Debug::Log(
+        fmt::format("Leaderboard period over: rank {} pays {} coins, {} hammers, {} swaps",
+                    playerConfig.rank, reward.coinReward, reward.hammerReward, reward.swapReward));
     auto alive = alive_;
     std::function<void()> onClose = [this, alive] {
         if (*alive && gameObject()->activeInHierarchy()) UpdateView();
@@ -358,7 +377,9 @@ void PopupRank::CheckCellPlayer() {
     if (cellPlayer->gameObject()->activeSelf() != show) cellPlayer->gameObject()->SetActive(show);
 }
 
-void PopupRank::OnScrollValueChange(glm::vec2 /*pos*/) { CheckCellPlayer(); }
+void PopupRank::OnScrollValueChange(glm::vec2 /*pos*/) {
+    CheckCellPlayer();
+}
 
 engine::GameObject* BuildPopupRank(engine::World& world, engine::GameObject* parent) {
     using namespace engine;
@@ -367,22 +388,25 @@ engine::GameObject* BuildPopupRank(engine::World& world, engine::GameObject* par
     GameObject* root = world.CreateObject("PopupRank", parent);
     root->AddComponent<RectTransform>()->Stretch();
 
-    Image* ribbon = pb::AddPanel(world, root, "Header", {0.5f, 1.0f}, L::titlePos, L::titleSize, L::titleColor,
-                                 L::titleSize.y * 0.35f);
+    Image* ribbon = pb::AddPanel(world, root, "Header", {0.5f, 1.0f}, L::titlePos, L::titleSize,
+                                 L::titleColor, L::titleSize.y * 0.35f);
     ribbon->shadow = 8;
-    Text* title = pb::AddText(world, ribbon->gameObject(), "Title", {0.5f, 0.5f}, {0, 0}, L::titleSize,
-                              "Weekly Leaderboard", 60, ui_style::kTextLight);
+    Text* title = pb::AddText(world, ribbon->gameObject(), "Title", {0.5f, 0.5f}, {0, 0},
+                              L::titleSize, "Weekly Leaderboard", 60, ui_style::kTextLight);
     title->outlineColor = {0, 0, 0, 0.3f};
     Image* pill = pb::AddPanel(world, root, "TimePanel", {0.5f, 1.0f}, L::timePos, L::timeSize,
                                {0.13f, 0.11f, 0.30f, 0.85f}, L::timeSize.y / 2);
-    pb::AddIcon(world, pill->gameObject(), "IconClock", {0.5f, 0.5f}, {-L::timeSize.x / 2 + 50, 0}, 40,
-                L::clockGlyph, ui_style::kTextLight);
-    Text* time = pb::AddText(world, pill->gameObject(), "TextEndTime", {0.5f, 0.5f}, {30, 0},
-                             {L::timeSize.x - 110, L::timeSize.y}, "", L::timeFont, ui_style::kTextLight);
+    pb::AddIcon(world, pill->gameObject(), "IconClock", {0.5f, 0.5f}, {-L::timeSize.x / 2 + 50, 0},
+                40, L::clockGlyph, ui_style::kTextLight);
+    Text* time =
+        pb::AddText(world, pill->gameObject(), "TextEndTime", {0.5f, 0.5f}, {30, 0},
+                    {L::timeSize.x - 110, L::timeSize.y}, "", L::timeFont, ui_style::kTextLight);
 
     GameObject* podium = ui::CreateElement(world, "Podium", root, {0.5f, 1.0f}, {0, 0}, {0, 0});
-    RankCell* second = BuildPodium(world, podium, "CellTop2", {-L::podiumSpacing, L::podiumBottom}, L::podiumOther);
-    RankCell* third = BuildPodium(world, podium, "CellTop3", {L::podiumSpacing, L::podiumBottom}, L::podiumOther);
+    RankCell* second = BuildPodium(world, podium, "CellTop2", {-L::podiumSpacing, L::podiumBottom},
+                                   L::podiumOther);
+    RankCell* third =
+        BuildPodium(world, podium, "CellTop3", {L::podiumSpacing, L::podiumBottom}, L::podiumOther);
     RankCell* first = BuildPodium(world, podium, "CellTop1", {0, L::podiumBottom}, L::podiumFirst);
 
     ScrollRect* list = ui::CreateScrollView(world, "ScrollRank", root, {0.5f, 1.0f},

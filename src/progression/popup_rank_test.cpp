@@ -49,8 +49,9 @@ protected:
         std::string table = "{\"rankConfigs\":[";
         for (int i = 0; i < kRankLines; ++i) {
             const int score = i < 9 ? 900 - 100 * i : 90 - 2 * (i - 9);
-            table += fmt::format("{}{{\"score\":{},\"reward\":\"{} coin;{} {}\"}}", i ? "," : "", score,
-                                 1000 - 10 * i, i % 2 == 0 ? 1 : 2, i % 2 == 0 ? "tip" : "hammer");
+            table +=
+                fmt::format("{}{{\"score\":{},\"reward\":\"{} coin;{} {}\"}}", i ? "," : "", score,
+                            1000 - 10 * i, i % 2 == 0 ? 1 : 2, i % 2 == 0 ? "tip" : "hammer");
         }
         Write("RankData.json", table + "]}");
     }
@@ -61,7 +62,9 @@ protected:
         InstallStore(nullptr);
     }
 
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir.path() / name) << text; }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir.path() / name) << text;
+    }
     void WriteNames(int count) {
         std::string names = "{\"names\":[";
         for (int i = 0; i < count; ++i) names += fmt::format("{}\"Name{:02}\"", i ? "," : "", i);
@@ -149,7 +152,10 @@ TEST_F(PopupRankTest, AtEightHundredThePlayerStandsRightBelowTheRivalWithEightHu
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 50u);
     auto text = [&](int row, const char* field) {
-        return rows[static_cast<std::size_t>(row)]->Find(std::string("BG/") + field)->GetComponent<engine::Text>()->text;
+        return rows[static_cast<std::size_t>(row)]
+            ->Find(std::string("BG/") + field)
+            ->GetComponent<engine::Text>()
+            ->text;
     };
     EXPECT_EQ(text(1, "TextScore"), "800");
     EXPECT_NE(text(1, "TextPlayerName"), "You");
@@ -203,7 +209,8 @@ TEST_F(PopupRankTest, TheStickyRowFollowsTheFingerDraggingTheOwnRowOutOfView) {
     Open(false);
     ASSERT_FALSE(StickyShown());
     // Drag the list down by 600 units (300 px at half scale): the own row drops out below.
-    const glm::vec2 at = rank->scroll->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().center();
+    const glm::vec2 at =
+        rank->scroll->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().center();
     world->input().Push({engine::PointerEvent::Type::Down, at});
     Advance(kFrame);
     for (int i = 1; i <= 10; ++i) {
@@ -312,7 +319,8 @@ TEST_F(PopupRankTest, UnusableStoredPeriodsStartANewOneAndPayNothing) {
         fmt::format("{{\"listNames\":{},\"startedTimestampSeconds\":-100}}",
                     good.substr(good.find('['), good.find(']') - good.find('[') + 1)),
         fmt::format("{{\"listNames\":{},\"startedTimestampSeconds\":{}}}",
-                    good.substr(good.find('['), good.find(']') - good.find('[') + 1), kNow + 5.0 * 365 * 86400),
+                    good.substr(good.find('['), good.find(']') - good.find('[') + 1),
+                    kNow + 5.0 * 365 * 86400),
     };
     for (const std::string& stored : cases) {
         UserData::rankListName = stored;

@@ -53,21 +53,27 @@ TEST_F(ProgressionContent, EachBrokenFieldIsNamedWithItsFile) {
         const char* error;
     };
     const Case cases[] = {
-        {"RandomName.json", [](json& j) { j["names"].erase(j["names"].begin() + 49, j["names"].end()); },
+        {"RandomName.json",
+         [](json& j) { j["names"].erase(j["names"].begin() + 49, j["names"].end()); },
          "RandomName.json: names: holds 49 names, a period needs 50"},
-        {"RandomName.json", [](json& j) { j["names"][7] = j["names"][3]; }, "RandomName.json: names[7]:"},
-        {"RankData.json", [](json& j) { j["rankConfigs"].erase(0); }, "RankData.json: rankConfigs: holds 49 lines"},
+        {"RandomName.json", [](json& j) { j["names"][7] = j["names"][3]; },
+         "RandomName.json: names[7]:"},
+        {"RankData.json", [](json& j) { j["rankConfigs"].erase(0); },
+         "RankData.json: rankConfigs: holds 49 lines"},
         {"RankData.json", [](json& j) { j["rankConfigs"][5]["score"] = 99999; },
          "RankData.json: rankConfigs[5].score: 99999 is above the line before"},
         {"RankData.json", [](json& j) { j["rankConfigs"][8]["reward"] = "some coin;2 tip"; },
          "RankData.json: rankConfigs[8].reward"},
-        {"SeasonData.json", [](json& j) { j["data"]["data"][4]["number"] = 9; }, "SeasonData.json: data.data[4].number"},
+        {"SeasonData.json", [](json& j) { j["data"]["data"][4]["number"] = 9; },
+         "SeasonData.json: data.data[4].number"},
         {"SeasonData.json", [](json& j) { j["data"]["data"][2]["free"]["number"] = 0; },
          "SeasonData.json: data.data[2].free.number"},
         {"SeasonData.json", [](json& j) { j["data"]["data"][3]["premium"]["typerItem"] = 9; },
          "SeasonData.json: data.data[3].premium.typerItem 9 is not a reward kind"},
-        {"SeasonData.json", [](json& j) { j["icon"].erase(7); }, "SeasonData.json: icon: holds 7 icons"},
-        {"SeasonData.json", [](json& j) { j["icon"][1]["glyph"] = "e000"; }, "SeasonData.json: icon[1].glyph"},
+        {"SeasonData.json", [](json& j) { j["icon"].erase(7); },
+         "SeasonData.json: icon: holds 7 icons"},
+        {"SeasonData.json", [](json& j) { j["icon"][1]["glyph"] = "e000"; },
+         "SeasonData.json: icon[1].glyph"},
         {"SeasonData.json",
          [](json& j) {
              auto& tiers = j["data"]["data"];
@@ -87,7 +93,8 @@ TEST_F(ProgressionContent, EachBrokenFieldIsNamedWithItsFile) {
     for (const Case& c : cases) {
         SetUp();  // fresh copies
         Change(c.file, c.change);
-        EXPECT_NE(Errors().find(c.error), std::string::npos) << "want: " << c.error << "\ngot: " << Errors();
+        EXPECT_NE(Errors().find(c.error), std::string::npos)
+            << "want: " << c.error << "\ngot: " << Errors();
     }
 }
 

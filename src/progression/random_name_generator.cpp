@@ -20,7 +20,8 @@ std::optional<RandomNameGenerator::NamesList> RandomNameGenerator::Parse(std::st
         if (json.is_discarded()) return fail("not valid JSON");
         if (!json.is_object()) return fail("not a JSON object");
         auto names = json.find("names");
-        if (names == json.end() || !names->is_array()) return fail("names: missing or not an array");
+        if (names == json.end() || !names->is_array())
+            return fail("names: missing or not an array");
         NamesList list;
         for (std::size_t i = 0; i < names->size(); ++i) {
             const auto& n = (*names)[i];
@@ -35,7 +36,8 @@ std::optional<RandomNameGenerator::NamesList> RandomNameGenerator::Parse(std::st
     }
 }
 
-const RandomNameGenerator::NamesList& RandomNameGenerator::CurrentNamesList(const engine::Assets& assets) {
+const RandomNameGenerator::NamesList& RandomNameGenerator::CurrentNamesList(
+    const engine::Assets& assets) {
     if (!current_) {
         std::string text, error;
         std::optional<NamesList> list;
@@ -49,7 +51,8 @@ const RandomNameGenerator::NamesList& RandomNameGenerator::CurrentNamesList(cons
     return *current_;
 }
 
-std::optional<std::vector<std::string>> RandomNameGenerator::GetNames(const engine::Assets& assets, int nbNames,
+std::optional<std::vector<std::string>> RandomNameGenerator::GetNames(const engine::Assets& assets,
+                                                                      int nbNames,
                                                                       std::string* error) {
     const auto& names = CurrentNamesList(assets).names;
     if (nbNames < 0 || static_cast<std::size_t>(nbNames) > names.size()) {
@@ -62,9 +65,12 @@ std::optional<std::vector<std::string>> RandomNameGenerator::GetNames(const engi
 std::string RandomNameGenerator::GetRandomName(const engine::Assets& assets) {
     const auto& names = CurrentNamesList(assets).names;
     if (names.empty()) return "";
-    return names[static_cast<std::size_t>(engine::Random::Global().Range(0, static_cast<int>(names.size())))];
+    return names[static_cast<std::size_t>(
+        engine::Random::Global().Range(0, static_cast<int>(names.size())))];
 }
 
-void RandomNameGenerator::Reset() { current_.reset(); }
+void RandomNameGenerator::Reset() {
+    current_.reset();
+}
 
 }  // namespace tessel

@@ -19,14 +19,16 @@ public:
     };
 
     static constexpr const char* kAsset = "RandomName";
-    static constexpr const char* kTooFewNames = "Asking for more random names than there actually are!";
+    static constexpr const char* kTooFewNames =
+        "Asking for more random names than there actually are!";
 
     // The list, read from `assets` the first time; an unreadable asset gives an empty list and
     // an error line.
     static const NamesList& CurrentNamesList(const engine::Assets& assets);
     // The first `nbNames` names in list order; with fewer in the list, nullopt and kTooFewNames
     // in *error.
-    static std::optional<std::vector<std::string>> GetNames(const engine::Assets& assets, int nbNames,
+    static std::optional<std::vector<std::string>> GetNames(const engine::Assets& assets,
+                                                            int nbNames,
                                                             std::string* error = nullptr);
     // A name at a uniformly drawn position ("" for an empty list).
     static std::string GetRandomName(const engine::Assets& assets);

@@ -81,7 +81,8 @@ bool RankCellConfig::ConvertReward(std::string* error) {
     }
     int amount = 0;
     if (!Amount(second[0], amount)) {
-        return fail(fmt::format("booster amount \"{}\" is not a whole number of 0 or more", second[0]));
+        return fail(
+            fmt::format("booster amount \"{}\" is not a whole number of 0 or more", second[0]));
     }
     if (second.size() > 1 && second[1] == "tip") {
         rewardFind = amount;
@@ -101,9 +102,11 @@ std::optional<RankDataConfig> ParseRankDataConfig(std::string_view text, std::st
         if (json.is_discarded()) return fail("not valid JSON");
         if (!json.is_object()) return fail("not a JSON object");
         auto lines = json.find("rankConfigs");
-        if (lines == json.end() || !lines->is_array()) return fail("rankConfigs: missing or not an array");
+        if (lines == json.end() || !lines->is_array())
+            return fail("rankConfigs: missing or not an array");
         if (lines->size() != static_cast<std::size_t>(kRankLines)) {
-            return fail(fmt::format("rankConfigs: holds {} lines, needs exactly {}", lines->size(), kRankLines));
+            return fail(fmt::format("rankConfigs: holds {} lines, needs exactly {}", lines->size(),
+                                    kRankLines));
         }
         RankDataConfig table;
         for (std::size_t i = 0; i < lines->size(); ++i) {
@@ -120,19 +123,22 @@ std::optional<RankDataConfig> ParseRankDataConfig(std::string_view text, std::st
                     return fail(fmt::format("rankConfigs[{}].{} {}", i, name, why));
                 }
             }
-            for (const auto& [name, field] : {std::pair<const char*, std::string*>{"reward", &c.reward},
-                                              {"cellName", &c.cellName}}) {
+            for (const auto& [name, field] :
+                 {std::pair<const char*, std::string*>{"reward", &c.reward},
+                  {"cellName", &c.cellName}}) {
                 if (const char* why = ReadText(line, name, *field)) {
                     return fail(fmt::format("rankConfigs[{}].{} {}", i, name, why));
                 }
             }
             if (auto it = line.find("isYou"); it != line.end()) {
-                if (!it->is_boolean()) return fail(fmt::format("rankConfigs[{}].isYou is not true or false", i));
+                if (!it->is_boolean())
+                    return fail(fmt::format("rankConfigs[{}].isYou is not true or false", i));
                 c.isYou = it->get<bool>();
             }
             if (c.score < 0) return fail(fmt::format("rankConfigs[{}].score is below 0", i));
             std::string why;
-            if (!c.ConvertReward(&why)) return fail(fmt::format("rankConfigs[{}].reward {}", i, why));
+            if (!c.ConvertReward(&why))
+                return fail(fmt::format("rankConfigs[{}].reward {}", i, why));
             table.rankConfigs.push_back(std::move(c));
         }
         return table;
@@ -158,7 +164,8 @@ std::optional<RankListName> ParseRankListName(std::string_view text, std::string
         if (json.is_discarded()) return fail("not valid JSON");
         if (!json.is_object()) return fail("not a JSON object");
         auto names = json.find("listNames");
-        if (names == json.end() || !names->is_array()) return fail("\"listNames\" is missing or not an array");
+        if (names == json.end() || !names->is_array())
+            return fail("\"listNames\" is missing or not an array");
         RankListName period;
         for (const auto& n : *names) {
             if (!n.is_string()) return fail("\"listNames\" holds something other than texts");
@@ -169,7 +176,8 @@ std::optional<RankListName> ParseRankListName(std::string_view text, std::string
             return fail("\"startedTimestampSeconds\" is missing or not a number");
         }
         period.startedTimestampSeconds = start->get<double>();
-        if (!std::isfinite(period.startedTimestampSeconds)) return fail("\"startedTimestampSeconds\" is not finite");
+        if (!std::isfinite(period.startedTimestampSeconds))
+            return fail("\"startedTimestampSeconds\" is not finite");
         return period;
     } catch (...) {
         return fail("could not be read");
@@ -181,11 +189,13 @@ std::string RankPeriodProblem(const RankListName& period, double now) {
         return fmt::format("it names {} rivals, not {}", period.listNames.size(), kRankLines);
     }
     if (!(period.startedTimestampSeconds >= 0.0)) return "it starts before 1970";
-    if (period.startedTimestampSeconds > now + kFutureAllowanceSeconds) return "it starts in the future";
+    if (period.startedTimestampSeconds > now + kFutureAllowanceSeconds)
+        return "it starts in the future";
     return "";
 }
 
-Ranking RankPlayer(const RankDataConfig& table, const std::vector<std::string>& names, int playerScore) {
+Ranking RankPlayer(const RankDataConfig& table, const std::vector<std::string>& names,
+                   int playerScore) {
     RankDataConfig rewards = table;
     for (RankCellConfig& line : rewards.rankConfigs) line.ConvertReward();
     std::vector<RankCellConfig> all = rewards.rankConfigs;
@@ -198,11 +208,13 @@ Ranking RankPlayer(const RankDataConfig& table, const std::vector<std::string>& 
     you.cellName = kRankPlayerName;
     you.isYou = true;
     all.push_back(you);
-    std::stable_sort(all.begin(), all.end(),
-                     [](const RankCellConfig& a, const RankCellConfig& b) { return a.score > b.score; });
+    std::stable_sort(all.begin(), all.end(), [](const RankCellConfig& a, const RankCellConfig& b) {
+        return a.score > b.score;
+    });
 
     Ranking out;
-    const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(kRankLines), rewards.rankConfigs.size());
+    const std::size_t shown =
+        std::min<std::size_t>(static_cast<std::size_t>(kRankLines), rewards.rankConfigs.size());
     for (std::size_t k = 0; k < shown; ++k) {
         RankCellConfig line = all[k];
         line.rank = static_cast<int>(k) + 1;

@@ -35,7 +35,8 @@ struct RankDataConfig {
 
 // The authored table: {"rankConfigs":[{"score":900,"reward":"500 coin;2 tip"}, ...]}, exactly
 // kRankLines lines whose reward texts all read. Never throws.
-std::optional<RankDataConfig> ParseRankDataConfig(std::string_view json, std::string* error = nullptr);
+std::optional<RankDataConfig> ParseRankDataConfig(std::string_view json,
+                                                  std::string* error = nullptr);
 
 // The period: the rivals' names in drawn order and when it started.
 struct RankListName {
@@ -63,7 +64,8 @@ struct Ranking {
 
 // Ranks the player's score among the table's rivals (named by `names` in order; missing names
 // stay empty). On equal scores the rivals keep their table order and the player comes after them.
-Ranking RankPlayer(const RankDataConfig& table, const std::vector<std::string>& names, int playerScore);
+Ranking RankPlayer(const RankDataConfig& table, const std::vector<std::string>& names,
+                   int playerScore);
 
 // The content offset that brings the player's row (list index, 0 when outside) into view.
 float RankScrollTarget(int playerIndex, bool useAnimation);

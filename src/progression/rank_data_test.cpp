@@ -17,7 +17,8 @@ RankDataConfig Table() {
     for (int i = 0; i < kRankLines; ++i) {
         RankCellConfig c;
         c.score = i < 9 ? 900 - 100 * i : 90 - 2 * (i - 9);
-        c.reward = fmt::format("{} coin;{} {}", 1000 - 10 * i, 1 + i % 3, i % 2 == 0 ? "tip" : "hammer");
+        c.reward =
+            fmt::format("{} coin;{} {}", 1000 - 10 * i, 1 + i % 3, i % 2 == 0 ? "tip" : "hammer");
         t.rankConfigs.push_back(c);
     }
     return t;
@@ -46,7 +47,8 @@ TEST(RankPlayer, EqualScoreRanksTheRivalFirstAndTheRewardStaysWithThePosition) {
     EXPECT_EQ(r.lines[3].cellName, "Rival02");
     EXPECT_EQ(r.lines[3].rewardCoin, 970);
     EXPECT_EQ(r.lines[3].rewardBallon, 1);
-    for (std::size_t k = 0; k < r.lines.size(); ++k) EXPECT_EQ(r.lines[k].rank, static_cast<int>(k) + 1);
+    for (std::size_t k = 0; k < r.lines.size(); ++k)
+        EXPECT_EQ(r.lines[k].rank, static_cast<int>(k) + 1);
 }
 
 struct PlaceCase {
@@ -145,11 +147,12 @@ TEST(RankScroll, TargetsThreeRowsAboveThePlayerWithinTheList) {
         bool animated;
         float offset;
     };
-    for (const Case c : {Case{-1, false, 0}, Case{0, false, 0}, Case{2, false, 0}, Case{3, false, 0},
-                         Case{4, false, 125}, Case{10, false, 875}, Case{10, true, 875},
-                         Case{49, false, 46 * 125}, Case{49, true, 46 * 125}, Case{50, true, 47 * 125},
-                         Case{50, false, 46 * 125}}) {
-        EXPECT_FLOAT_EQ(RankScrollTarget(c.index, c.animated), c.offset) << c.index << " " << c.animated;
+    for (const Case c :
+         {Case{-1, false, 0}, Case{0, false, 0}, Case{2, false, 0}, Case{3, false, 0},
+          Case{4, false, 125}, Case{10, false, 875}, Case{10, true, 875}, Case{49, false, 46 * 125},
+          Case{49, true, 46 * 125}, Case{50, true, 47 * 125}, Case{50, false, 46 * 125}}) {
+        EXPECT_FLOAT_EQ(RankScrollTarget(c.index, c.animated), c.offset)
+            << c.index << " " << c.animated;
     }
 }
 
@@ -160,9 +163,9 @@ TEST(RankSticky, HiddenOnThePodiumAndWhileTheOwnRowIsInView) {
         bool shown;
     };
     const float point = 1250;  // index 10
-    for (const Case c : {Case{0, 5000, false}, Case{1, 0, false}, Case{2, 3000, false}, Case{10, 875, false},
-                         Case{10, 1190, false}, Case{10, 1191, true}, Case{10, 480, false}, Case{10, 479, true},
-                         Case{10, 0, true}}) {
+    for (const Case c : {Case{0, 5000, false}, Case{1, 0, false}, Case{2, 3000, false},
+                         Case{10, 875, false}, Case{10, 1190, false}, Case{10, 1191, true},
+                         Case{10, 480, false}, Case{10, 479, true}, Case{10, 0, true}}) {
         EXPECT_EQ(RankStickyVisible(c.rank, c.y, point), c.shown) << c.rank << " at " << c.y;
     }
     EXPECT_TRUE(RankStickyVisible(-1, 0, 0));  // outside the list
@@ -195,8 +198,9 @@ TEST(RankPeriod, WrittenPeriodsReadBackAndImpossibleOnesAreNamed) {
     shortList.listNames.pop_back();
     EXPECT_NE(RankPeriodProblem(shortList, now), "");
 
-    for (const char* bad : {"", "{", "[]", "{\"listNames\":[1],\"startedTimestampSeconds\":0}",
-                            "{\"listNames\":[],\"startedTimestampSeconds\":\"now\"}", "{\"listNames\":\"a\"}"}) {
+    for (const char* bad :
+         {"", "{", "[]", "{\"listNames\":[1],\"startedTimestampSeconds\":0}",
+          "{\"listNames\":[],\"startedTimestampSeconds\":\"now\"}", "{\"listNames\":\"a\"}"}) {
         EXPECT_FALSE(ParseRankListName(bad, &error)) << bad;
         EXPECT_FALSE(error.empty());
     }

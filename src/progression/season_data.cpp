@@ -56,7 +56,8 @@ bool ReadItem(const Json& j, const std::string& where, ItemSeasonData& out, std:
         return false;
     }
     if (kind < 0 || kind >= kTyperItemCount) {
-        error = fmt::format("{}.typerItem {} is not a reward kind (0 to {})", where, kind, kTyperItemCount - 1);
+        error = fmt::format("{}.typerItem {} is not a reward kind (0 to {})", where, kind,
+                            kTyperItemCount - 1);
         return false;
     }
     out.typerItem = static_cast<TyperItem>(kind);
@@ -71,7 +72,8 @@ bool ReadItem(const Json& j, const std::string& where, ItemSeasonData& out, std:
     return true;
 }
 
-std::optional<DataSeason> ReadTable(const Json& json, const std::string& prefix, std::string& error) {
+std::optional<DataSeason> ReadTable(const Json& json, const std::string& prefix,
+                                    std::string& error) {
     if (!json.is_object()) {
         error = prefix.empty() ? "not a JSON object" : prefix + " is not an object";
         return std::nullopt;
@@ -136,7 +138,8 @@ bool ParseColor(const Json& j, glm::vec4& out) {
 }  // namespace
 
 const char* TyperItemName(TyperItem item) {
-    static const char* const names[] = {"coin", "hammer", "swap", "shuffle", "heart", "chest1", "chest2", "chest3"};
+    static const char* const names[] = {"coin",  "hammer", "swap",   "shuffle",
+                                        "heart", "chest1", "chest2", "chest3"};
     const int i = static_cast<int>(item);
     return i >= 0 && i < kTyperItemCount ? names[i] : "?";
 }
@@ -188,18 +191,21 @@ std::optional<SoSeason> ParseSoSeason(std::string_view text, std::string* error)
         SoSeason season;
         season.data = std::move(*table);
         auto icons = json.find("icon");
-        if (icons == json.end() || !icons->is_array()) return fail("icon is missing or not an array");
+        if (icons == json.end() || !icons->is_array())
+            return fail("icon is missing or not an array");
         for (std::size_t i = 0; i < icons->size(); ++i) {
             const Json& j = (*icons)[i];
             SeasonIcon icon;
             if (!j.is_object() || !ParseGlyph(j.value("glyph", Json()), icon.glyph)) {
-                return fail(fmt::format("icon[{}].glyph is not an icon-font code (\"f000\" to \"f2ee\")", i));
+                return fail(fmt::format(
+                    "icon[{}].glyph is not an icon-font code (\"f000\" to \"f2ee\")", i));
             }
             if (!ParseColor(j.value("color", Json()), icon.color)) {
                 return fail(fmt::format("icon[{}].color is not a colour like \"#ffcc33\"", i));
             }
             auto size = j.find("size");
-            if (size == j.end() || !size->is_number() || !(size->get<double>() > 0.0) || size->get<double>() > 400.0) {
+            if (size == j.end() || !size->is_number() || !(size->get<double>() > 0.0) ||
+                size->get<double>() > 400.0) {
                 return fail(fmt::format("icon[{}].size is not a size from 1 to 400", i));
             }
             icon.size = size->get<float>();
@@ -216,32 +222,38 @@ std::string SoSeasonProblems(const SoSeason& season) {
     auto add = [&](std::string line) { out += line + "\n"; };
     const auto& tiers = season.data.data;
     if (tiers.size() < 2) add("data.data: needs the start marker and at least one tier");
-    if (!tiers.empty() && tiers[0].number != 0) add("data.data[0].number: the start marker must be 0");
+    if (!tiers.empty() && tiers[0].number != 0)
+        add("data.data[0].number: the start marker must be 0");
     bool used[kTyperItemCount] = {};
     for (std::size_t i = 1; i < tiers.size(); ++i) {
         const ItemSeasonDataSo& t = tiers[i];
         if (t.number != tiers[i - 1].number + 1) {
-            add(fmt::format("data.data[{}].number: {} should be {} (tiers rise by one)", i, t.number,
-                            tiers[i - 1].number + 1));
+            add(fmt::format("data.data[{}].number: {} should be {} (tiers rise by one)", i,
+                            t.number, tiers[i - 1].number + 1));
         }
-        for (const auto& [side, item] : {std::pair<const char*, const ItemSeasonData*>{"free", &t.free},
-                                         {"premium", &t.premium}}) {
+        for (const auto& [side, item] :
+             {std::pair<const char*, const ItemSeasonData*>{"free", &t.free},
+              {"premium", &t.premium}}) {
             used[static_cast<int>(item->typerItem)] = true;
             const bool chest = item->typerItem >= TyperItem::chest1;
             if (!chest && item->number <= 0) {
-                add(fmt::format("data.data[{}].{}.number: a {} reward needs an amount above 0", i, side,
-                                TyperItemName(item->typerItem)));
+                add(fmt::format("data.data[{}].{}.number: a {} reward needs an amount above 0", i,
+                                side, TyperItemName(item->typerItem)));
             }
-            if (item->unlock) add(fmt::format("data.data[{}].{}.unlock: the authored table starts unclaimed", i, side));
+            if (item->unlock)
+                add(fmt::format("data.data[{}].{}.unlock: the authored table starts unclaimed", i,
+                                side));
         }
     }
     for (int k = 0; k < kTyperItemCount; ++k) {
         if (!used[k] && tiers.size() > 1) {
-            add(fmt::format("data.data: no tier pays the {} kind", TyperItemName(static_cast<TyperItem>(k))));
+            add(fmt::format("data.data: no tier pays the {} kind",
+                            TyperItemName(static_cast<TyperItem>(k))));
         }
     }
     if (season.icon.size() != static_cast<std::size_t>(kTyperItemCount)) {
-        add(fmt::format("icon: holds {} icons, needs one per reward kind ({})", season.icon.size(), kTyperItemCount));
+        add(fmt::format("icon: holds {} icons, needs one per reward kind ({})", season.icon.size(),
+                        kTyperItemCount));
     }
     return out;
 }
@@ -251,8 +263,9 @@ bool SameTiers(const DataSeason& stored, const DataSeason& authored) {
     for (std::size_t i = 0; i < stored.data.size(); ++i) {
         const auto& a = stored.data[i];
         const auto& b = authored.data[i];
-        if (a.number != b.number || a.free.number != b.free.number || a.free.typerItem != b.free.typerItem ||
-            a.premium.number != b.premium.number || a.premium.typerItem != b.premium.typerItem) {
+        if (a.number != b.number || a.free.number != b.free.number ||
+            a.free.typerItem != b.free.typerItem || a.premium.number != b.premium.number ||
+            a.premium.typerItem != b.premium.typerItem) {
             return false;
         }
     }
@@ -262,11 +275,21 @@ bool SameTiers(const DataSeason& stored, const DataSeason& authored) {
 RewardAmounts SeasonItemReward(const ItemSeasonData& item) {
     RewardAmounts r;
     switch (item.typerItem) {
-        case TyperItem::coin: r.coinReward = item.number; break;
-        case TyperItem::hammer: r.hammerReward = item.number; break;
-        case TyperItem::swap: r.swapReward = item.number; break;
-        case TyperItem::shuffle: r.shuffleReward = item.number; break;
-        case TyperItem::heart: r.unlimitHeartSecondsReward = item.number; break;
+        case TyperItem::coin:
+            r.coinReward = item.number;
+            break;
+        case TyperItem::hammer:
+            r.hammerReward = item.number;
+            break;
+        case TyperItem::swap:
+            r.swapReward = item.number;
+            break;
+        case TyperItem::shuffle:
+            r.shuffleReward = item.number;
+            break;
+        case TyperItem::heart:
+            r.unlimitHeartSecondsReward = item.number;
+            break;
         case TyperItem::chest1:
             r.coinReward = 100;
             r.shuffleReward = 1;

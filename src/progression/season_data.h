@@ -15,7 +15,16 @@
 
 namespace tessel {
 
-enum class TyperItem { coin = 0, hammer = 1, swap = 2, shuffle = 3, heart = 4, chest1 = 5, chest2 = 6, chest3 = 7 };
+enum class TyperItem {
+    coin = 0,
+    hammer = 1,
+    swap = 2,
+    shuffle = 3,
+    heart = 4,
+    chest1 = 5,
+    chest2 = 6,
+    chest3 = 7
+};
 inline constexpr int kTyperItemCount = 8;
 const char* TyperItemName(TyperItem item);
 
@@ -73,7 +82,8 @@ RewardAmounts SeasonItemReward(const ItemSeasonData& item);
 
 // Why a stored season record cannot be one the game wrote for a table of `tierCount` tiers (""
 // when it can): the next tier outside 1..tierCount, or an end more than a season and a day away.
-std::string SeasonRecordProblem(const SeasonMasterData& record, std::int64_t nowSeconds, int tierCount);
+std::string SeasonRecordProblem(const SeasonMasterData& record, std::int64_t nowSeconds,
+                                int tierCount);
 
 // "2d 5h", "3h 10m" or "45m 30s" for the time left (0 when none is).
 std::string SeasonTimeText(double secondsLeft);

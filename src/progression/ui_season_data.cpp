@@ -16,7 +16,9 @@
 namespace tessel {
 namespace {
 
-std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::floor(Utilities::GetTimestampSeconds())); }
+std::int64_t NowSeconds() {
+    return static_cast<std::int64_t>(std::floor(Utilities::GetTimestampSeconds()));
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ void UISeasonData::Awake() {
     if (authored) {
         m_SoSeasonDefaultData = std::move(*authored);
     } else {
-        engine::Debug::LogError(fmt::format("{}: {}", world().assets().Resolve(seasonAsset).string(), error));
+        engine::Debug::LogError(
+            fmt::format("{}: {}", world().assets().Resolve(seasonAsset).string(), error));
     }
     m_SoSeason = m_SoSeasonDefaultData;
     engine::Operations::Register("UISeasonData.Reset", this, [this](const engine::OperationArgs&) {
@@ -52,7 +55,9 @@ void UISeasonData::ShowKeys() {
     if (textKeyCount) textKeyCount->text = std::to_string(currentKey);
 }
 
-bool UISeasonData::SeasonOver() const { return m_SeasonData.timeEnd.unixSeconds < NowSeconds(); }
+bool UISeasonData::SeasonOver() const {
+    return m_SeasonData.timeEnd.unixSeconds < NowSeconds();
+}
 
 void UISeasonData::Init() {
     InitData();
@@ -60,7 +65,8 @@ void UISeasonData::Init() {
 }
 
 void UISeasonData::ClearLiveMarks() {
-    for (ItemSeasonDataSo& tier : m_SoSeason.data.data) tier.free.unlock = tier.premium.unlock = false;
+    for (ItemSeasonDataSo& tier : m_SoSeason.data.data)
+        tier.free.unlock = tier.premium.unlock = false;
 }
 
 void UISeasonData::InitData() {
@@ -77,17 +83,19 @@ void UISeasonData::InitData() {
         m_SoSeason.data.Name = m_SoSeasonDefaultData.data.Name;
     } else {
         if (!stored.empty()) {
-            engine::Debug::LogWarning(fmt::format("Stored season table is unusable ({}); the season's own table is used", why));
+            engine::Debug::LogWarning(fmt::format(
+                "Stored season table is unusable ({}); the season's own table is used", why));
         }
         m_SoSeason.data = m_SoSeasonDefaultData.data;
         ClearLiveMarks();
         UserData::summerPassRewardDataStr = DataSeasonToJson(m_SoSeasonDefaultData.data);
     }
     m_SeasonData = UserData::LoadSeasonMasterData(false);
-    const std::string problem =
-        SeasonRecordProblem(m_SeasonData, NowSeconds(), static_cast<int>(m_SoSeasonDefaultData.data.data.size()));
+    const std::string problem = SeasonRecordProblem(
+        m_SeasonData, NowSeconds(), static_cast<int>(m_SoSeasonDefaultData.data.data.size()));
     if (!problem.empty()) {
-        engine::Debug::LogWarning(fmt::format("Stored season record is unusable ({}); a new season starts", problem));
+        engine::Debug::LogWarning(
+            fmt::format("Stored season record is unusable ({}); a new season starts", problem));
         m_SeasonData = UserData::LoadSeasonMasterData(true);
     }
 }

@@ -62,7 +62,9 @@ struct SeasonLayout {
 };
 using L = SeasonLayout;
 
-UISeasonData* Data() { return UISeasonData::instance; }
+UISeasonData* Data() {
+    return UISeasonData::instance;
+}
 
 // Unlimited-lives seconds read better as time ("30m", "1h"); every other amount as a number.
 std::string AmountText(const ItemSeasonData& item) {
@@ -77,7 +79,8 @@ std::string AmountText(const ItemSeasonData& item) {
 void SetIcon(engine::Text* glyph, const ItemSeasonData& item) {
     UISeasonData* data = Data();
     if (!glyph || !data) return;
-    const auto& icons = data->m_SoSeason.icon.empty() ? data->m_SoSeasonDefaultData.icon : data->m_SoSeason.icon;
+    const auto& icons =
+        data->m_SoSeason.icon.empty() ? data->m_SoSeasonDefaultData.icon : data->m_SoSeason.icon;
     const auto kind = static_cast<std::size_t>(item.typerItem);
     if (kind >= icons.size()) return;
     const SeasonIcon& icon = icons[kind];
@@ -90,23 +93,30 @@ void SetIcon(engine::Text* glyph, const ItemSeasonData& item) {
 }
 
 // One reward side: background, icon, amount, claimed mark, and its button.
-engine::GameObject* BuildSide(engine::World& world, engine::GameObject* row, const char* name, float x,
-                              engine::Image** bg, engine::Text** icon, engine::Text** amount,
-                              engine::GameObject** claimed, engine::Button** button, bool premium) {
+engine::GameObject* BuildSide(engine::World& world, engine::GameObject* row, const char* name,
+                              float x, engine::Image** bg, engine::Text** icon,
+                              engine::Text** amount, engine::GameObject** claimed,
+                              engine::Button** button, bool premium) {
     using namespace engine;
-    Button* b = ui_style::MakeButton(world, row, name, {0.5f, 0.5f}, {x, 0}, L::sideSize, L::openLeft, "");
+    Button* b =
+        ui_style::MakeButton(world, row, name, {0.5f, 0.5f}, {x, 0}, L::sideSize, L::openLeft, "");
     GameObject* side = b->gameObject();
     *bg = side->GetComponent<Image>();
     (*bg)->cornerRadius = 34;
     (*bg)->shadow = 6;
     *button = b;
-    *icon = pb::AddIcon(world, side, "Icon", {0.5f, 0.5f}, {0, 22}, 84, 0xF111, ui_style::kTextDark);
-    *amount = pb::AddText(world, side, "Amount", {0.5f, 0.5f}, {0, -66}, {300, 64}, "", 46, ui_style::kTextDark);
+    *icon =
+        pb::AddIcon(world, side, "Icon", {0.5f, 0.5f}, {0, 22}, 84, 0xF111, ui_style::kTextDark);
+    *amount = pb::AddText(world, side, "Amount", {0.5f, 0.5f}, {0, -66}, {300, 64}, "", 46,
+                          ui_style::kTextDark);
     if (premium) {
-        pb::AddIcon(world, side, "Star", {0.0f, 1.0f}, {36, -34}, 38, L::starGlyph, {1.0f, 0.62f, 0.1f, 1.0f});
+        pb::AddIcon(world, side, "Star", {0.0f, 1.0f}, {36, -34}, 38, L::starGlyph,
+                    {1.0f, 0.62f, 0.1f, 1.0f});
     }
-    Image* mark = pb::AddPanel(world, side, "Claimed", {1.0f, 1.0f}, {-36, -36}, {64, 64}, L::claimedColor, 32);
-    pb::AddIcon(world, mark->gameObject(), "Check", {0.5f, 0.5f}, {0, 0}, 36, L::checkGlyph, ui_style::kTextLight);
+    Image* mark = pb::AddPanel(world, side, "Claimed", {1.0f, 1.0f}, {-36, -36}, {64, 64},
+                               L::claimedColor, 32);
+    pb::AddIcon(world, mark->gameObject(), "Check", {0.5f, 0.5f}, {0, 0}, 36, L::checkGlyph,
+                ui_style::kTextLight);
     *claimed = mark->gameObject();
     return side;
 }
@@ -114,33 +124,41 @@ engine::GameObject* BuildSide(engine::World& world, engine::GameObject* row, con
 engine::GameObject* BuildRow(engine::World& world, engine::GameObject* parent) {
     using namespace engine;
     World::Construction scope(world);
-    GameObject* row = ui::CreateElement(world, "Tier", parent, {0.5f, 1.0f}, {0, 0}, {0, kSeasonRowHeight});
+    GameObject* row =
+        ui::CreateElement(world, "Tier", parent, {0.5f, 1.0f}, {0, 0}, {0, kSeasonRowHeight});
     auto* view = row->AddComponent<ViewItemSeasonScene>();
-    view->pointLine = ui::CreateElement(world, "PointLine", row, {0.5f, 0.5f}, {0, 0}, {L::segmentWidth, kSeasonRowHeight});
-    view->imgMid = pb::AddPanel(world, row, "LineMid", {0.5f, 0.5f}, {0, 0}, {L::segmentWidth, kSeasonRowHeight + 2},
-                                L::lineOff, 0);
+    view->pointLine = ui::CreateElement(world, "PointLine", row, {0.5f, 0.5f}, {0, 0},
+                                        {L::segmentWidth, kSeasonRowHeight});
+    view->imgMid = pb::AddPanel(world, row, "LineMid", {0.5f, 0.5f}, {0, 0},
+                                {L::segmentWidth, kSeasonRowHeight + 2}, L::lineOff, 0);
     view->imgMid->raycastTarget = false;
-    view->leftSide = BuildSide(world, row, "BtnLeft", -L::columnX, &view->imgBgLeft, &view->iconLeft, &view->textLeft,
-                               &view->goClaimed, &view->btnLeft, false);
-    view->rightSide = BuildSide(world, row, "BtnRight", L::columnX, &view->imgBgRight, &view->iconRight,
-                                &view->textRight, &view->goClaimedRight, &view->btnRight, true);
+    view->leftSide =
+        BuildSide(world, row, "BtnLeft", -L::columnX, &view->imgBgLeft, &view->iconLeft,
+                  &view->textLeft, &view->goClaimed, &view->btnLeft, false);
+    view->rightSide =
+        BuildSide(world, row, "BtnRight", L::columnX, &view->imgBgRight, &view->iconRight,
+                  &view->textRight, &view->goClaimedRight, &view->btnRight, true);
 
-    Image* level = pb::AddPanel(world, row, "Level", {0.5f, 0.5f}, {0, 0}, L::levelSize, L::levelOff, L::levelSize.x / 2);
+    Image* level = pb::AddPanel(world, row, "Level", {0.5f, 0.5f}, {0, 0}, L::levelSize,
+                                L::levelOff, L::levelSize.x / 2);
     level->outlineWidth = 6;
     level->outlineColor = {1, 1, 1, 1};
     view->levelObject = level->gameObject();
     view->imgIconLevel = level;
-    view->textLevel = pb::AddText(world, level->gameObject(), "TextLevel", {0.5f, 0.5f}, {0, 0}, L::levelSize, "", 50,
-                                  L::levelTextOff);
+    view->textLevel = pb::AddText(world, level->gameObject(), "TextLevel", {0.5f, 0.5f}, {0, 0},
+                                  L::levelSize, "", 50, L::levelTextOff);
 
-    Image* info = pb::AddPanel(world, row, "Info", {0.5f, 0.5f}, {0, 0}, L::infoSize, L::pillColor, 30);
+    Image* info =
+        pb::AddPanel(world, row, "Info", {0.5f, 0.5f}, {0, 0}, L::infoSize, L::pillColor, 30);
     info->shadow = 8;
     view->infoObject = info->gameObject();
-    pb::AddIcon(world, info->gameObject(), "IconKey", {0.5f, 0.5f}, {-42, 52}, 46, L::keyGlyph, L::keyColor);
-    view->textKey = pb::AddText(world, info->gameObject(), "TextKey", {0.5f, 0.5f}, {28, 52}, {110, 70}, "", 48,
-                                ui_style::kTextLight);
-    view->btnUnlock = ui_style::MakeButton(world, info->gameObject(), "BtnUnlock", {0.5f, 0.5f}, {0, -50}, L::claimSize,
-                                           ui_style::kButtonGreen, "Claim", 44);
+    pb::AddIcon(world, info->gameObject(), "IconKey", {0.5f, 0.5f}, {-42, 52}, 46, L::keyGlyph,
+                L::keyColor);
+    view->textKey = pb::AddText(world, info->gameObject(), "TextKey", {0.5f, 0.5f}, {28, 52},
+                                {110, 70}, "", 48, ui_style::kTextLight);
+    view->btnUnlock =
+        ui_style::MakeButton(world, info->gameObject(), "BtnUnlock", {0.5f, 0.5f}, {0, -50},
+                             L::claimSize, ui_style::kButtonGreen, "Claim", 44);
 
     view->activeMid = L::lineOn;
     view->deactiveMid = L::lineOff;
@@ -160,7 +178,8 @@ engine::GameObject* BuildRow(engine::World& world, engine::GameObject* parent) {
 void SetLook(engine::Button* button) {
     if (!button) return;
     // A side that cannot be pressed still shows its reward, only a little faded.
-    if (auto* img = button->gameObject()->GetComponent<engine::Image>()) img->color.a = button->interactable ? 1.0f : 0.8f;
+    if (auto* img = button->gameObject()->GetComponent<engine::Image>())
+        img->color.a = button->interactable ? 1.0f : 0.8f;
 }
 
 }  // namespace
@@ -171,13 +190,17 @@ std::string ViewItemSeasonScene::PremiumKey(int level) {
     return std::string(keynameDataClaimedPassPremiumReward) + std::to_string(level);
 }
 
-bool ViewItemSeasonScene::IsClaimedPremiumReward() const { return Store().GetInt(PremiumKey(level), 0) == 1; }
+bool ViewItemSeasonScene::IsClaimedPremiumReward() const {
+    return Store().GetInt(PremiumKey(level), 0) == 1;
+}
 
 void ViewItemSeasonScene::SetClaimedPremiumReward(bool isClaimed) const {
     Store().SetInt(PremiumKey(level), isClaimed ? 1 : 0);
 }
 
-void ViewItemSeasonScene::ClearDataClaimedPremiumPassReward(int level) { Store().SetInt(PremiumKey(level), 0); }
+void ViewItemSeasonScene::ClearDataClaimedPremiumPassReward(int level) {
+    Store().SetInt(PremiumKey(level), 0);
+}
 
 bool ViewItemSeasonScene::Unlock() const {
     UISeasonData* data = Data();
@@ -207,7 +230,8 @@ void ViewItemSeasonScene::OnDisable() {
 
 void ViewItemSeasonScene::OnDestroy() {
     if (scene) scene->viewItemSeasons.erase(this);
-    if (imgMid && imgMid->gameObject()->parent() != gameObject()) world().Destroy(imgMid->gameObject());
+    if (imgMid && imgMid->gameObject()->parent() != gameObject())
+        world().Destroy(imgMid->gameObject());
 }
 
 void ViewItemSeasonScene::Init(int tier, engine::GameObject* linePoint) {
@@ -340,7 +364,9 @@ void UISeasonScene::Awake() {
         list->rowHeight = kSeasonRowHeight;
         list->itemCount = [this] { return GetItemCount(); };
         list->bindRow = [this](engine::GameObject* row, int index) { SetCell(row, index); };
-        list->makeRow = [this](engine::GameObject* parent) { return world().Instantiate(kRowTemplate, parent); };
+        list->makeRow = [this](engine::GameObject* parent) {
+            return world().Instantiate(kRowTemplate, parent);
+        };
     }
     auto reg = [this](const char* name, void (UISeasonScene::*fn)()) {
         engine::Operations::Register(name, this, [this, fn](const engine::OperationArgs&) {
@@ -351,12 +377,14 @@ void UISeasonScene::Awake() {
     reg("UISeasonScene.UpdateView", &UISeasonScene::UpdateView);
     reg("UISeasonScene.UpdateTime", &UISeasonScene::UpdateTime);
     reg("UISeasonScene.UpdateItem", &UISeasonScene::UpdateItem);
-    engine::Operations::Register("UISeasonScene.ScrollToTier", this, [this](const engine::OperationArgs& args) {
-        long long index = 0;
-        if (!engine::Operations::IntArg(args, 0, index)) return std::string("UISeasonScene.ScrollToTier takes a tier index");
-        ScrollToTier(static_cast<int>(index));
-        return std::string();
-    });
+    engine::Operations::Register(
+        "UISeasonScene.ScrollToTier", this, [this](const engine::OperationArgs& args) {
+            long long index = 0;
+            if (!engine::Operations::IntArg(args, 0, index))
+                return std::string("UISeasonScene.ScrollToTier takes a tier index");
+            ScrollToTier(static_cast<int>(index));
+            return std::string();
+        });
     engine::Operations::Register("UISeasonScene.Claim", this, [this](const engine::OperationArgs&) {
         for (ViewItemSeasonScene* view : viewItemSeasons) {
             if (Data() && view->level == Data()->m_SeasonData.unlockPass) {
@@ -368,14 +396,17 @@ void UISeasonScene::Awake() {
     });
 }
 
-void UISeasonScene::OnDestroy() { engine::Operations::Unregister(this); }
+void UISeasonScene::OnDestroy() {
+    engine::Operations::Unregister(this);
+}
 
 void UISeasonScene::OnEnable() {
     if (!shownOnce_) {
         shownOnce_ = true;
         UpdateView();
         if (scroll) scroll->AddListener([this](glm::vec2) { UpdateLine(); });
-        world().scheduler().InvokeRepeating(this, "UpdateTime", 1.0f, 1.0f, [this] { UpdateTime(); });
+        world().scheduler().InvokeRepeating(this, "UpdateTime", 1.0f, 1.0f,
+                                            [this] { UpdateTime(); });
     } else {
         // Keys may have come in while the screen was away.
         UpdateItem();
@@ -389,7 +420,9 @@ void UISeasonScene::OnDisable() {
     if (onHidden) onHidden();
 }
 
-int UISeasonScene::GetItemCount() const { return Data() ? static_cast<int>(Data()->GetData().size()) : 0; }
+int UISeasonScene::GetItemCount() const {
+    return Data() ? static_cast<int>(Data()->GetData().size()) : 0;
+}
 
 void UISeasonScene::SetCell(engine::GameObject* cell, int index) {
     auto* view = cell ? cell->GetComponent<ViewItemSeasonScene>() : nullptr;
@@ -408,20 +441,24 @@ void UISeasonScene::UpdateView() {
     for (engine::GameObject* g : {goFreeHighlight, goPremiumHighlight}) {
         if (g) g->SetActive(false);
     }
-    if (UISeasonData* data = Data(); data && data->textKeyCount) data->textKeyCount->text = std::to_string(data->currentKey);
+    if (UISeasonData* data = Data(); data && data->textKeyCount)
+        data->textKeyCount->text = std::to_string(data->currentKey);
 }
 
 void UISeasonScene::UpdateTime() {
     UISeasonData* data = Data();
     if (!data) return;
-    const double left = static_cast<double>(data->m_SeasonData.timeEnd.unixSeconds) - Utilities::GetTimestampSeconds();
+    const double left = static_cast<double>(data->m_SeasonData.timeEnd.unixSeconds) -
+                        Utilities::GetTimestampSeconds();
     if (textTime) textTime->text = SeasonTimeText(left);
     if (data->SeasonOver()) {
         data->Reset();
         UpdateView();
         UpdateItem();
-        if (textTime) textTime->text = SeasonTimeText(static_cast<double>(data->m_SeasonData.timeEnd.unixSeconds) -
-                                                      Utilities::GetTimestampSeconds());
+        if (textTime)
+            textTime->text =
+                SeasonTimeText(static_cast<double>(data->m_SeasonData.timeEnd.unixSeconds) -
+                               Utilities::GetTimestampSeconds());
     }
 }
 
@@ -447,38 +484,47 @@ void UISeasonScene::ScrollToTier(int index) {
 
 void RegisterSeasonTemplates(engine::World& world) {
     if (world.HasTemplate(UISeasonScene::kRowTemplate)) return;
-    world.RegisterTemplate(UISeasonScene::kRowTemplate,
-                           [](engine::World& w, engine::GameObject* parent) { return BuildRow(w, parent); });
+    world.RegisterTemplate(
+        UISeasonScene::kRowTemplate,
+        [](engine::World& w, engine::GameObject* parent) { return BuildRow(w, parent); });
 }
 
 engine::GameObject* BuildSeasonPass(engine::World& world, engine::GameObject* parent) {
     using namespace engine;
     RegisterSeasonTemplates(world);
     World::Construction scope(world);
-    pb::PopupParts parts = pb::MakePopup(world, parent, "PopupSeasonPass", L::cardSize, "Season Pass", L::headerColor);
+    pb::PopupParts parts =
+        pb::MakePopup(world, parent, "PopupSeasonPass", L::cardSize, "Season Pass", L::headerColor);
     GameObject* card = parts.content;
 
-    Image* timePill = pb::AddPanel(world, card, "TimePanel", {0.5f, 1.0f}, L::timePos, L::timeSize, L::pillColor,
-                                   L::timeSize.y / 2);
-    pb::AddIcon(world, timePill->gameObject(), "IconClock", {0.5f, 0.5f}, {-L::timeSize.x / 2 + 48, 0}, 40,
-                L::clockGlyph, ui_style::kTextLight);
-    Text* time = pb::AddText(world, timePill->gameObject(), "TextTime", {0.5f, 0.5f}, {28, 0},
-                             {L::timeSize.x - 110, L::timeSize.y}, "", L::pillFont, ui_style::kTextLight);
-    Image* keyPill = pb::AddPanel(world, card, "KeyPanel", {0.5f, 1.0f}, L::keyPos, L::keySize, L::pillColor,
-                                  L::keySize.y / 2);
-    pb::AddIcon(world, keyPill->gameObject(), "IconKey", {0.5f, 0.5f}, {-L::keySize.x / 2 + 48, 0}, 42, L::keyGlyph,
-                L::keyColor);
-    Text* keys = pb::AddText(world, keyPill->gameObject(), "TextKeyCount", {0.5f, 0.5f}, {24, 0},
-                             {L::keySize.x - 110, L::keySize.y}, "0", L::pillFont, ui_style::kTextLight);
+    Image* timePill = pb::AddPanel(world, card, "TimePanel", {0.5f, 1.0f}, L::timePos, L::timeSize,
+                                   L::pillColor, L::timeSize.y / 2);
+    pb::AddIcon(world, timePill->gameObject(), "IconClock", {0.5f, 0.5f},
+                {-L::timeSize.x / 2 + 48, 0}, 40, L::clockGlyph, ui_style::kTextLight);
+    Text* time =
+        pb::AddText(world, timePill->gameObject(), "TextTime", {0.5f, 0.5f}, {28, 0},
+                    {L::timeSize.x - 110, L::timeSize.y}, "", L::pillFont, ui_style::kTextLight);
+    Image* keyPill = pb::AddPanel(world, card, "KeyPanel", {0.5f, 1.0f}, L::keyPos, L::keySize,
+                                  L::pillColor, L::keySize.y / 2);
+    pb::AddIcon(world, keyPill->gameObject(), "IconKey", {0.5f, 0.5f}, {-L::keySize.x / 2 + 48, 0},
+                42, L::keyGlyph, L::keyColor);
+    Text* keys =
+        pb::AddText(world, keyPill->gameObject(), "TextKeyCount", {0.5f, 0.5f}, {24, 0},
+                    {L::keySize.x - 110, L::keySize.y}, "0", L::pillFont, ui_style::kTextLight);
 
-    Button* freeHeader = ui_style::MakeButton(world, card, "HeaderFree", {0.5f, 1.0f}, {-L::columnX, L::columnY},
-                                              L::columnSize, ui_style::kButtonBlue, "FREE", 44);
-    Button* premiumHeader = ui_style::MakeButton(world, card, "HeaderPremium", {0.5f, 1.0f}, {L::columnX, L::columnY},
-                                                 L::columnSize, ui_style::kButtonOrange, "PREMIUM", 44);
-    GameObject* freeGlow = pb::AddPanel(world, freeHeader->gameObject(), "Highlight", {0.5f, 0.5f}, {0, 0},
-                                        L::columnSize + glm::vec2(16), {1, 1, 1, 0.4f}, 40)->gameObject();
-    GameObject* premiumGlow = pb::AddPanel(world, premiumHeader->gameObject(), "Highlight", {0.5f, 0.5f}, {0, 0},
-                                           L::columnSize + glm::vec2(16), {1, 1, 1, 0.4f}, 40)->gameObject();
+    Button* freeHeader =
+        ui_style::MakeButton(world, card, "HeaderFree", {0.5f, 1.0f}, {-L::columnX, L::columnY},
+                             L::columnSize, ui_style::kButtonBlue, "FREE", 44);
+    Button* premiumHeader =
+        ui_style::MakeButton(world, card, "HeaderPremium", {0.5f, 1.0f}, {L::columnX, L::columnY},
+                             L::columnSize, ui_style::kButtonOrange, "PREMIUM", 44);
+    GameObject* freeGlow = pb::AddPanel(world, freeHeader->gameObject(), "Highlight", {0.5f, 0.5f},
+                                        {0, 0}, L::columnSize + glm::vec2(16), {1, 1, 1, 0.4f}, 40)
+                               ->gameObject();
+    GameObject* premiumGlow =
+        pb::AddPanel(world, premiumHeader->gameObject(), "Highlight", {0.5f, 0.5f}, {0, 0},
+                     L::columnSize + glm::vec2(16), {1, 1, 1, 0.4f}, 40)
+            ->gameObject();
 
     ScrollRect* scroll = ui::CreateScrollView(world, "ScrollTiers", card, {0.5f, 1.0f},
                                               {0, L::listTop - L::listSize.y / 2}, L::listSize);

@@ -25,7 +25,8 @@ class UISeasonScene;
 
 class ViewItemSeasonScene : public engine::Behaviour {
 public:
-    static constexpr const char* keynameDataClaimedPassPremiumReward = "keynameDataClaimedPassPremiumReward";
+    static constexpr const char* keynameDataClaimedPassPremiumReward =
+        "keynameDataClaimedPassPremiumReward";
 
     UISeasonScene* scene = nullptr;
     int level = 0;
@@ -39,8 +40,8 @@ public:
     engine::GameObject* levelObject = nullptr;  // tier label
     engine::GameObject* goClaimed = nullptr;
     engine::GameObject* goClaimedRight = nullptr;
-    engine::GameObject* pointLine = nullptr;    // where the middle segment belongs
-    engine::Image* imgMid = nullptr;            // the middle segment
+    engine::GameObject* pointLine = nullptr;  // where the middle segment belongs
+    engine::Image* imgMid = nullptr;          // the middle segment
     engine::Image* imgBgLeft = nullptr;
     engine::Image* imgBgRight = nullptr;
     engine::Image* imgIconLevel = nullptr;

@@ -32,19 +32,26 @@ constexpr std::int64_t kDay = 86400;
 // Tier 1: 100 coins free, a hammer premium; tier 2: two hammers free, chest2 premium; tier 3:
 // an hour of unlimited lives free, 10 coins premium; tiers 4 to 15: 10 coins and a swap.
 std::string FixtureSeason() {
-    auto item = [](int number, int kind) { return fmt::format("{{\"number\":{},\"typerItem\":{},\"unlock\":false}}", number, kind); };
-    std::vector<std::string> tiers = {fmt::format("{{\"number\":0,\"free\":{},\"premium\":{}}}", item(0, 0), item(0, 0)),
-                                      fmt::format("{{\"number\":1,\"free\":{},\"premium\":{}}}", item(100, 0), item(1, 1)),
-                                      fmt::format("{{\"number\":2,\"free\":{},\"premium\":{}}}", item(2, 1), item(1, 6)),
-                                      fmt::format("{{\"number\":3,\"free\":{},\"premium\":{}}}", item(3600, 4), item(10, 0))};
+    auto item = [](int number, int kind) {
+        return fmt::format("{{\"number\":{},\"typerItem\":{},\"unlock\":false}}", number, kind);
+    };
+    std::vector<std::string> tiers = {
+        fmt::format("{{\"number\":0,\"free\":{},\"premium\":{}}}", item(0, 0), item(0, 0)),
+        fmt::format("{{\"number\":1,\"free\":{},\"premium\":{}}}", item(100, 0), item(1, 1)),
+        fmt::format("{{\"number\":2,\"free\":{},\"premium\":{}}}", item(2, 1), item(1, 6)),
+        fmt::format("{{\"number\":3,\"free\":{},\"premium\":{}}}", item(3600, 4), item(10, 0))};
     for (int n = 4; n <= 15; ++n) {
-        tiers.push_back(fmt::format("{{\"number\":{},\"free\":{},\"premium\":{}}}", n, item(10, 0), item(1, 2)));
+        tiers.push_back(fmt::format("{{\"number\":{},\"free\":{},\"premium\":{}}}", n, item(10, 0),
+                                    item(1, 2)));
     }
     std::string data;
     for (std::size_t i = 0; i < tiers.size(); ++i) data += (i ? "," : "") + tiers[i];
     std::string icons;
-    for (int k = 0; k < kTyperItemCount; ++k) icons += fmt::format("{}{{\"glyph\":\"f1{:02}\",\"color\":\"#ffcc33\",\"size\":{}}}", k ? "," : "", 10 + k, 80 + k);
-    return fmt::format("{{\"data\":{{\"Name\":\"Test\",\"data\":[{}]}},\"icon\":[{}]}}", data, icons);
+    for (int k = 0; k < kTyperItemCount; ++k)
+        icons += fmt::format("{}{{\"glyph\":\"f1{:02}\",\"color\":\"#ffcc33\",\"size\":{}}}",
+                             k ? "," : "", 10 + k, 80 + k);
+    return fmt::format("{{\"data\":{{\"Name\":\"Test\",\"data\":[{}]}},\"icon\":[{}]}}", data,
+                       icons);
 }
 
 class SeasonTest : public ::testing::Test {
@@ -63,7 +70,8 @@ protected:
     void SetUp() override {
         InstallStore(&store);
         std::ofstream(dir.path() / "SeasonData.json") << FixtureSeason();
-        engine::WallClock::SetSource([this] { return kNow + (world ? world->time().time - clockBase : 0.0); });
+        engine::WallClock::SetSource(
+            [this] { return kNow + (world ? world->time().time - clockBase : 0.0); });
     }
     void TearDown() override {
         world.reset();
@@ -80,7 +88,9 @@ protected:
             root = BuildSeasonPass(*world, canvas);
             data = root->GetComponent<UISeasonData>();
             screen = root->GetComponent<UISeasonScene>();
-            data->giftReward = [this](const RewardAmounts& r, std::function<void()>) { shown.push_back(r); };
+            data->giftReward = [this](const RewardAmounts& r, std::function<void()>) {
+                shown.push_back(r);
+            };
             screen->onHidden = [this] { ++hidden; };
             clockBase = world->time().time;
         }
@@ -108,7 +118,8 @@ protected:
     }
     void Tap(engine::Button* b) {
         ASSERT_TRUE(b);
-        const glm::vec2 at = b->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().center();
+        const glm::vec2 at =
+            b->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().center();
         ASSERT_EQ(engine::ui::ButtonAt(*world, at), b) << "covered or clipped";
         world->input().Push({engine::PointerEvent::Type::Down, at});
         world->input().Push({engine::PointerEvent::Type::Up, at});
@@ -120,7 +131,9 @@ protected:
         }
         return false;
     }
-    static int Premium(int level) { return Store().GetInt(ViewItemSeasonScene::PremiumKey(level), 0); }
+    static int Premium(int level) {
+        return Store().GetInt(ViewItemSeasonScene::PremiumKey(level), 0);
+    }
 };
 
 TEST_F(SeasonTest, FirstRunStoresANewThirtyDaySeasonAndTheAuthoredTable) {
@@ -129,7 +142,8 @@ TEST_F(SeasonTest, FirstRunStoresANewThirtyDaySeasonAndTheAuthoredTable) {
     ASSERT_TRUE(record);
     EXPECT_EQ(record->unlockPass, 1);
     EXPECT_EQ(record->timeEnd.unixSeconds, kNow + 30 * kDay);
-    EXPECT_EQ(UserData::summerPassRewardDataStr.Get(), DataSeasonToJson(data->m_SoSeasonDefaultData.data));
+    EXPECT_EQ(UserData::summerPassRewardDataStr.Get(),
+              DataSeasonToJson(data->m_SoSeasonDefaultData.data));
     EXPECT_EQ(screen->textTime->text, "30d 0h");
     EXPECT_TRUE(Logged("eventname: popup_show_summer_pass"));
 }
@@ -165,7 +179,8 @@ TEST_F(SeasonTest, WithSevenKeysTierOnePaysAndTierTwoWaitsForEight) {
     EXPECT_EQ(two->textKey->text, "8");
     EXPECT_FALSE(two->btnUnlock->IsInteractable());
     // The claim stuck: the stored record and table say so.
-    EXPECT_EQ(ParseSeasonMasterData(Store().GetString(UserData::SeasonMasterData, ""))->unlockPass, 2);
+    EXPECT_EQ(ParseSeasonMasterData(Store().GetString(UserData::SeasonMasterData, ""))->unlockPass,
+              2);
     EXPECT_TRUE(ParseDataSeason(UserData::summerPassRewardDataStr.Get())->data[1].free.unlock);
     // A second tap at tier 2 with too few keys does nothing; the badge waits for 8 keys.
     two->UnlockPass();
@@ -179,7 +194,8 @@ TEST_F(SeasonTest, TwoHammersWithAChestTwoPayOneCombinedReward) {
     StoreRecord(kNow + 10 * kDay, 2);
     UserData::passKey = 8;
     UserData::coin = 5;
-    const int hammers = UserData::boosterHammer, swaps = UserData::boosterSwap, shuffles = UserData::boosterShuffle;
+    const int hammers = UserData::boosterHammer, swaps = UserData::boosterSwap,
+              shuffles = UserData::boosterShuffle;
     Open();
     Tap(Row(2)->btnUnlock);
     ASSERT_EQ(shown.size(), 1u);
@@ -303,7 +319,8 @@ TEST_F(SeasonTest, OnlyVisibleRowsExistAndTheirSegmentsFollowThemAsTheListScroll
             EXPECT_EQ(v->gameObject()->name(), std::to_string(v->level));
             EXPECT_EQ(v->imgMid->gameObject()->parent(), screen->linePoint);
             const glm::vec2 seg = v->imgMid->rectTransform()->ScreenPivot();
-            const glm::vec2 anchor = v->pointLine->GetComponent<engine::RectTransform>()->ScreenPivot();
+            const glm::vec2 anchor =
+                v->pointLine->GetComponent<engine::RectTransform>()->ScreenPivot();
             EXPECT_NEAR(seg.x, anchor.x, 0.01f);
             EXPECT_NEAR(seg.y, anchor.y, 0.01f);
         }
@@ -311,7 +328,8 @@ TEST_F(SeasonTest, OnlyVisibleRowsExistAndTheirSegmentsFollowThemAsTheListScroll
     };
     check();
     // Drag the list up by 900 units through the finger.
-    const glm::vec2 at = screen->scroll->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().center();
+    const glm::vec2 at =
+        screen->scroll->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().center();
     world->input().Push({engine::PointerEvent::Type::Down, at});
     Advance(kFrame);
     for (int i = 1; i <= 9; ++i) {
@@ -392,11 +410,16 @@ TEST_F(SeasonTest, UnusableStoredRecordsAndTablesAreTreatedAsAbsent) {
         {record, "{broken", "Stored season table is unusable"},
         {record, DataSeasonToJson(longer), "Stored season table is unusable"},
         {record, DataSeasonToJson(other), "Stored season table is unusable"},
-        {record, "{\"Name\":\"x\",\"data\":[{\"number\":1,\"free\":{\"number\":1,\"typerItem\":12},\"premium\":{}}]}",
+        {record,
+         "{\"Name\":\"x\",\"data\":[{\"number\":1,\"free\":{\"number\":1,\"typerItem\":12},"
+         "\"premium\":{}}]}",
          "Stored season table is unusable"},
-        {"{\"season\":0,\"timeEnd\":\"2027-01-29T14:03:07+01:00\",\"unlockPass\":-4}", "", "Stored season record is unusable"},
-        {"{\"season\":0,\"timeEnd\":\"2027-01-29T14:03:07+01:00\",\"unlockPass\":99}", "", "Stored season record is unusable"},
-        {"{\"season\":0,\"timeEnd\":\"2099-01-29T14:03:07+01:00\",\"unlockPass\":2}", "", "Stored season record is unusable"},
+        {"{\"season\":0,\"timeEnd\":\"2027-01-29T14:03:07+01:00\",\"unlockPass\":-4}", "",
+         "Stored season record is unusable"},
+        {"{\"season\":0,\"timeEnd\":\"2027-01-29T14:03:07+01:00\",\"unlockPass\":99}", "",
+         "Stored season record is unusable"},
+        {"{\"season\":0,\"timeEnd\":\"2099-01-29T14:03:07+01:00\",\"unlockPass\":2}", "",
+         "Stored season record is unusable"},
         {"not json", "", "unreadable"},
     };
     for (const Case& c : cases) {
@@ -406,10 +429,13 @@ TEST_F(SeasonTest, UnusableStoredRecordsAndTablesAreTreatedAsAbsent) {
         UserData::summerPassRewardDataStr = c.table;
         Open();
         EXPECT_TRUE(Logged(c.logLine)) << c.record << " / " << c.table;
-        EXPECT_EQ(UserData::summerPassRewardDataStr.Get(), DataSeasonToJson(data->m_SoSeasonDefaultData.data)) << c.table;
+        EXPECT_EQ(UserData::summerPassRewardDataStr.Get(),
+                  DataSeasonToJson(data->m_SoSeasonDefaultData.data))
+            << c.table;
         EXPECT_GE(data->m_SeasonData.unlockPass, 1);
         EXPECT_LE(data->m_SeasonData.timeEnd.unixSeconds, kNow + 30 * kDay);
-        for (const auto& tier : data->GetData()) EXPECT_FALSE(tier.free.unlock || tier.premium.unlock);
+        for (const auto& tier : data->GetData())
+            EXPECT_FALSE(tier.free.unlock || tier.premium.unlock);
     }
 }
 

@@ -21,7 +21,9 @@
 namespace tessel::render {
 namespace {
 
-Rect ToRect(const engine::Rect& r) { return {r.min.x, r.min.y, r.size().x, r.size().y}; }
+Rect ToRect(const engine::Rect& r) {
+    return {r.min.x, r.min.y, r.size().x, r.size().y};
+}
 
 // The height of the screen's frame in drawable pixels: what the camera and canvases fit.
 float FrameHeight(engine::World& world, glm::ivec2 drawable) {
@@ -40,25 +42,34 @@ float AlphaAbove(const engine::GameObject* o) {
 
 HAlign ToAlign(engine::Text::Align a) {
     switch (a) {
-        case engine::Text::Align::Left: return HAlign::Left;
-        case engine::Text::Align::Right: return HAlign::Right;
-        default: return HAlign::Center;
+        case engine::Text::Align::Left:
+            return HAlign::Left;
+        case engine::Text::Align::Right:
+            return HAlign::Right;
+        default:
+            return HAlign::Center;
     }
 }
 
 FontFace ToFace(engine::Text::Font f) {
     switch (f) {
-        case engine::Text::Font::Regular: return FontFace::Regular;
-        case engine::Text::Font::Icons: return FontFace::Icons;
-        default: return FontFace::Bold;
+        case engine::Text::Font::Regular:
+            return FontFace::Regular;
+        case engine::Text::Font::Icons:
+            return FontFace::Icons;
+        default:
+            return FontFace::Bold;
     }
 }
 
 FillMethod ToFill(engine::Image::FillMethod m) {
     switch (m) {
-        case engine::Image::FillMethod::Vertical: return FillMethod::Vertical;
-        case engine::Image::FillMethod::Radial360: return FillMethod::Radial360;
-        default: return FillMethod::Horizontal;
+        case engine::Image::FillMethod::Vertical:
+            return FillMethod::Vertical;
+        case engine::Image::FillMethod::Radial360:
+            return FillMethod::Radial360;
+        default:
+            return FillMethod::Horizontal;
     }
 }
 
@@ -73,9 +84,13 @@ bool IsTopOfParent(engine::GameObject* o) {
     return true;
 }
 
-float ColumnLength(const glm::mat4& m, int c) { return glm::length(glm::vec3(m[c])); }
+float ColumnLength(const glm::mat4& m, int c) {
+    return glm::length(glm::vec3(m[c]));
+}
 
-bool IsWhite(const glm::vec4& c) { return c.r > 0.999f && c.g > 0.999f && c.b > 0.999f; }
+bool IsWhite(const glm::vec4& c) {
+    return c.r > 0.999f && c.g > 0.999f && c.b > 0.999f;
+}
 
 // A Font Awesome glyph as a white picture with a dark outline, so a tint colours its face.
 Image RasterIcon(const std::string& fontPath, uint32_t codepoint, int size) {
@@ -110,7 +125,8 @@ Image RasterIcon(const std::string& fontPath, uint32_t codepoint, int size) {
                     const float da = dst[3] / 255.0f;
                     const float oa = a + da * (1.0f - a);
                     for (int k = 0; k < 3; ++k) {
-                        const float c = oa > 0.0f ? (src[k] * a + dst[k] * da * (1.0f - a)) / oa : 0;
+                        const float c =
+                            oa > 0.0f ? (src[k] * a + dst[k] * da * (1.0f - a)) / oa : 0;
                         dst[k] = static_cast<uint8_t>(std::clamp(c, 0.0f, 255.0f));
                     }
                     dst[3] = static_cast<uint8_t>(std::clamp(oa * 255.0f, 0.0f, 255.0f));
@@ -130,8 +146,10 @@ Image MakeHexShadow(int size) {
     Image img(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const float u = std::abs((static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
-            const float v = std::abs((static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
+            const float u =
+                std::abs((static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
+            const float v =
+                std::abs((static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
             // 1 on a flat-top hexagon whose corners touch the picture's sides.
             const float m = std::max(v, 0.866f * u + 0.5f * v) / 0.866f;
             const float t = std::clamp((m - 0.62f) / (0.98f - 0.62f), 0.0f, 1.0f);
@@ -181,7 +199,7 @@ struct SceneRenderer::Walk {
     std::vector<Slot> slots;
     std::unordered_map<engine::GameObject*, size_t> stackIndex;
     std::vector<Stack> stacks;
-    std::vector<Loose> loose;  // tiles in the air, each with its own shadow
+    std::vector<Loose> loose;               // tiles in the air, each with its own shadow
     std::vector<engine::Canvas*> canvases;  // outermost ones, in drawing order
     engine::GameObject* tray = nullptr;
 
@@ -465,8 +483,11 @@ bool SceneRenderer::Init(std::string* error) {
 bool SceneRenderer::MakeIcons(std::string* /*error*/) {
     // Pictures the scene names that are glyphs of the icon font; without the font the scene
     // simply shows no padlock or gift pictures.
-    const std::pair<const char*, uint32_t> icons[] = {
-        {"lock", 0xF023}, {"gift", 0xF06B}, {"snowflake", 0xF2DC}, {"key", 0xF084}, {"leaf", 0xF06C}};
+    const std::pair<const char*, uint32_t> icons[] = {{"lock", 0xF023},
+                                                      {"gift", 0xF06B},
+                                                      {"snowflake", 0xF2DC},
+                                                      {"key", 0xF084},
+                                                      {"leaf", 0xF06C}};
     for (const auto& [name, codepoint] : icons) {
         Image img = RasterIcon(text_.fontPath(FontFace::Icons), codepoint, 112);
         if (img.empty()) continue;
@@ -875,7 +896,8 @@ glm::vec4 SceneRenderer::TintNear(const glm::vec3& at) const {
         const engine::MaterialPtr& src = m.renderer->activeMaterial();
         if (!src) continue;
         const glm::vec3 p = m.renderer->gameObject()->position();
-        const float d = glm::length(glm::vec2(p.x - at.x, p.z - at.z)) + 0.3f * std::abs(p.y - at.y);
+        const float d =
+            glm::length(glm::vec2(p.x - at.x, p.z - at.z)) + 0.3f * std::abs(p.y - at.y);
         if (d < best) {
             best = d;
             color = src->color;
@@ -890,7 +912,8 @@ void SceneRenderer::Draw3D() {
 
     // Materials are shared by many meshes (one per tile colour), so each converts once.
     converted_.clear();
-    const glm::mat4 centreTile = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -kTileHeight / 2, 0.0f));
+    const glm::mat4 centreTile =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -kTileHeight / 2, 0.0f));
     for (const Walk::MeshItem& item : w.meshes) {
         engine::MeshRenderer* mr = item.renderer;
         const engine::MaterialPtr& src = mr->activeMaterial();
@@ -999,7 +1022,8 @@ void SceneRenderer::UpdateEffects(engine::World& world, float dt) {
         if (fresh) {
             state.playStartTime = fx->playStartTime;
             // A white effect takes the colour of the tiles it is about; on the canvas, gold.
-            state.color = !IsWhite(fx->color) ? fx->color : (fx->screenSpace ? kGold : TintNear(at));
+            state.color =
+                !IsWhite(fx->color) ? fx->color : (fx->screenSpace ? kGold : TintNear(at));
             state.last = at;
             // Sweeps draw their line as they travel (below), and a trail starts where it stands.
             if (kind != ParticleEffect::ClearSweep) system.Play(kind, at, state.color);
@@ -1030,8 +1054,7 @@ void SceneRenderer::DrawTexts(glm::ivec2 drawable) {
         engine::GameObject* go = tm->gameObject();
         const glm::vec2 at = WorldToCanvas(viewProj_, drawable, go->position());
         const float scale = ColumnLength(go->WorldMatrix(), 0);
-        const float px =
-            tm->size * scale / (2.0f * view_.orthographicSize) * frameHeight_;
+        const float px = tm->size * scale / (2.0f * view_.orthographicSize) * frameHeight_;
         if (px < 4.0f) continue;
         TextStyle style;
         style.size = std::max(8, static_cast<int>(std::lround(px)));

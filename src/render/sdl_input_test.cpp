@@ -169,11 +169,12 @@ TEST(EventTranslatorWindow, MinimiseAndFocusChangesArriveAsAwayAndBack) {
         e.window.event = what;
         return e;
     };
-    const auto out = Translate(t,
-                               {window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED),
-                                window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED),
-                                window(SDL_WINDOWEVENT_MOVED)},
-                               {{540, 960}, {540, 960}});
+    const auto out =
+        Translate(t,
+                  {window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED),
+                   window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED),
+                   window(SDL_WINDOWEVENT_MOVED)},
+                  {{540, 960}, {540, 960}});
     ASSERT_EQ(out.size(), 4u) << "a moved window is no event of the game's";
     EXPECT_EQ(out[0].kind, Kind::FocusLost);
     EXPECT_EQ(out[1].kind, Kind::Pause);

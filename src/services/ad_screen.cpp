@@ -136,8 +136,8 @@ engine::GameObject* AdScreen::Create(engine::World& world) {
     if (GameObject* label = screen->btnClose->gameObject()->Find("Label")) {
         if (auto* t = label->GetComponent<Text>()) t->font = Text::Font::Icons;
     }
-    GameObject* ring = ui::CreateElement(world, "CountdownRing", card, {1.0f, 1.0f}, {-80, -80},
-                                         kCloseSize);
+    GameObject* ring =
+        ui::CreateElement(world, "CountdownRing", card, {1.0f, 1.0f}, {-80, -80}, kCloseSize);
     Image* track = ui_style::Panel(ring, kRingTrack, kCloseSize.x / 2.0f);
     track->raycastTarget = false;
     GameObject* sweep = world.CreateObject("Sweep", ring);
@@ -148,8 +148,8 @@ engine::GameObject* AdScreen::Create(engine::World& world) {
     fill->fillOrigin = 2;  // from the top
     fill->fillClockwise = false;
     fill->raycastTarget = false;
-    GameObject* hole = ui::CreateElement(world, "Hole", ring, {0.5f, 0.5f}, {0, 0},
-                                         kCloseSize - glm::vec2(16.0f));
+    GameObject* hole =
+        ui::CreateElement(world, "Hole", ring, {0.5f, 0.5f}, {0, 0}, kCloseSize - glm::vec2(16.0f));
     ui_style::Panel(hole, kCard, (kCloseSize.x - 16.0f) / 2.0f)->raycastTarget = false;
     GameObject* secondsText = world.CreateObject("TxtSeconds", hole);
     secondsText->AddComponent<RectTransform>()->Stretch();
@@ -193,9 +193,11 @@ engine::GameObject* MediationDebuggerScreen::Create(engine::World& world) {
     panel->AddComponent<RectTransform>()->Stretch();
     ui_style::Panel(panel, kShade, 0);
     screen->panel = panel;
-    GameObject* title = ui::CreateElement(world, "TxtTitle", panel, {0.5f, 1.0f}, {0, -200}, {900, 90});
+    GameObject* title =
+        ui::CreateElement(world, "TxtTitle", panel, {0.5f, 1.0f}, {0, -200}, {900, 90});
     ui_style::Label(title, "Mediation debugger", 64, ui_style::kTextLight);
-    GameObject* lines = ui::CreateElement(world, "TxtLines", panel, {0.5f, 0.5f}, {0, 80}, {960, 1100});
+    GameObject* lines =
+        ui::CreateElement(world, "TxtLines", panel, {0.5f, 0.5f}, {0, 80}, {960, 1100});
     screen->txtLines = ui_style::Label(lines, "", 40, ui_style::kTextSoft, Text::Font::Regular);
     screen->txtLines->align = Text::Align::Left;
     screen->btnClose = ui_style::MakeButton(world, panel, "ButtonClose", {0.5f, 0.0f}, {0, 220},

@@ -108,11 +108,16 @@ BackKeyResult BackKey::Press(engine::World& world) {
 
 const char* BackKey::Name(BackKeyResult result) {
     switch (result) {
-        case BackKeyResult::closedPopup: return "closedPopup";
-        case BackKeyResult::keptPopup: return "keptPopup";
-        case BackKeyResult::openedSettings: return "openedSettings";
-        case BackKeyResult::askedToQuit: return "askedToQuit";
-        case BackKeyResult::ignored: return "ignored";
+        case BackKeyResult::closedPopup:
+            return "closedPopup";
+        case BackKeyResult::keptPopup:
+            return "keptPopup";
+        case BackKeyResult::openedSettings:
+            return "openedSettings";
+        case BackKeyResult::askedToQuit:
+            return "askedToQuit";
+        case BackKeyResult::ignored:
+            return "ignored";
     }
     return "ignored";
 }

@@ -4,10 +4,10 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "platform/ad_network.h"
 #include "platform/build_settings.h"
 #include "platform/pass_code.h"
 #include "play/gameplay_scene.h"
-#include "platform/ad_network.h"
 #include "services/ad_services.h"
 #include "services/rate_popup.h"
 #include "shell/game_service_controller.h"
@@ -43,7 +43,8 @@ void CreatePersistentObjects(engine::World& world, AudioOutput* audio) {
     world.Instantiate("GameService");
     // The ad layer lives beside the service object; malformed keys are reported inside and
     // leave ads off while play goes on.
-    CreateAdServices(world, AdNetworkSettingsFrom(settings.settings), settings.settings.applicationId);
+    CreateAdServices(world, AdNetworkSettingsFrom(settings.settings),
+                     settings.settings.applicationId);
     engine::GameObject* sound = world.CreateObject("SoundManager");
     sound->AddComponent<SoundManager>()->output = audio;
 }

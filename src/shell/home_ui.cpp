@@ -13,30 +13,30 @@
 #include "economy/coin_image.h"
 #include "economy/economy_widgets.h"
 #include "economy/heart_image.h"
-#include "economy/popup_more_coin.h"
+#include "economy/map_buildings_scene.h"
 #include "economy/pack_reward.h"
 #include "economy/popup_daily.h"
+#include "economy/popup_more_coin.h"
 #include "economy/popup_offer.h"
 #include "economy/popup_piggy.h"
+#include "economy/popup_refill_lives.h"
 #include "economy/popup_shop.h"
 #include "economy/popup_spin.h"
-#include "economy/popup_refill_lives.h"
-#include "economy/map_buildings_scene.h"
 #include "engine/operations.h"
 #include "engine/tweens.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "platform/key_value_store.h"
 #include "platform/frame_rate.h"
+#include "platform/key_value_store.h"
 #include "play/popup_setting_controller.h"
-#include "services/ad_bridge.h"
 #include "progression/popup_quest.h"
+#include "progression/popup_quest_gift_reward.h"
 #include "progression/popup_rank.h"
+#include "progression/quest_manager.h"
 #include "progression/reward_amounts.h"
 #include "progression/ui_season_data.h"
 #include "progression/ui_season_scene.h"
-#include "progression/popup_quest_gift_reward.h"
-#include "progression/quest_manager.h"
+#include "services/ad_bridge.h"
 #include "services/analytics_event.h"
 #include "services/internet_checker.h"
 #include "services/rate_popup.h"
@@ -300,26 +300,45 @@ constexpr float kTabSelectedScale = 1.08f;
 constexpr float kTabSeconds = 0.15f;
 
 const std::vector<std::string>& RequiredElements() {
-    static const std::vector<std::string> names{"ButtonSetting",    "HeartImage",
-                                                "CoinImage",        "Title",
-                                                "ButtonDailyGift",  "ButtonQuest",
-                                                "ButtonSeasonPass", "ButtonSpin",
-                                                "TicketBar",        "TicketText",
-                                                "ButtonPiggy",      "ButtonNoAds",
+    static const std::vector<std::string> names{"ButtonSetting",
+                                                "HeartImage",
+                                                "CoinImage",
+                                                "Title",
+                                                "ButtonDailyGift",
+                                                "ButtonQuest",
+                                                "ButtonSeasonPass",
+                                                "ButtonSpin",
+                                                "TicketBar",
+                                                "TicketText",
+                                                "ButtonPiggy",
+                                                "ButtonNoAds",
                                                 "ButtonOffer",
-                                                "ButtonLabel",      "Badge",
-                                                "ButtonWinStreak",  "StreakIcon",
-                                                "StreakBar",        "StreakLabel",
-                                                "StreakAmount",     "TextLevel",
-                                                "ButtonPlay",       "Notice",
-                                                "SideTitle",        "SideNote",
-                                                "TabBar",           "TabShop",
-                                                "TabHome",          "TabRank",
-                                                "TabIcon",          "TabLabel",
-                                                "StreakPopup",      "StreakPopupInfo",
-                                                "StreakStep0",      "StreakStep1",
-                                                "StreakStep2",      "StreakStepLabel",
-                                                "StreakPopupBar",   "StreakPopupAmount",
+                                                "ButtonLabel",
+                                                "Badge",
+                                                "ButtonWinStreak",
+                                                "StreakIcon",
+                                                "StreakBar",
+                                                "StreakLabel",
+                                                "StreakAmount",
+                                                "TextLevel",
+                                                "ButtonPlay",
+                                                "Notice",
+                                                "SideTitle",
+                                                "SideNote",
+                                                "TabBar",
+                                                "TabShop",
+                                                "TabHome",
+                                                "TabRank",
+                                                "TabIcon",
+                                                "TabLabel",
+                                                "StreakPopup",
+                                                "StreakPopupInfo",
+                                                "StreakStep0",
+                                                "StreakStep1",
+                                                "StreakStep2",
+                                                "StreakStepLabel",
+                                                "StreakPopupBar",
+                                                "StreakPopupAmount",
                                                 "StreakPopupPlay"};
     return names;
 }
@@ -329,7 +348,7 @@ const std::vector<std::string>& RequiredTexts() {
         "Title",       "Play",       "DailyGift",  "Quest",     "SeasonPass",
         "Spin",        "Piggy",      "NoAds",      "WinStreak", "TabShop",
         "TabHome",     "TabRank",    "ShopTitle",  "RankTitle", "SideNote",
-        "StreakTitle", "StreakInfo", "StreakPlay", "NoLives",     "Offer"};
+        "StreakTitle", "StreakInfo", "StreakPlay", "NoLives",   "Offer"};
     return names;
 }
 
@@ -735,7 +754,8 @@ void BuildHomeScene(World& world) {
     }
 
     HangDailyFeatures(world, canvas, home, gift->gameObject(), quest->gameObject());
-    HangShopFeatures(world, canvas, home, {spin->gameObject(), piggy->gameObject(), offer->gameObject()});
+    HangShopFeatures(world, canvas, home,
+                     {spin->gameObject(), piggy->gameObject(), offer->gameObject()});
     HangProgressionFeatures(world, canvas, home, pass->gameObject());
     // The reward display lies over every popup that pays through it.
     OnTop(home->giftReward->gameObject());

@@ -76,8 +76,8 @@ GameObject* AddCoin(World& world, GameObject* parent, std::string name, glm::vec
 Button* PriceButton(World& world, GameObject* parent, std::string name, glm::vec2 anchor,
                     glm::vec2 position, glm::vec2 size, glm::vec4 color, unsigned icon,
                     std::string label, int price, float fontSize) {
-    Button* button = IconButton(world, parent, std::move(name), anchor, position, size, color, 0,
-                                "", fontSize);
+    Button* button =
+        IconButton(world, parent, std::move(name), anchor, position, size, color, 0, "", fontSize);
     GameObject* go = button->gameObject();
     const float chipWidth = std::min(size.x * 0.42f, fontSize * 3.6f);
     const float pad = size.y * 0.14f;
@@ -92,9 +92,9 @@ Button* PriceButton(World& world, GameObject* parent, std::string name, glm::vec
         left += iconSize * 1.2f;
     }
     const float right = chipX - chipSize.x / 2.0f;
-    Text* text = AddText(world, go, "Label", {0.5f, 0.5f}, {(left + right) / 2.0f, 0.0f},
-                         {right - left, size.y}, std::move(label), fontSize * 0.85f,
-                         ui_style::kTextLight);
+    Text* text =
+        AddText(world, go, "Label", {0.5f, 0.5f}, {(left + right) / 2.0f, 0.0f},
+                {right - left, size.y}, std::move(label), fontSize * 0.85f, ui_style::kTextLight);
     text->outlineColor = {0.0f, 0.0f, 0.0f, 0.25f};
     text->raycastTarget = false;
 
@@ -102,8 +102,7 @@ Button* PriceButton(World& world, GameObject* parent, std::string name, glm::vec
                            ui_style::kPriceChip, chipSize.y / 2.0f);
     chip->raycastTarget = false;
     const float coinSize = chipSize.y * 0.72f;
-    AddCoin(world, chip->gameObject(), "Coin", {0.0f, 0.5f},
-            {chipSize.y / 2.0f, 0.0f}, coinSize);
+    AddCoin(world, chip->gameObject(), "Coin", {0.0f, 0.5f}, {chipSize.y / 2.0f, 0.0f}, coinSize);
     Text* amount = AddText(world, chip->gameObject(), "TextPrice", {0.5f, 0.5f},
                            {coinSize / 2.0f, 0.0f}, {chipSize.x - coinSize - pad, chipSize.y},
                            std::to_string(price), fontSize * 0.9f, ui_style::kTextLight);

@@ -13,9 +13,10 @@ namespace tessel {
 
 const std::vector<std::string>& DefaultSoundNames() {
     static const std::vector<std::string> names{
-        "click", "clear_tile", "set_down", "next_level", "hammer", "lose", "new_stack", "win", "reward",
-        "unlock", "flip", "build_element", "building_done", "wheel", "cube_sent", "coin_count", "gift_hit",
-        "gift_reward", "swap", "drop_rejected"};
+        "click",      "clear_tile",    "set_down",      "next_level", "hammer",
+        "lose",       "new_stack",     "win",           "reward",     "unlock",
+        "flip",       "build_element", "building_done", "wheel",      "cube_sent",
+        "coin_count", "gift_hit",      "gift_reward",   "swap",       "drop_rejected"};
     return names;
 }
 

@@ -42,9 +42,9 @@ engine::Text* Label(engine::GameObject* element, std::string text, float size, g
     return t;
 }
 
-engine::Button* MakeButton(engine::World& world, engine::GameObject* parent, std::string name, glm::vec2 anchor,
-                           glm::vec2 position, glm::vec2 size, glm::vec4 color, std::string label,
-                           float fontSize) {
+engine::Button* MakeButton(engine::World& world, engine::GameObject* parent, std::string name,
+                           glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color,
+                           std::string label, float fontSize) {
     using namespace engine;
     GameObject* go = ui::CreateElement(world, std::move(name), parent, anchor, position, size);
     Image* img = Panel(go, color, size.y * 0.3f);

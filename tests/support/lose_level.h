@@ -32,8 +32,12 @@ inline void LoseLevel(Driver& driver) {
         // column, the row above for an odd one.
         const int side = (col & 1) ? row + 1 : row - 1;
         std::set<int> used;
-        for (Place n : std::vector<Place>{{row + 1, col}, {row - 1, col}, {row, col + 1},
-                                          {side, col + 1}, {row, col - 1}, {side, col - 1}}) {
+        for (Place n : std::vector<Place>{{row + 1, col},
+                                          {row - 1, col},
+                                          {row, col + 1},
+                                          {side, col + 1},
+                                          {row, col - 1},
+                                          {side, col - 1}}) {
             if (color.count(n)) used.insert(color[n]);
         }
         int c = 0;
@@ -43,7 +47,9 @@ inline void LoseLevel(Driver& driver) {
     const Place last = order.back();
     for (Place p : order) {
         if (p != last) {
-            SendOk(driver, {{"cmd", "setStack"}, {"row", p.first}, {"col", p.second}, {"colors", {color[p]}}});
+            SendOk(
+                driver,
+                {{"cmd", "setStack"}, {"row", p.first}, {"col", p.second}, {"colors", {color[p]}}});
         }
     }
     Json stacks = Json::array();

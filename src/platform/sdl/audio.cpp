@@ -113,7 +113,8 @@ void Audio::Close() {
 }
 
 void Audio::PlayEffect(int index) {
-    if (!open_ || paused_ || !effectsEnabled_ || index < 0 || index >= static_cast<int>(effects_.size())) {
+    if (!open_ || paused_ || !effectsEnabled_ || index < 0 ||
+        index >= static_cast<int>(effects_.size())) {
         return;
     }
     Mix_Chunk* chunk = effects_[static_cast<size_t>(index)];
