@@ -156,14 +156,9 @@ PacksLoadResult LoadPacks(const engine::Assets& assets) {
 }
 
 std::vector<std::string> ValidatePacksFile(const std::filesystem::path& assetsRoot) {
-    const std::string name = std::string(kPacksAsset) + ".json";
-    const std::filesystem::path file = assetsRoot / name;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad())
-        return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
-    return ParsePacks(text.str(), name).errors;
+    std::string text, error;
+    if (!engine::ReadAssetFile(assetsRoot, kPacksAsset, text, error)) return {error};
+    return ParsePacks(text, std::string(kPacksAsset) + ".json").errors;
 }
 
 }  // namespace tessel

@@ -171,14 +171,9 @@ DailyGiftLoadResult LoadDailyGift(const Assets& assets) {
 }
 
 std::vector<std::string> ValidateDailyGiftFile(const std::filesystem::path& assetsRoot) {
-    const std::string name = std::string(kDailyGiftAsset) + ".json";
-    const std::filesystem::path file = assetsRoot / name;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad())
-        return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
-    return ParseDailyGift(text.str(), name).errors;
+    std::string text, error;
+    if (!engine::ReadAssetFile(assetsRoot, kDailyGiftAsset, text, error)) return {error};
+    return ParseDailyGift(text, std::string(kDailyGiftAsset) + ".json").errors;
 }
 
 // ---- one cell

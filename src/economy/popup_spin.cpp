@@ -178,14 +178,9 @@ LuckySpinLoadResult LoadLuckySpin(const Assets& assets) {
 }
 
 std::vector<std::string> ValidateLuckySpinFile(const std::filesystem::path& assetsRoot) {
-    const std::string name = std::string(kLuckySpinAsset) + ".json";
-    const std::filesystem::path file = assetsRoot / name;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad())
-        return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
-    return ParseLuckySpin(text.str(), name).errors;
+    std::string text, error;
+    if (!engine::ReadAssetFile(assetsRoot, kLuckySpinAsset, text, error)) return {error};
+    return ParseLuckySpin(text, std::string(kLuckySpinAsset) + ".json").errors;
 }
 
 // ---- the wheel

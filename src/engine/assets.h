@@ -44,4 +44,9 @@ private:
     std::filesystem::path root_;
 };
 
+// Reads the asset `name` (a path under the assets folder, without ".json") from `root` for a
+// content check. False, with `error` naming the file, when it is missing or unreadable.
+bool ReadAssetFile(const std::filesystem::path& root, std::string_view name, std::string& text,
+                   std::string& error);
+
 }  // namespace engine

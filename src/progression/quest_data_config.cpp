@@ -301,14 +301,9 @@ QuestPoolLoadResult LoadQuestPool(const engine::Assets& assets) {
 }
 
 std::vector<std::string> ValidateQuestPoolFile(const std::filesystem::path& assetsRoot) {
-    const std::string name = std::string(kQuestPoolAsset) + ".json";
-    const std::filesystem::path file = assetsRoot / name;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad())
-        return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
-    return ParseQuestPool(text.str(), name).errors;
+    std::string text, error;
+    if (!engine::ReadAssetFile(assetsRoot, kQuestPoolAsset, text, error)) return {error};
+    return ParseQuestPool(text, std::string(kQuestPoolAsset) + ".json").errors;
 }
 
 }  // namespace tessel
