@@ -146,13 +146,9 @@ PacksLoadResult ParsePacks(std::string_view text, std::string_view fileName) {
 }
 
 PacksLoadResult LoadPacks(const engine::Assets& assets) {
-    std::string text, error;
-    if (!assets.LoadText(kPacksAsset, text, error)) {
-        PacksLoadResult result;
-        result.errors.push_back(error);
-        return result;
-    }
-    return ParsePacks(text, assets.Resolve(kPacksAsset).filename().string());
+    return engine::LoadAndParse<PacksLoadResult>(
+        assets, kPacksAsset,
+        [](const std::string& text, const std::string& file) { return ParsePacks(text, file); });
 }
 
 std::vector<std::string> ValidatePacksFile(const std::filesystem::path& assetsRoot) {

@@ -160,14 +160,11 @@ DailyGiftLoadResult ParseDailyGift(std::string_view text, std::string_view fileN
     return result;
 }
 
-DailyGiftLoadResult LoadDailyGift(const Assets& assets) {
-    std::string text, error;
-    if (!assets.LoadText(kDailyGiftAsset, text, error)) {
-        DailyGiftLoadResult result;
-        result.errors.push_back(error);
-        return result;
-    }
-    return ParseDailyGift(text, assets.Resolve(kDailyGiftAsset).filename().string());
+DailyGiftLoadResult LoadDailyGift(const engine::Assets& assets) {
+    return engine::LoadAndParse<DailyGiftLoadResult>(
+        assets, kDailyGiftAsset, [](const std::string& text, const std::string& file) {
+            return ParseDailyGift(text, file);
+        });
 }
 
 std::vector<std::string> ValidateDailyGiftFile(const std::filesystem::path& assetsRoot) {

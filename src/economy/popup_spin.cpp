@@ -167,14 +167,11 @@ LuckySpinLoadResult ParseLuckySpin(std::string_view text, std::string_view fileN
     return result;
 }
 
-LuckySpinLoadResult LoadLuckySpin(const Assets& assets) {
-    std::string text, error;
-    if (!assets.LoadText(kLuckySpinAsset, text, error)) {
-        LuckySpinLoadResult result;
-        result.errors.push_back(error);
-        return result;
-    }
-    return ParseLuckySpin(text, assets.Resolve(kLuckySpinAsset).filename().string());
+LuckySpinLoadResult LoadLuckySpin(const engine::Assets& assets) {
+    return engine::LoadAndParse<LuckySpinLoadResult>(
+        assets, kLuckySpinAsset, [](const std::string& text, const std::string& file) {
+            return ParseLuckySpin(text, file);
+        });
 }
 
 std::vector<std::string> ValidateLuckySpinFile(const std::filesystem::path& assetsRoot) {

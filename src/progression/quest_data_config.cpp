@@ -291,13 +291,10 @@ QuestPoolLoadResult ParseQuestPool(std::string_view text, std::string_view fileN
 }
 
 QuestPoolLoadResult LoadQuestPool(const engine::Assets& assets) {
-    std::string text, error;
-    if (!assets.LoadText(kQuestPoolAsset, text, error)) {
-        QuestPoolLoadResult result;
-        result.errors.push_back(error);
-        return result;
-    }
-    return ParseQuestPool(text, assets.Resolve(kQuestPoolAsset).filename().string());
+    return engine::LoadAndParse<QuestPoolLoadResult>(
+        assets, kQuestPoolAsset, [](const std::string& text, const std::string& file) {
+            return ParseQuestPool(text, file);
+        });
 }
 
 std::vector<std::string> ValidateQuestPoolFile(const std::filesystem::path& assetsRoot) {
