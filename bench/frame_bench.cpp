@@ -2,7 +2,8 @@
 // stack, tiles in the air, clear effects and the gameplay UI, through the scene renderer that
 // walks the world; against the bare limit, Renderer3D alone fed the same mesh instances (same
 // shaders, no world, no UI). Each iteration draws both, one after the other, and waits for the
-// GPU, so the two see the same machine load. Reports medians, 95th percentiles and ratios.
+// GPU, so the two see the same machine load. Reports medians, 95th percentiles and ratios. The
+// home scene's map with its upgrade screen and flying cubes is measured the same way.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench --benchmark_filter=Frame
 #ifdef TESSEL_WITH_WINDOW
@@ -23,6 +24,8 @@
 #include "board/fx_spawner.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
+#include "economy/cube_spawner.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/sdl/window.h"
 #include "render/renderer3d.h"
@@ -191,6 +194,97 @@ void BM_FrameOfTheBusiestBoard(benchmark::State& state) {
     state.counters["particles"] = b.renderer.stats().particles;
 }
 BENCHMARK(BM_FrameOfTheBusiestBoard)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The home scene at its busiest: the grandest building half built, the upgrade screen over it,
+// the button held so cubes are in the air, and an element's effect playing. Run it on its own
+// (--benchmark_filter=HomeMap) and compare scene_ms with the busiest board's.
+struct BusyHome {
+    std::unique_ptr<sdl::Window> window;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<Driver> driver;
+    render::SceneRenderer renderer;
+    glm::ivec2 size{540, 960};
+    std::string error;
+};
+
+BusyHome* BuildHome() {
+    auto h = std::make_unique<BusyHome>();
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    sdl::WindowOptions w;
+    w.hidden = true;
+    w.width = h->size.x;
+    w.height = h->size.y;
+    h->window = sdl::Window::Create(w, &h->error);
+    if (!h->window) return h.release();
+    h->size = h->window->drawableSize();
+    if (!h->renderer.Init(&h->error)) return h.release();
+    GameOptions o;
+    o.memoryStore = true;
+    o.writeAnalytics = false;
+    o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
+    o.seed = 7;
+    o.width = h->size.x;
+    o.height = h->size.y;
+    h->game = std::make_unique<Game>(o);
+    h->game->Boot(SceneIndex::home);
+    h->driver = std::make_unique<Driver>(*h->game);
+    BusyHome* raw = h.get();
+    h->driver->SetRenderer([](const std::string&) { return std::string(); },
+                           [raw] { raw->renderer.Draw(raw->game->world(), raw->size); });
+    Driver& d = *h->driver;
+    // Half of the cathedral (10450 to 12944) stands; 400 tiles wait.
+    d.Handle(R"({"cmd":"set","key":"keyFilledHexaCount","int":11690})");
+    d.Handle(R"({"cmd":"set","key":"keyRewardedUpgradeHexaCount","int":400})");
+    d.Handle(R"({"cmd":"scene","index":1})");
+    d.Handle(R"({"cmd":"advance","seconds":0.5})");
+    engine::GameObject* button =
+        h->game->world().FindByPath("MapCanvas/UpgradeScreen/ButtonUpgrade");
+    if (!button || !button->activeInHierarchy()) {
+        h->error = "the upgrade screen did not show";
+        return h.release();
+    }
+    const glm::vec2 at = button->GetComponent<engine::RectTransform>()->ScreenRect().center();
+    const float y = static_cast<float>(h->game->world().screen().height) - at.y;
+    d.Handle("{\"cmd\":\"pointer\",\"action\":\"press\",\"x\":" + std::to_string(at.x) +
+             ",\"y\":" + std::to_string(y) + "}");
+    // Long enough for a full stream of cubes in the air and a redraw or two.
+    d.Handle(R"({"cmd":"advance","seconds":0.4})");
+    if (CubeSpawner* spawner = h->game->world().FindObjectOfType<CubeSpawner>()) {
+        spawner->SpawnFxFullElement({0.0f, 6.0f, 0.0f});
+        d.Handle(R"({"cmd":"advance","seconds":0.1})");
+    }
+    return h.release();
+}
+
+void BM_FrameOfTheHomeMapUpgrade(benchmark::State& state) {
+    static BusyHome* home = BuildHome();
+    BusyHome& h = *home;
+    if (!h.window || !h.error.empty()) {
+        state.SkipWithError(h.error.c_str());
+        return;
+    }
+    engine::World& world = h.game->world();
+    std::vector<double> scene;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        h.renderer.Draw(world, h.size);
+        glFinish();
+        scene.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    state.counters["scene_ms"] = Percentile(scene, 0.5);
+    state.counters["scene_p95_ms"] = Percentile(scene, 0.95);
+    state.counters["meshes"] = h.renderer.stats().meshes;
+    state.counters["draw_calls_3d"] = h.renderer.stats().drawCalls3d;
+    state.counters["draw_calls_ui"] = h.renderer.stats().drawCallsUi;
+    state.counters["particles"] = h.renderer.stats().particles;
+    int cubes = 0;
+    if (CubeSpawner* spawner = world.FindObjectOfType<CubeSpawner>())
+        cubes = spawner->cubesInFlight();
+    state.counters["cubes"] = cubes;
+}
+BENCHMARK(BM_FrameOfTheHomeMapUpgrade)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 }  // namespace tessel

@@ -64,7 +64,8 @@ void BM_FramesDrainingDueCalls(benchmark::State& state) {
         int ran = 0;
         for (int i = 0; i < kCalls; ++i) {
             float delay = kFrame * static_cast<float>(i % spread) + kFrame * 0.5f;
-            world->scheduler().Invoke(&owners[i % ownerCount], names[i / ownerCount], delay, [&ran] { ++ran; });
+            world->scheduler().Invoke(&owners[i % ownerCount], names[i / ownerCount], delay,
+                                      [&ran] { ++ran; });
         }
         state.ResumeTiming();
         int f = 0;
@@ -79,9 +80,10 @@ void BM_FramesDrainingDueCalls(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
-    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["per_frame"] = benchmark::Counter(
+        static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FramesDrainingDueCalls)
     ->ArgNames({"frames", "owners"})

@@ -1,6 +1,8 @@
 // Cost of the balancing simulator on one core: drops per second through the real game (frames,
-// tweens, timed calls, the pointer path), the same drops on the board model alone (the rules
-// without frames), their ratio, and the time to load and build the largest level.
+// tweens, timed calls, the pointer path), the same games on the rules core alone (`sim --fast`:
+// each drop resolved to rest, the tray drawn by the spawner's draw), the rules-only limit (the
+// recorded drops replayed on the core, no tray, no bot), and the ratios of both speeds to that
+// limit; plus the time to load and build the largest level.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "board/board_rules.h"
 #include "board/level_data.h"
 #include "engine/assets.h"
 #include "engine/world.h"
+#include "fast_game.h"
 #include "sim.h"
 
 namespace {
 
 using namespace tessel::sim;
+namespace rules = tessel::rules;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLevel = 30;  // a large board in the middle of the game
@@ -27,8 +32,8 @@ std::string Assets() {
 
 // One drop as the bot saw it: the board before, the tray stack and the slot.
 struct Move {
-    BoardModel before;
-    ModelStack stack;
+    rules::BoardState before;
+    rules::Stack stack;
     int slot = 0;
 };
 
@@ -37,19 +42,19 @@ struct Played {
     double seconds = 0;  // wall clock of the drops and their settling, the level start excluded
 };
 
-// Plays one game of `level`; with `moves` given, records every drop for the rules-only replay.
-Played PlayOne(int level, uint64_t seed, Bot& bot, std::vector<Move>* moves, BoardShape* shape) {
+// Plays one game of `level` either way; with `moves` given, records every drop for the
+// rules-only replay.
+template <class Game>
+Played PlayOne(Game& game, int level, uint64_t seed, Bot& bot, std::vector<Move>* moves) {
     Played p;
-    SimWorld game({Assets(), true});
     std::string error;
     if (!game.Start(level, seed, &error)) return p;
-    if (shape) *shape = game.shape();
     engine::Random choices(seed + 1);
-    BoardModel board;
+    rules::BoardState board;
     const auto start = Clock::now();
     while (!game.ended() && p.drops < 3000) {
         game.Snapshot(board);
-        std::vector<ModelStack> tray = game.TrayModel();
+        std::vector<rules::Stack> tray = game.TrayModel();
         const Drop d = bot.Choose({&board, tray}, choices);
         if (d.tray < 0) break;
         if (moves) moves->push_back({board, tray[static_cast<std::size_t>(d.tray)], d.slot});
@@ -61,21 +66,35 @@ Played PlayOne(int level, uint64_t seed, Bot& bot, std::vector<Move>* moves, Boa
     return p;
 }
 
-// Whole games with the random bot (its choice costs next to nothing): drops per second of the
-// simulator itself.
+Played PlayReal(int level, uint64_t seed, Bot& bot, std::vector<Move>* moves = nullptr) {
+    SimWorld game({Assets(), true});
+    return PlayOne(game, level, seed, bot, moves);
+}
+
+Played PlayFast(int level, uint64_t seed, Bot& bot) {
+    FastGame game({Assets()});
+    return PlayOne(game, level, seed, bot, nullptr);
+}
+
+void CountDrops(benchmark::State& state, long long drops) {
+    state.counters["drops/s"] =
+        benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kIsRate);
+    state.counters["drops/game"] =
+        benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kAvgIterations);
+}
+
+// Whole games with the random bot (its choice costs next to nothing) through the real game:
+// drops per second of `tessel sim`.
 void BM_SimDrops(benchmark::State& state) {
     RandomBot bot;
     uint64_t seed = 1;
     long long drops = 0;
     for (auto _ : state) {
-        Played p = PlayOne(static_cast<int>(state.range(0)), seed++, bot, nullptr, nullptr);
+        Played p = PlayReal(static_cast<int>(state.range(0)), seed++, bot);
         state.SetIterationTime(p.seconds);
         drops += p.drops;
     }
-    state.counters["drops/s"] =
-        benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kIsRate);
-    state.counters["drops/game"] =
-        benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kAvgIterations);
+    CountDrops(state, drops);
 }
 BENCHMARK(BM_SimDrops)
     ->Arg(1)
@@ -84,41 +103,64 @@ BENCHMARK(BM_SimDrops)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same with the strategic bot, whose one-drop lookahead runs the board model for every
-// legal drop.
+// The same games on the rules core alone: drops per second of `tessel sim --fast`.
+void BM_SimFastDrops(benchmark::State& state) {
+    RandomBot bot;
+    uint64_t seed = 1;
+    long long drops = 0;
+    for (auto _ : state) {
+        Played p = PlayFast(static_cast<int>(state.range(0)), seed++, bot);
+        state.SetIterationTime(p.seconds);
+        drops += p.drops;
+    }
+    CountDrops(state, drops);
+}
+BENCHMARK(BM_SimFastDrops)
+    ->Arg(1)
+    ->Arg(kLevel)
+    ->Arg(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Both speeds with the strategic bot, whose one-drop lookahead plays every legal drop out.
 void BM_SimDropsGreedy(benchmark::State& state) {
     GreedyBot bot;
     uint64_t seed = 1;
     long long drops = 0;
     for (auto _ : state) {
-        Played p = PlayOne(kLevel, seed++, bot, nullptr, nullptr);
+        Played p = state.range(0) ? PlayFast(kLevel, seed++, bot) : PlayReal(kLevel, seed++, bot);
         state.SetIterationTime(p.seconds);
         drops += p.drops;
     }
-    state.counters["drops/s"] =
-        benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kIsRate);
+    CountDrops(state, drops);
+    state.SetLabel(state.range(0) ? "fast" : "real game");
 }
-BENCHMARK(BM_SimDropsGreedy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimDropsGreedy)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The rules alone: the drops of recorded games replayed on the board model (scores, rankings,
-// run jumps, clears, goal and loss check), no frames, no tweens, no timers.
-void BM_RulesOnlyDrops(benchmark::State& state) {
+std::vector<Move> RecordedMoves(uint64_t firstSeed, int games) {
     RandomBot bot;
-    BoardShape shape;
     std::vector<Move> moves;
-    for (uint64_t seed = 1; seed <= 8; ++seed) PlayOne(kLevel, seed, bot, &moves, &shape);
-    for (Move& m : moves) m.before.shape = &shape;
+    for (uint64_t seed = firstSeed; seed < firstSeed + static_cast<uint64_t>(games); ++seed)
+        PlayReal(kLevel, seed, bot, &moves);
+    return moves;
+}
+
+// The rules alone: the drops of recorded games replayed on the core (scores, rankings, run
+// jumps, clears, goal and loss check), no tray, no bot, no frames.
+void BM_RulesOnlyDrops(benchmark::State& state) {
+    std::vector<Move> moves = RecordedMoves(1, 8);
     if (moves.empty()) {
         state.SkipWithError("no drops recorded");
         return;
     }
-    BoardModel scratch;
+    rules::BoardState scratch;
     std::size_t i = 0;
     int steps = 0;
     for (auto _ : state) {
         const Move& m = moves[i];
         scratch = m.before;
-        DropOutcome o = scratch.Drop(m.slot, m.stack, m.before.LatestStartTime() + 1.0f);
+        rules::DropOutcome o =
+            rules::ResolveDrop(scratch, m.slot, m.stack, rules::LatestStartTime(m.before) + 1.0f);
         steps += o.steps;
         benchmark::DoNotOptimize(o);
         if (++i == moves.size()) i = 0;
@@ -130,39 +172,48 @@ void BM_RulesOnlyDrops(benchmark::State& state) {
 }
 BENCHMARK(BM_RulesOnlyDrops);
 
-// Both on the same drops, and the ratio: how much the frame loop costs beyond the rules.
-void BM_SimOverRulesRatio(benchmark::State& state) {
+// The same seeded games three ways: through the real game, on the core with its tray and bot
+// (fast), and their drops replayed on the core alone (the limit). The ratios say how far each
+// speed is from the rules-only limit.
+void BM_SpeedsOverRulesRatio(benchmark::State& state) {
     RandomBot bot;
     uint64_t seed = 100;
-    double simSeconds = 0, rulesSeconds = 0;
+    double realSeconds = 0, fastSeconds = 0, rulesSeconds = 0;
     long long drops = 0;
     for (auto _ : state) {
-        BoardShape shape;
         std::vector<Move> moves;
-        Played p = PlayOne(kLevel, seed++, bot, &moves, &shape);
-        BoardModel scratch;
-        // Repeated so that the short replay is timed well.
+        Played real = PlayReal(kLevel, seed, bot, &moves);
+        // Repeated so that the short runs are timed well.
         constexpr int kRepeats = 50;
-        const auto start = Clock::now();
+        auto start = Clock::now();
+        for (int r = 0; r < kRepeats; ++r) PlayFast(kLevel, seed, bot);
+        const double fastOnce =
+            std::chrono::duration<double>(Clock::now() - start).count() / kRepeats;
+        rules::BoardState scratch;
+        start = Clock::now();
         for (int r = 0; r < kRepeats; ++r) {
-            for (Move& m : moves) {
-                m.before.shape = &shape;
+            for (const Move& m : moves) {
                 scratch = m.before;
-                benchmark::DoNotOptimize(
-                    scratch.Drop(m.slot, m.stack, m.before.LatestStartTime() + 1.0f));
+                benchmark::DoNotOptimize(rules::ResolveDrop(
+                    scratch, m.slot, m.stack, rules::LatestStartTime(m.before) + 1.0f));
             }
         }
         rulesSeconds += std::chrono::duration<double>(Clock::now() - start).count() / kRepeats;
-        simSeconds += p.seconds;
-        drops += p.drops;
-        state.SetIterationTime(p.seconds);
+        fastSeconds += fastOnce;
+        realSeconds += real.seconds;
+        drops += real.drops;
+        ++seed;
+        state.SetIterationTime(real.seconds);
     }
-    if (drops == 0) return;
-    state.counters["sim_us/drop"] = 1e6 * simSeconds / static_cast<double>(drops);
-    state.counters["rules_us/drop"] = 1e6 * rulesSeconds / static_cast<double>(drops);
-    state.counters["ratio"] = simSeconds / rulesSeconds;
+    if (drops == 0 || rulesSeconds <= 0) return;
+    const double n = static_cast<double>(drops);
+    state.counters["real_us/drop"] = 1e6 * realSeconds / n;
+    state.counters["fast_us/drop"] = 1e6 * fastSeconds / n;
+    state.counters["rules_us/drop"] = 1e6 * rulesSeconds / n;
+    state.counters["real/rules"] = realSeconds / rulesSeconds;
+    state.counters["fast/rules"] = fastSeconds / rulesSeconds;
 }
-BENCHMARK(BM_SimOverRulesRatio)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeedsOverRulesRatio)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The level with the most slots: its file read and checked, and the whole start of a game on it
 // (a fresh world booted as the app boots, the gameplay scene loaded, the board built, the tray

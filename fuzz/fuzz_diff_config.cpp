@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string problemsNoneNeeded = ValidateDifficultSpawnData(*first.data, {});
     for (EnumConfigDiffTypeOfMap type : all) {
         const DifficultSpawnPercentConfig* found = FindDifficulty(*first.data, type);
-        if (found && found->difficultyType != type) fuzz::Broken("FindDifficulty gave another class");
+        if (found && found->difficultyType != type)
+            fuzz::Broken("FindDifficulty gave another class");
         if (!found && problems.empty()) fuzz::Broken("a missing class passed validation");
     }
 
@@ -63,9 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string written = DifficultSpawnDataToJson(*first.data);
     DifficultyParseResult second = ParseDifficultSpawnData(written);
-    if (!second.data) fuzz::Broken("the written table does not read back", second.error + "\n" + written);
-    if (!(*second.data == *first.data)) fuzz::Broken("the written table reads as another table", written);
-    if (DifficultSpawnDataToJson(*second.data) != written) fuzz::Broken("writing the same table twice differs", written);
+    if (!second.data)
+        fuzz::Broken("the written table does not read back", second.error + "\n" + written);
+    if (!(*second.data == *first.data))
+        fuzz::Broken("the written table reads as another table", written);
+    if (DifficultSpawnDataToJson(*second.data) != written)
+        fuzz::Broken("writing the same table twice differs", written);
     if (ValidateDifficultSpawnData(*second.data, all) != problems ||
         ValidateDifficultSpawnData(*second.data, {}) != problemsNoneNeeded) {
         fuzz::Broken("validation changed across the writer", written);

@@ -1,16 +1,20 @@
 // The JSON-lines driver: whatever a script sends, every line gets one answer that is a JSON
 // object with a boolean "ok" (and a text "error" when it is false), and nothing crashes.
 //
-// One input is up to 4 KiB and up to 8 lines, handled in order on one game booted to the home
-// scene that lives across inputs and is rebuilt every 1000 of them, so the store, the event list
-// and the log do not grow without end. A kept game ran about 160 inputs a second and reached more
-// states than a fresh game per input (about 95 a second; building one costs about 4 ms). A crash
-// file replays on a fresh game; if it needs the inputs before it, run the grown corpus again,
-// or fuzz with TESSEL_FUZZ_DRIVER_RESET=1 (a fresh game per input) so every crash file stands
-// alone. TESSEL_FUZZ_DRIVER_RESET=N keeps a game for N inputs.
+// One input is up to 4 KiB and up to 8 lines, handled in order on a game booted to the home
+// scene for that input alone, so every crash file stands alone and every input leaves the heap as
+// it found it. That is what lets libFuzzer's leak check run after every input: a game kept across
+// inputs grows (the store, the event list, the log, whatever scene it was left in), libFuzzer
+// reads each such input as a possible leak, re-runs it and scans the heap, and after a thousand
+// of those it turns leak detection off for the rest of the run. A fresh game per input also runs
+// faster than a kept one paying for those scans (about 260 inputs a second against 120).
+// TESSEL_FUZZ_DRIVER_RESET=N keeps a game for N inputs instead, to reach states that take more
+// than 8 lines; leak detection then switches itself off as described.
 // To keep each input fast, commands that run the clock are bounded before they reach the
 // driver: "advance" runs at most 1 s, "settle" at most 2 s (its default of 300 s is replaced),
-// and "drop" does not settle. Every other line goes through byte for byte.
+// and "drop" does not settle. Only values the driver would accept are bounded: numbers past its
+// ranges (a day of game time, 32 or 64 bits) go through as sent, so its refusals are fuzzed too.
+// Every other line goes through byte for byte.
 // TESSEL_FUZZ_DRIVER_ECHO=1 prints each line sent and the start of its answer (=N: N characters),
 // to see what a seed does.
 #include <nlohmann/json.hpp>
@@ -54,8 +58,8 @@ struct Session {
     tessel::Driver driver;
 };
 
-// Never destroyed at exit: the engine's log and operation registries are statics that may be
-// gone by then.
+// A kept game is never destroyed at exit: the engine's log and operation registries are statics
+// that may be gone by then.
 Session* session = nullptr;
 long inputsSinceReset = 0;
 
@@ -74,13 +78,21 @@ long ResetEvery() {
     static const long every = [] {
         const char* text = std::getenv("TESSEL_FUZZ_DRIVER_RESET");
         long n = text ? std::strtol(text, nullptr, 10) : 0;
-        return n > 0 ? n : 1000L;
+        return n > 0 ? n : 1L;
     }();
     return every;
 }
 
-// The driver reads integers with json::get<int>; the bound must see the same number.
-bool IntAbove(const Json& v, int limit) { return v.is_number_integer() && v.get<int>() > limit; }
+// The longest run the driver takes for one command ("advance" seconds, "settle" maxSeconds).
+constexpr double kDriverMaxSeconds = 24 * 3600;
+
+// A run the driver would accept but that is longer than the fuzz bound. Anything the driver
+// refuses (past a day, a fraction where it wants a whole number, not a number) is left alone.
+bool AcceptedAndLongerThan(const Json& v, double limit, bool whole) {
+    if (whole ? !v.is_number_integer() : !v.is_number()) return false;
+    const double seconds = v.get<double>();
+    return seconds > limit && seconds <= kDriverMaxSeconds;
+}
 
 // The line as the driver will get it: commands that run the clock are bounded, the rest is
 // passed on untouched (parsed exactly as the driver parses it, so both see the same command).
@@ -93,13 +105,13 @@ std::string Bounded(std::string_view line) {
     bool changed = false;
     if (command == "advance") {
         auto seconds = cmd.find("seconds");
-        if (seconds != cmd.end() && seconds->is_number() && seconds->get<double>() > kMaxAdvanceSeconds) {
+        if (seconds != cmd.end() && AcceptedAndLongerThan(*seconds, kMaxAdvanceSeconds, false)) {
             *seconds = kMaxAdvanceSeconds;
             changed = true;
         }
     } else if (command == "settle") {
         auto max = cmd.find("maxSeconds");
-        if (max == cmd.end() || IntAbove(*max, kMaxSettleSeconds)) {
+        if (max == cmd.end() || AcceptedAndLongerThan(*max, kMaxSettleSeconds, true)) {
             cmd["maxSeconds"] = kMaxSettleSeconds;
             changed = true;
         }
@@ -119,26 +131,26 @@ void CheckAnswer(std::string_view line, const std::string& answer) {
     if (json.is_discarded()) tessel::fuzz::Broken("the answer is not JSON", context);
     if (!json.is_object()) tessel::fuzz::Broken("the answer is not an object", context);
     auto ok = json.find("ok");
-    if (ok == json.end() || !ok->is_boolean()) tessel::fuzz::Broken("the answer has no boolean \"ok\"", context);
+    if (ok == json.end() || !ok->is_boolean())
+        tessel::fuzz::Broken("the answer has no boolean \"ok\"", context);
     if (!ok->get<bool>()) {
         auto error = json.find("error");
         if (error == json.end() || !error->is_string()) {
             tessel::fuzz::Broken("a failed answer has no \"error\" text", context);
         }
     }
-    if (answer.find('\n') != std::string::npos) tessel::fuzz::Broken("the answer spans lines", context);
+    if (answer.find('\n') != std::string::npos)
+        tessel::fuzz::Broken("the answer spans lines", context);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxInput) return -1;  // not added to the corpus
-    if (!session || inputsSinceReset >= ResetEvery()) {
-        delete session;
+    if (!session) {
         session = new Session();
         inputsSinceReset = 0;
     }
-    ++inputsSinceReset;
 
     std::string_view input(reinterpret_cast<const char*>(data), size);
     int lines = 0;
@@ -146,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = input.find('\n');
         std::string_view line = input.substr(0, end);
         input = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
-        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;  // Run() skips these too
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+            continue;  // Run() skips these too
         ++lines;
         std::string sent = Bounded(line);
         std::string answer = session->driver.Handle(sent);
@@ -154,6 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "> %s\n< %.*s\n", sent.c_str(), EchoLength(), answer.c_str());
         }
         CheckAnswer(sent, answer);
+    }
+    // Built and taken down inside the same input, so the input's own allocations are all freed.
+    if (++inputsSinceReset >= ResetEvery()) {
+        delete session;
+        session = nullptr;
     }
     return 0;
 }

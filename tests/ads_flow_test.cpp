@@ -40,9 +40,10 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
     double Time() { return Send({{"cmd", "state"}})["time"].get<double>(); }
-    // Leaving a level through the in-level settings asks for a time-capped interstitial.
-    std::vector<std::string> LeaveLevelAt(double seconds) {
-        Send({{"cmd", "start"}, {"level", 1}});
+    // Leaving a level through the in-level settings asks for a time-capped interstitial; the
+    // level is one the authored level cap lets interstitials show in.
+    std::vector<std::string> LeaveLevelAt(double seconds, int level = 4) {
+        Send({{"cmd", "start"}, {"level", level}});
         Send({{"cmd", "advance"}, {"seconds", seconds - Time()}});
         EventNames();
         Send({{"cmd", "call"}, {"op", "UIManager.OnSettingSureHomeTapped"}});
@@ -52,7 +53,8 @@ protected:
     std::string LoadingTitle() {
         const Json ui = Send({{"cmd", "ui"}});
         for (const auto& e : ui["elements"]) {
-            if (e["path"] == "AdCanvas/PopupVideoLoading/LoadingPanel/Content/TxtTitle") return e["text"];
+            if (e["path"] == "AdCanvas/PopupVideoLoading/LoadingPanel/Content/TxtTitle")
+                return e["text"];
         }
         return "";  // the panel is hidden
     }

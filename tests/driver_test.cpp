@@ -71,8 +71,11 @@ TEST_F(DriverTest, ARawFingerDragsATrayStackOntoTheSlotUnderIt) {
         Send(Json{{"cmd", "pointer"}, {"action", "press"}, {"x", x0}, {"y", y0}}.dump());
         for (int i = 1; i <= 8; ++i) {
             const double t = i / 8.0;
-            Send(Json{{"cmd", "pointer"}, {"action", "drag"}, {"x", x0 + (x1 - x0) * t},
-                      {"y", y0 + (y1 - y0) * t}}.dump());
+            Send(Json{{"cmd", "pointer"},
+                      {"action", "drag"},
+                      {"x", x0 + (x1 - x0) * t},
+                      {"y", y0 + (y1 - y0) * t}}
+                     .dump());
         }
         Send(Json{{"cmd", "pointer"}, {"action", "release"}, {"x", x1}, {"y", y1}}.dump());
         Send(R"({"cmd":"settle"})");
@@ -119,6 +122,94 @@ TEST_F(DriverTest, GetAndSetReachTheStoreWithTypes) {
     EXPECT_EQ(Send(R"({"cmd":"get","key":"keyDateActive"})")["value"], "2026122");
 }
 
+// Numbers past what a field can take are refused, never truncated, wrapped or overflowed: each
+// line answers an error and leaves the store, the clocks, the scene and the board as they were.
+TEST_F(DriverTest, OutOfRangeNumbersAnswerAnErrorAndChangeNothing) {
+    Send(R"({"cmd":"set","key":"keyCoin","int":7})");
+    Send(R"({"cmd":"clock","unix":1800000000})");
+    auto snapshot = [&] {
+        Json state = Send(R"({"cmd":"state"})");
+        state["coin"] = Send(R"({"cmd":"get","key":"keyCoin"})")["value"];
+        state["level"] = Send(R"({"cmd":"get","key":"keyLevel"})")["value"];
+        state["wall"] = engine::WallClock::NowSeconds();
+        return state;
+    };
+    const char* anywhere[] = {
+        R"({"cmd":"settle","maxSeconds":2147483647})",
+        R"({"cmd":"settle","maxSeconds":4294967297})",
+        R"({"cmd":"settle","maxSeconds":0})",
+        R"({"cmd":"settle","maxSeconds":1.5})",
+        R"({"cmd":"advance","seconds":86401})",
+        R"({"cmd":"advance","seconds":1e300})",
+        R"({"cmd":"clock","unix":1e300})",
+        R"({"cmd":"clock","unix":253402300800})",
+        R"({"cmd":"clock","unix":-1})",
+        R"({"cmd":"set","key":"keyCoin","int":4294967396})",
+        R"({"cmd":"set","key":"keyCoin","int":-2147483649})",
+        R"({"cmd":"set","key":"keyCoin","int":18446744073709551615})",
+        R"({"cmd":"set","key":"keyCoin","int":100.5})",
+        R"({"cmd":"set","key":"keyCoin","int64":9223372036854775808})",
+        R"({"cmd":"set","key":"keyCoin","int64":1e19})",
+        R"({"cmd":"set","key":"keyCoin","float":1e39})",
+        R"({"cmd":"scene","index":4294967298})",
+        R"({"cmd":"start","level":4294967297})",
+        R"({"cmd":"start","level":0})",
+        R"({"cmd":"pointer","action":"press","x":1e300,"y":10})",
+        R"({"cmd":"call","op":"HeartImage.OnAddTapped","args":[18446744073709551615]})",
+    };
+    Json before = snapshot();
+    for (const char* line : anywhere) {
+        Json answer = Send(line);
+        EXPECT_FALSE(answer["ok"].get<bool>()) << line;
+        EXPECT_TRUE(answer["error"].is_string()) << line;
+        EXPECT_EQ(snapshot(), before) << line;
+    }
+
+    ASSERT_TRUE(Send(R"({"cmd":"start","level":1})")["ok"].get<bool>());
+    const char* onTheBoard[] = {
+        R"({"cmd":"drop","tray":0,"row":4294967296,"col":0})",
+        R"({"cmd":"drop","tray":4294967296,"row":0,"col":0})",
+        R"({"cmd":"tapSlot","row":0,"col":4294967295})",
+        R"({"cmd":"setStack","row":0,"col":0,"colors":[4294967297]})",
+        R"({"cmd":"setStack","row":0,"col":0,"colors":[1.0]})",
+        R"({"cmd":"setTray","stacks":[[4294967296],[1],[2]]})",
+    };
+    before = snapshot();
+    for (const char* line : onTheBoard) {
+        Json answer = Send(line);
+        EXPECT_FALSE(answer["ok"].get<bool>()) << line;
+        EXPECT_TRUE(answer["error"].is_string()) << line;
+        EXPECT_EQ(snapshot(), before) << line;
+    }
+}
+
+// Times live in 64 bits: "int64" writes one and "get" reads it back whole.
+TEST_F(DriverTest, WideIntegersReachTheStoreWhole) {
+    EXPECT_TRUE(Send(R"({"cmd":"set","key":"keyHeartTimeUnlimit","int64":4102444800})")["ok"]);
+    EXPECT_EQ(Send(R"({"cmd":"get","key":"keyHeartTimeUnlimit"})")["value"], 4102444800LL);
+    EXPECT_EQ(Store().FindInt64("keyHeartTimeUnlimit"), 4102444800LL);
+    EXPECT_TRUE(Send(R"({"cmd":"set","key":"keyCoin","int":-2147483648})")["ok"]);
+    EXPECT_EQ(Store().FindInt("keyCoin"), INT32_MIN);
+}
+
+// Past 2038 the lives counter reads an unlimited-lives period that ended 200 s ago as ended: the
+// stored end is cleared and the refill countdown runs, not a countdown of negative minutes.
+TEST_F(DriverTest, AnUnlimitedPeriodThatEndedBefore2038ReadsAsEndedAfterIt) {
+    Send(R"({"cmd":"clock","unix":2147483847})");
+    Send(R"({"cmd":"set","key":"keyHeartTimeUnlimit","int64":2147483647})");
+    Send(R"({"cmd":"set","key":"keyHeart","int":3})");
+    ASSERT_TRUE(Send(R"({"cmd":"start","level":1})")["ok"].get<bool>());
+    std::string text;
+    const Json ui = Send(R"({"cmd":"ui"})");
+    for (const auto& e : ui["elements"]) {
+        if (e["path"].get<std::string>().find("HeartImage/TextTime") != std::string::npos) {
+            text = e["text"];
+        }
+    }
+    EXPECT_EQ(text, "30:00");
+    EXPECT_EQ(Send(R"({"cmd":"get","key":"keyHeartTimeUnlimit"})")["value"], 0);
+}
+
 TEST_F(DriverTest, AdvanceRunsFramesOfTheVirtualClock) {
     double before = Send(R"({"cmd":"advance","seconds":0})")["time"].get<double>();
     Json answer = Send(R"({"cmd":"advance","seconds":2})");
@@ -144,7 +235,7 @@ TEST_F(DriverTest, PressClicksAVisibleButtonByPath) {
     Json ui = Send(R"({"cmd":"ui"})");
     bool found = false;
     for (auto& e : ui["elements"]) {
-        if (e["path"] == "Canvas/ButtonPlay") {
+        if (e["path"] == "Canvas/ScreenHolder/ScreenHome/ButtonPlay") {
             found = true;
             EXPECT_EQ(e["kind"], "button");
             EXPECT_TRUE(e["interactable"].get<bool>());
@@ -152,7 +243,8 @@ TEST_F(DriverTest, PressClicksAVisibleButtonByPath) {
     }
     ASSERT_TRUE(found);
     Send(R"({"cmd":"events"})");
-    EXPECT_TRUE(Send(R"({"cmd":"press","path":"Canvas/ButtonPlay"})")["ok"].get<bool>());
+    EXPECT_TRUE(Send(R"({"cmd":"press","path":"Canvas/ScreenHolder/ScreenHome/ButtonPlay"})")["ok"]
+                    .get<bool>());
     Json events = Send(R"({"cmd":"events"})")["events"];
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0]["name"], "home_play_tapped");

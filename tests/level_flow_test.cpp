@@ -24,6 +24,7 @@
 #include "platform/ad_network.h"
 #include "services/ad_bridge.h"
 #include "services/max_manager.h"
+#include "shell/game_service_controller.h"
 #include "shell/scene_index.h"
 #include "support/driven_game.h"
 
@@ -43,6 +44,10 @@ protected:
         // Scripted ads that fill and play to the end unless a test asks for another outcome.
         if (ADBridge::instance && ADBridge::instance->maxAds)
             ADBridge::instance->maxAds->sdk()->Script(true);
+        // These flows check where interstitials show, on level 1; the authored level cap that
+        // spares a new player's first levels has its own test (first_minutes_test).
+        if (GameServiceController* service = GameServiceController::instance.Get())
+            service->gameConfig.remoteConfig.levelStartShowingInter = 1;
     }
     ~LevelFlowTest() override { engine::WallClock::Reset(); }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 tessel=$1 page=$2
 text=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$page")
 missing=()
-for sub in "" play drive validate sim; do
+for sub in "" play drive validate sim replay; do
   # shellcheck disable=SC2086
   help=$("$tessel" $sub --help)
   [ -z "$sub" ] || grep -q "^\.SS $sub" "$page" || missing+=("subcommand $sub")

@@ -84,22 +84,23 @@ struct Session {
         return texts;
     }
 
-    // The home screen as it is created at `unix`: the day's reset runs and the quest and
-    // daily-gift popups sit on its canvas.
+    // The home screen as it is created at `unix`: its first frame runs the day's reset, and
+    // the quest and daily-gift popups hang on its canvas.
     void Home(double unix) {
         Send({{"cmd", "clock"}, {"unix", unix}});
         Send({{"cmd", "scene"}, {"index", SceneIndex::home}});
-        engine::World& world = game.world();
-        if (!engine::Operations::Has("PopupQuest.Show")) {
-            engine::GameObject* canvas = world.FindByPath("Canvas");
-            ASSERT_NE(canvas, nullptr);
-            engine::World::Construction scope(world);
-            PopupQuestGiftReward* reward = BuildPopupQuestGiftReward(world, canvas);
-            ASSERT_NE(BuildPopupQuest(world, canvas, reward), nullptr);
-            ASSERT_NE(BuildPopupDailyGift(world, canvas, reward), nullptr);
-        }
-        QuestManager::CheckDailyQuest(world);
         Send({{"cmd", "advance"}, {"seconds", 0.1}});
+    }
+    bool Visible(const std::string& path) {
+        const Json ui = Send({{"cmd", "ui"}});
+        for (const Json& e : ui["elements"]) {
+            if (e["path"] == path) return true;
+        }
+        return false;
+    }
+    void Press(const std::string& path) {
+        Send({{"cmd", "press"}, {"path", path}});
+        Send({{"cmd", "advance"}, {"seconds", 0.5}});
     }
 
     Game game;
@@ -202,6 +203,33 @@ TEST_F(QuestsFlowTest, ADayOfQuestsSurvivesARestartAndTheNextDayStartsAfresh) {
     const int today = s->GetInt("keyCoin");
     s->Call("PopupQuest.OnGiftTapped", {0});
     EXPECT_EQ(s->GetInt("keyCoin"), today + 20);
+}
+
+TEST_F(QuestsFlowTest, TheHomeButtonsOpenTheDaysPopupsAndTheirBadgesFollowWhatWaits) {
+    auto s = Start();
+    s->Home(kDayOne);
+    const std::string at = "Canvas/ScreenHolder/ScreenHome/";
+    // A new day: free daily cells wait, no quest is done yet.
+    EXPECT_TRUE(s->Visible(at + "ButtonDailyGift/NotiDailyGift"));
+    EXPECT_FALSE(s->Visible(at + "ButtonQuest/NotiQuest"));
+
+    s->Press(at + "ButtonDailyGift");
+    EXPECT_TRUE(s->Visible("Canvas/PopupDaily"));
+    // The free cells (the video ones would play an ad).
+    for (int cell : {0, 2, 4}) s->Call("PopupDaily.OnCollectTapped", {cell});
+    s->Send({{"cmd", "advance"}, {"seconds", 0.5}});
+    // Every free cell taken: the badge goes while the home screen stays.
+    EXPECT_FALSE(s->Visible(at + "ButtonDailyGift/NotiDailyGift"));
+
+    s->SetInt("completeLevel_keyDataQuestCount", 1);
+    s->Home(kDayOne + 60);
+    EXPECT_TRUE(s->Visible(at + "ButtonQuest/NotiQuest"));
+    s->Press(at + "ButtonQuest");
+    EXPECT_TRUE(s->Visible("Canvas/PopupQuest"));
+    s->Call("PopupQuest.OnClaimTapped", {0});
+    s->Send({{"cmd", "advance"}, {"seconds", 2.0}});
+    EXPECT_EQ(s->GetInt("keyQuestStar"), 5);
+    EXPECT_FALSE(s->Visible(at + "ButtonQuest/NotiQuest"));
 }
 
 TEST_F(QuestsFlowTest, AStoredQuestThePoolLacksIsReplacedWithOneLogLine) {

@@ -50,7 +50,8 @@ protected:
         testing::SendOk(driver, {{"cmd", "advance"}, {"seconds", 0.1}});
         const Json ui = testing::SendOk(driver, {{"cmd", "ui"}});
         for (const auto& e : ui["elements"]) {
-            if (e["path"] == "Canvas/Notice") return e.value("text", "");
+            const std::string path = e.value("path", "");
+            if (path.ends_with("/Notice")) return e.value("text", "");
         }
         ADD_FAILURE() << "no notice on the home screen";
         return "";

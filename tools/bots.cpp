@@ -6,10 +6,11 @@
 namespace tessel::sim {
 namespace {
 
-std::vector<int> FreeSlots(const BoardModel& board) {
-    std::vector<int> free;
-    for (int i = 0; i < board.slotCount(); ++i) {
-        if (board.IsFree(i)) free.push_back(i);
+const std::vector<int>& FreeSlots(const rules::BoardState& board) {
+    static thread_local std::vector<int> free;
+    free.clear();
+    for (int i = 0; i < board.size(); ++i) {
+        if (board.slots[i].IsFree()) free.push_back(i);
     }
     return free;
 }
@@ -17,7 +18,7 @@ std::vector<int> FreeSlots(const BoardModel& board) {
 }  // namespace
 
 Drop RandomBot::Choose(const BotView& view, engine::Random& rng) {
-    std::vector<int> free = FreeSlots(*view.board);
+    const std::vector<int>& free = FreeSlots(*view.board);
     if (free.empty() || view.tray.empty()) return {};
     // Every stack fits every free slot, so a uniform stack and a uniform slot make a uniform drop.
     const int tray = rng.Range(0, static_cast<int>(view.tray.size()));
@@ -25,21 +26,21 @@ Drop RandomBot::Choose(const BotView& view, engine::Random& rng) {
     return {tray, slot};
 }
 
-double GreedyBot::Evaluate(const BoardModel& after, const DropOutcome& outcome,
-                           const std::vector<ModelStack>& trayLeft) const {
+double GreedyBot::Evaluate(const rules::BoardState& after, const rules::DropOutcome& outcome,
+                           const std::vector<rules::Stack>& trayLeft) const {
     const Weights& w = weights_;
     double score = w.cleared * outcome.cleared;
     if (outcome.won) return score + w.won;
     if (outcome.lost) score += w.lost;
 
     int free = 0;
-    for (int i = 0; i < after.slotCount(); ++i) {
-        const ModelStack& s = after.stacks[i];
+    for (const rules::Slot& slot : after.slots) {
+        const rules::Stack& s = slot.stack;
         if (s.empty()) {
-            free += !after.locked[i];
+            free += !slot.locked;
             continue;
         }
-        const int top = std::min(s.topRun(), BoardModel::kCompleteRun - 1);
+        const int top = std::min(s.topRun(), rules::kCompleteRun - 1);
         score += w.topRunSquared * top * top;
         score += w.extraRun * (s.runs - 1);
         score += w.tallMixed * (s.tiles - s.topRun());
@@ -48,14 +49,14 @@ double GreedyBot::Evaluate(const BoardModel& after, const DropOutcome& outcome,
     if (free < 3) score += w.crowded * (3 - free);
 
     // Room for the rest of the tray: a free slot beside a stack of its top colour.
-    for (const ModelStack& t : trayLeft) {
+    for (const rules::Stack& t : trayLeft) {
         int best = 0;
-        for (int i = 0; i < after.slotCount() && best < 2; ++i) {
-            if (!after.IsFree(i)) continue;
+        for (int i = 0; i < after.size() && best < 2; ++i) {
+            const rules::Slot& slot = after.slots[i];
+            if (!slot.IsFree()) continue;
             int touching = 0;
-            const BoardShape::Slot& slot = after.shape->slots[i];
             for (int k = 0; k < slot.nextCount; ++k) {
-                const ModelStack& n = after.stacks[slot.next[k]];
+                const rules::Stack& n = after.slots[slot.next[k]].stack;
                 if (!n.empty() && n.top() == t.top()) ++touching;
             }
             best = std::max(best, std::min(touching, 2));
@@ -66,13 +67,13 @@ double GreedyBot::Evaluate(const BoardModel& after, const DropOutcome& outcome,
 }
 
 Drop GreedyBot::Choose(const BotView& view, engine::Random& rng) {
-    const BoardModel& board = *view.board;
-    std::vector<int> free = FreeSlots(board);
+    const rules::BoardState& board = *view.board;
+    const std::vector<int>& free = FreeSlots(board);
     if (free.empty() || view.tray.empty()) return {};
-    const float landing = board.LatestStartTime() + 1.0f;
+    const float landing = rules::LatestStartTime(board) + 1.0f;
     Drop best;
     double bestScore = -std::numeric_limits<double>::infinity();
-    std::vector<ModelStack> rest;
+    std::vector<rules::Stack> rest;
     for (int t = 0; t < static_cast<int>(view.tray.size()); ++t) {
         rest.clear();
         for (int o = 0; o < static_cast<int>(view.tray.size()); ++o) {
@@ -80,8 +81,8 @@ Drop GreedyBot::Choose(const BotView& view, engine::Random& rng) {
         }
         for (int slot : free) {
             scratch_ = board;
-            DropOutcome outcome =
-                scratch_.Drop(slot, view.tray[static_cast<std::size_t>(t)], landing);
+            rules::DropOutcome outcome =
+                rules::ResolveDrop(scratch_, slot, view.tray[static_cast<std::size_t>(t)], landing);
             double score = Evaluate(scratch_, outcome, rest);
             if (score > bestScore) {
                 bestScore = score;

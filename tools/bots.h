@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "board_model.h"
+#include "board/board_rules.h"
+#include "board/board_state.h"
 #include "engine/random.h"
 
 namespace tessel::sim {
@@ -16,8 +17,8 @@ struct Drop {
 };
 
 struct BotView {
-    const BoardModel* board = nullptr;
-    std::vector<ModelStack> tray;
+    const rules::BoardState* board = nullptr;
+    std::vector<rules::Stack> tray;
 };
 
 class Bot {
@@ -35,7 +36,7 @@ public:
     Drop Choose(const BotView& view, engine::Random& rng) override;
 };
 
-// Tries every drop on the board model (the rules played out one drop ahead) and takes the one
+// Tries every drop on the rules core (the drop played out to rest, one ahead) and takes the one
 // whose outcome and resulting board score best: tiles cleared, top runs grown toward ten, few
 // mixed stacks, room left, and free slots where the rest of the tray would find its colour; a
 // drop that loses is taken only when every drop loses.
@@ -57,12 +58,12 @@ public:
     const char* name() const override { return "greedy"; }
     Drop Choose(const BotView& view, engine::Random& rng) override;
     // The score of a board after a drop with this outcome (higher is better).
-    double Evaluate(const BoardModel& after, const DropOutcome& outcome,
-                    const std::vector<ModelStack>& trayLeft) const;
+    double Evaluate(const rules::BoardState& after, const rules::DropOutcome& outcome,
+                    const std::vector<rules::Stack>& trayLeft) const;
 
 private:
     Weights weights_;
-    BoardModel scratch_;
+    rules::BoardState scratch_;
 };
 
 // "random" or "greedy"; null for another name.

@@ -385,7 +385,8 @@ def level_record(level):
         "FlipTime": 0.5,
         "TutorialSteps": 1 if level == 1 else 0,
         "Goals": [{"Type": goal_type, "Target": target}],
-        "CellsForTutorial": [],
+        # The first-level guide points at the middle slot.
+        "CellsForTutorial": [{"x": 1, "y": 0}] if level == 1 else [],
         "Difficulty": difficulty,
         "Thresholds": thresholds,
         "LevelData": {

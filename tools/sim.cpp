@@ -1,5 +1,8 @@
 #include "sim.h"
 
+#include "board/board_snapshot.h"
+#include "fast_game.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -66,44 +69,6 @@ std::string ColorsText(const std::vector<int>& colors) {
 }
 
 }  // namespace
-
-BoardShape ShapeOfBoard(const MapController& board) {
-    const auto& cells = board.bottomCells;
-    std::unordered_map<const BottomCell*, int> index;
-    for (std::size_t i = 0; i < cells.size(); ++i) index[cells[i]] = static_cast<int>(i);
-    BoardShape shape;
-    for (const BottomCell* c : cells) {
-        BoardShape::Slot s;
-        s.row = c->row;
-        s.col = c->col;
-        for (const BottomCell* n : c->nextToCells) {
-            auto it = index.find(n);
-            if (s.nextCount == 6 || it == index.end()) continue;
-            s.next[s.nextCount++] = static_cast<int8_t>(it->second);
-        }
-        shape.slots.push_back(s);
-    }
-    return shape;
-}
-
-void SnapshotBoard(const MapController& board, const BoardShape& shape, BoardModel& out) {
-    if (out.shape != &shape || out.slotCount() != static_cast<int>(shape.slots.size()))
-        out.Reset(shape);
-    for (std::size_t i = 0; i < board.bottomCells.size() && i < out.stacks.size(); ++i) {
-        const BottomCell* c = board.bottomCells[i];
-        ModelStack& s = out.stacks[i];
-        if (c->hexaCellColumn) {
-            s.Assign(c->hexaCellColumn->listCellColors);
-            s.startTime = c->hexaCellColumn->startTime;
-        } else {
-            s = ModelStack{};
-        }
-        out.locked[i] = c->isLocked;
-    }
-    out.hasLess3EmptyBottomCell = board.hasLess3EmptyBottomCell;
-    out.goalCurrent = board.goalProcess ? board.goalProcess->currentHexa : 0;
-    out.goalTarget = board.goalProcess ? board.goalProcess->goalTargetHexa : 0;
-}
 
 struct SimWorld::Impl {
     MemoryStore store;
@@ -172,7 +137,11 @@ bool SimWorld::Start(int level, uint64_t seed, std::string* error, const Preset&
         if (error) *error = "the level start did not come to rest: " + BusyText();
         return false;
     }
-    shape_ = ShapeOfBoard(*Board());
+    slotCount_ = static_cast<int>(Board()->bottomCells.size());
+    // Chain locks only ever open; finding them walks the scene, so it is done once.
+    lockCosts_.clear();
+    for (const rules::Slot& s : SnapshotBoard(*Board(), true).slots)
+        lockCosts_.push_back(s.lockCost);
     return true;
 }
 
@@ -193,6 +162,10 @@ int SimWorld::goalCurrent() const {
 
 int SimWorld::goalTarget() const {
     return Board() && Board()->goalProcess ? Board()->goalProcess->goalTargetHexa : 0;
+}
+
+uint64_t SimWorld::frames() const {
+    return static_cast<uint64_t>(impl_->world->time().frameCount);
 }
 
 double SimWorld::levelTime() const {
@@ -216,8 +189,10 @@ int SimWorld::EffectCalls() const {
         if (!t->parent || std::find(seen.begin(), seen.end(), t->parent) != seen.end()) continue;
         seen.push_back(t->parent);
         for (const engine::GameObject* child : t->parent->children()) {
-            if (child->GetComponent<engine::ParticleEffect>())
-                n += static_cast<int>(s.PendingCount(child));
+            // The count first: most pooled effects wait for nothing, and it is the cheaper look.
+            const std::size_t pending = s.PendingCount(child);
+            if (pending && child->GetComponent<engine::ParticleEffect>())
+                n += static_cast<int>(pending);
         }
     }
     return n;
@@ -263,16 +238,17 @@ std::string SimWorld::BusyText() const {
 
 // ---- the clock --------------------------------------------------------------------------------
 //
-// A frame in which no tween runs, no routine or queued action waits, no pointer is held and no
-// timed call comes due does nothing but advance the clocks. Such frames are not stepped: the
-// clocks are advanced exactly as those frames would have advanced them, frame by frame, and the
-// frame in which the next call comes due is stepped as usual. Every stepped frame thus sees the
-// same clocks and the same 1/60 s delta as in a run that steps every frame.
+// A frame in which no routine or queued action waits, no pointer is held, no timed call comes due
+// and no tween starts or ends does nothing but advance the clocks and move running tweens on.
+// Such frames are not stepped: the clocks and the tweens are advanced exactly as those frames
+// would have advanced them, frame by frame, the tweens' values applied where they then stand,
+// and the frame in which the next call or tween event comes is stepped as usual. Every stepped
+// frame thus sees the same clocks, the same 1/60 s delta and the same scene as in a run that
+// steps every frame.
 
 bool SimWorld::Jumpable() const {
     engine::World& w = *impl_->world;
-    return w.tweens().ActiveCount() == 0 && !w.scheduler().HasFrameWork() &&
-           w.mainQueue().Pending() == 0 && !w.sceneLoadPending() &&
+    return !w.scheduler().HasFrameWork() && w.mainQueue().Pending() == 0 && !w.sceneLoadPending() &&
            !impl_->world->input().pointerHeld();
 }
 
@@ -281,18 +257,27 @@ void SimWorld::JumpToNextDue(double deadline) {
     const double dueScaled = w.scheduler().NextDue(false);
     const double dueUnscaled = w.scheduler().NextDue(true);
     engine::Time t = w.time();
-    int frames = 0;
-    while (frames < kMaxJumpFrames) {
-        engine::Time next = t;
-        next.Advance(kFrame);
-        if (next.time >= dueScaled || next.unscaledTime >= dueUnscaled || next.time >= deadline)
-            break;
-        t = next;
-        ++frames;
+    {
+        engine::Time probe = t;
+        probe.Advance(kFrame);
+        // Running tweens only move on until one starts or ends; those frames are passed too.
+        const int quiet =
+            w.tweens().QuietFrames(probe.deltaTime, probe.unscaledDeltaTime, kMaxJumpFrames);
+        if (quiet == 0) return;
+        int frames = 0;
+        while (frames < quiet) {
+            engine::Time next = t;
+            next.Advance(kFrame);
+            if (next.time >= dueScaled || next.unscaledTime >= dueUnscaled || next.time >= deadline)
+                break;
+            t = next;
+            ++frames;
+        }
+        if (frames == 0) return;
+        w.tweens().AdvanceQuietly(frames, probe.deltaTime, probe.unscaledDeltaTime);
+        w.time() = t;
+        skipped_ += static_cast<uint64_t>(frames);
     }
-    if (frames == 0) return;
-    w.time() = t;
-    skipped_ += static_cast<uint64_t>(frames);
 }
 
 bool SimWorld::Settle(double maxSeconds) {
@@ -335,15 +320,20 @@ bool SimWorld::Drop(int tray, int slot) {
 
 // ---- views ------------------------------------------------------------------------------------
 
-void SimWorld::Snapshot(BoardModel& out) const {
-    if (MapController* mc = Board()) SnapshotBoard(*mc, shape_, out);
+void SimWorld::Snapshot(rules::BoardState& out) const {
+    MapController* mc = Board();
+    if (!mc) return;
+    out = SnapshotBoard(*mc);
+    for (std::size_t i = 0; i < out.slots.size() && i < lockCosts_.size(); ++i) {
+        if (out.slots[i].locked && !out.slots[i].giftSteps) out.slots[i].lockCost = lockCosts_[i];
+    }
 }
 
-std::vector<ModelStack> SimWorld::TrayModel() const {
-    std::vector<ModelStack> tray;
+std::vector<rules::Stack> SimWorld::TrayModel() const {
+    std::vector<rules::Stack> tray;
     if (!Tray()) return tray;
     for (const HexaCellColumn* col : Tray()->listCols) {
-        ModelStack s;
+        rules::Stack s;
         s.Assign(col->listCellColors);
         tray.push_back(s);
     }
@@ -466,7 +456,18 @@ uint64_t GameSeed(uint64_t runSeed, int level, int game) {
                     SplitMix(static_cast<uint64_t>(level) << 32 | static_cast<uint32_t>(game)));
 }
 
-GameResult PlayGame(const GameSpec& spec) {
+namespace {
+
+std::string TrayText(const std::vector<rules::Stack>& tray) {
+    std::string s;
+    for (const rules::Stack& t : tray) s += ColorsText(t.Colors()) + ",";
+    return s;
+}
+
+// The play loop over either way of playing: the real game (SimWorld) or the rules core alone
+// (FastGame). Both offer Start, Drop, Settle, Snapshot, TrayModel and the end state.
+template <class G>
+GameResult PlayWith(G& game, const GameSpec& spec, std::vector<DropRecord>* records) {
     GameResult r;
     r.level = spec.level;
     r.game = spec.game;
@@ -480,47 +481,47 @@ GameResult PlayGame(const GameSpec& spec) {
         r.error = "unknown bot \"" + spec.bot + "\"";
         return r;
     }
-    SimWorld game({spec.assets, spec.skipIdle});
     if (!game.Start(spec.level, spec.seed, &r.error, spec.preset)) return r;
     r.target = game.goalTarget();
-    r.slots = static_cast<int>(game.shape().slots.size());
+    r.slots = game.slotCount();
     if (spec.checkInvariants) {
         for (auto& v : game.CheckRestInvariants()) violation("at the level start: " + v);
     }
 
     // The bot's own choices come from a separate source, so they never shift the game's draws.
     engine::Random choices(SplitMix(spec.seed ^ 0xb07b07b07ULL));
-    BoardModel board, predicted;
+    rules::BoardState board, predicted;
     BotView view;
     view.board = &board;
     r.outcome = Outcome::Stuck;
-    r.minFreeSlots = static_cast<int>(game.shape().slots.size());
+    r.minFreeSlots = game.slotCount();
     while (!game.ended()) {
         if (r.drops >= spec.maxDrops) {
             r.outcome = Outcome::DropLimit;
             break;
         }
         game.Snapshot(board);
-        r.minFreeSlots = std::min(r.minFreeSlots, board.FreeSlots());
-        r.maxTiles = std::max(r.maxTiles, board.TilesOnBoard());
+        r.minFreeSlots = std::min(r.minFreeSlots, rules::CountFreeSlots(board));
+        r.maxTiles = std::max(r.maxTiles, rules::TilesOnBoard(board));
         view.tray = game.TrayModel();
         const Drop d = bot->Choose(view, choices);
         if (d.tray < 0) {
             violation(fmt::format(
                 "no drop possible ({} free slots, {} tray stacks) but the level goes on",
-                board.FreeSlots(), view.tray.size()));
+                rules::CountFreeSlots(board), view.tray.size()));
             break;
         }
-        DropOutcome expected;
+        rules::DropOutcome expected;
         if (spec.checkInvariants) {
             predicted = board;
-            expected = predicted.Drop(d.slot, view.tray[static_cast<std::size_t>(d.tray)],
-                                      board.LatestStartTime() + 1.0f);
+            expected =
+                rules::ResolveDrop(predicted, d.slot, view.tray[static_cast<std::size_t>(d.tray)],
+                                   rules::LatestStartTime(board) + 1.0f);
         }
         const int turn = game.spawnedTurn();
         if (!game.Drop(d.tray, d.slot)) {
             violation(fmt::format("tray stack {} dropped on slot ({},{}) was not set down", d.tray,
-                                  game.shape().slots[d.slot].row, game.shape().slots[d.slot].col));
+                                  board.slots[d.slot].row, board.slots[d.slot].col));
             break;
         }
         ++r.drops;
@@ -531,14 +532,28 @@ GameResult PlayGame(const GameSpec& spec) {
             violation("the board did not come to rest within 300 s: " + game.BusyText());
             break;
         }
+        rules::BoardState actual;
+        if (spec.checkInvariants || records) game.Snapshot(actual);
+        if (records) {
+            DropRecord rec;
+            rec.tray = d.tray;
+            rec.slot = d.slot;
+            rec.ended = game.ended();
+            rec.won = game.won();
+            rec.goal = game.goalCurrent();
+            // A win clears the board at once; what stood there no longer matters.
+            if (!rec.won) {
+                rec.board = actual.Text();
+                rec.tray_ = TrayText(game.TrayModel());
+            }
+            records->push_back(std::move(rec));
+        }
         if (spec.checkInvariants) {
             for (auto& v : game.CheckRestInvariants()) violation(v);
             ++r.modelChecked;
             if (game.ended()) {
                 r.modelAgreed += expected.won == game.won() && (expected.lost == !game.won());
             } else {
-                BoardModel actual;
-                game.Snapshot(actual);
                 r.modelAgreed +=
                     !expected.won && !expected.lost && actual.Text() == predicted.Text();
             }
@@ -549,23 +564,38 @@ GameResult PlayGame(const GameSpec& spec) {
         // `board` still holds the last rest before the losing drop. A slot locked then may have
         // opened while that drop played out: a gift can break in the very frame of the loss
         // check, after it looked. Only slots that were open all along count.
-        BoardModel end;
+        rules::BoardState end;
         game.Snapshot(end);
-        for (int i = 0; i < end.slotCount(); ++i) {
-            if (end.IsFree(i) && !board.locked[i]) {
-                violation(fmt::format("the level was lost with slot ({},{}) free",
-                                      game.shape().slots[i].row, game.shape().slots[i].col));
+        for (int i = 0; i < end.size(); ++i) {
+            if (end.slots[i].IsFree() && !board.slots[i].locked) {
+                violation(fmt::format("the level was lost with slot ({},{}) free", end.slots[i].row,
+                                      end.slots[i].col));
             }
         }
     }
     r.cleared = game.goalCurrent();
     r.time = game.levelTime();
     game.Snapshot(board);
-    r.tilesOnBoard = board.TilesOnBoard();
-    r.freeSlots = board.FreeSlots();
+    r.tilesOnBoard = rules::TilesOnBoard(board);
+    r.freeSlots = rules::CountFreeSlots(board);
     r.steps = game.steps();
-    r.frames = game.world().time().frameCount;
+    r.frames = game.frames();
     return r;
+}
+
+}  // namespace
+
+GameResult PlayGame(const GameSpec& spec) {
+    return PlayGame(spec, nullptr);
+}
+
+GameResult PlayGame(const GameSpec& spec, std::vector<DropRecord>* records) {
+    if (spec.fast) {
+        FastGame game({spec.assets});
+        return PlayWith(game, spec, records);
+    }
+    SimWorld game({spec.assets, spec.skipIdle});
+    return PlayWith(game, spec, records);
 }
 
 }  // namespace tessel::sim

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "board/board_rules.h"
+#include "board/board_state.h"
 #include "board/level_data.h"
-#include "board_model.h"
 #include "bots.h"
 #include "supply/difficulty_data.h"
 
@@ -27,11 +28,6 @@ class RecordingAudioOutput;
 namespace tessel::sim {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
-
-// The live board as the model sees it: its slots and neighbour lists, and its stacks, locks,
-// free-slot flag and goal.
-BoardShape ShapeOfBoard(const MapController& board);
-void SnapshotBoard(const MapController& board, const BoardShape& shape, BoardModel& out);
 
 // One run of the game booted as the app boots it (service object, sound player, scenes), with
 // the player store and analytics in memory, that plays one level. The rules keep their
@@ -81,9 +77,10 @@ public:
     int spawnedTurn() const;
     int traySize() const;
 
-    const BoardShape& shape() const { return shape_; }
-    void Snapshot(BoardModel& out) const;
-    std::vector<ModelStack> TrayModel() const;
+    int slotCount() const { return slotCount_; }
+    // The live board as the rules core sees it.
+    void Snapshot(rules::BoardState& out) const;
+    std::vector<rules::Stack> TrayModel() const;
 
     // The rules that hold whenever the board rests; one message per broken rule.
     std::vector<std::string> CheckRestInvariants() const;
@@ -91,7 +88,8 @@ public:
     std::string StateText() const;
 
     engine::World& world();
-    uint64_t steps() const { return steps_; }            // World::Step calls
+    uint64_t steps() const { return steps_; }  // World::Step calls
+    uint64_t frames() const;
     uint64_t skippedFrames() const { return skipped_; }  // frames jumped over
     const RecordingAudioOutput& audio() const;
 
@@ -104,7 +102,8 @@ private:
 
     std::unique_ptr<Impl> impl_;
     Options options_;
-    BoardShape shape_;
+    int slotCount_ = 0;
+    std::vector<int> lockCosts_;  // per slot, taken at the start (-1: no chain lock)
     double startTime_ = 0;
     uint64_t steps_ = 0;
     uint64_t skipped_ = 0;
@@ -138,7 +137,7 @@ struct GameResult {
     int maxTiles = 0;      // most tiles the board rested with
     uint64_t steps = 0;
     uint64_t frames = 0;
-    int modelChecked = 0;  // drops whose outcome the board model predicted
+    int modelChecked = 0;  // drops whose outcome the rules core predicted
     int modelAgreed = 0;
     std::string error;
     std::vector<Violation> violations;
@@ -153,6 +152,7 @@ struct GameSpec {
     int maxDrops = 3000;
     std::filesystem::path assets;
     bool skipIdle = true;
+    bool fast = false;        // on the rules core alone, without the scenes
     SimWorld::Preset preset;  // instead of the level's asset or the authored records
 };
 
@@ -160,8 +160,23 @@ struct GameSpec {
 uint64_t GameSeed(uint64_t runSeed, int level, int game);
 
 // Plays one level to its end (win, full board, or the drop limit). With checkInvariants the
-// rest rules are checked after every drop and the board model's prediction is compared.
+// rest rules are checked after every drop and the rules core's prediction is compared. With
+// `fast` the level is played on the rules core and the tray's draw alone (FastGame).
 GameResult PlayGame(const GameSpec& spec);
+
+// What a game looks like after each drop, for comparing two ways of playing the same game.
+struct DropRecord {
+    int tray = -1;
+    int slot = -1;
+    std::string board;  // rules::BoardState::Text()
+    std::string tray_;  // the tray's colours
+    int goal = 0;
+    bool ended = false;
+    bool won = false;
+    bool operator==(const DropRecord&) const = default;
+};
+// PlayGame, also writing one record per drop.
+GameResult PlayGame(const GameSpec& spec, std::vector<DropRecord>* drops);
 
 // ---- runs -------------------------------------------------------------------------------------
 
@@ -176,6 +191,7 @@ struct SimOptions {
     std::string svgPath;
     bool checkInvariants = false;
     int maxDrops = 3000;
+    bool fast = false;
     std::filesystem::path assets;
     std::string commandLine;  // recorded in the reports
 };

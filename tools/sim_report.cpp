@@ -116,10 +116,10 @@ bool ResultFromJson(const std::string& line, GameResult& r) {
 }
 
 void WriteTable(const SimOptions& options, const SimReport& report, std::ostream& out) {
-    out << fmt::format("bot {}, {} game(s) per level, seed {}{}\n", options.bot,
-                       options.gameSeed ? 1 : options.games,
-                       options.gameSeed ? *options.gameSeed : options.seed,
-                       options.gameSeed ? " (game seed)" : "");
+    out << fmt::format(
+        "bot {}, {} game(s) per level, seed {}{}{}\n", options.bot,
+        options.gameSeed ? 1 : options.games, options.gameSeed ? *options.gameSeed : options.seed,
+        options.gameSeed ? " (game seed)" : "", options.fast ? ", rules core only" : "");
     out << "level slots  goal games   win%  95% range  cleared  drops  time s  full  tiles@full\n";
     int games = 0, wins = 0;
     for (const LevelSummary& s : report.levels) {
@@ -207,6 +207,7 @@ std::string ReportJson(const SimOptions& options, const SimReport& report) {
            {"gamesPerLevel", options.gameSeed ? 1 : options.games},
            {"levels", levelList},
            {"checkInvariants", options.checkInvariants},
+           {"fast", options.fast},
            {"maxDrops", options.maxDrops},
            {"moves", report.moves},
            {"wallSeconds", report.seconds},

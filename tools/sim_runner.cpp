@@ -345,6 +345,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err, SimR
             s.bot = options.bot;
             s.checkInvariants = options.checkInvariants;
             s.maxDrops = options.maxDrops;
+            s.fast = options.fast;
             s.assets = options.assets;
             specs.push_back(s);
         }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/audio_output.h"
@@ -23,7 +24,7 @@ std::vector<std::string> Trace(int level, uint64_t seed, int drops, bool skipIdl
     states.push_back(game.StateText());
     RandomBot bot;
     engine::Random choices(seed + 1);
-    BoardModel board;
+    rules::BoardState board;
     for (int i = 0; i < drops && !game.ended(); ++i) {
         game.Snapshot(board);
         const Drop d = bot.Choose({&board, game.TrayModel()}, choices);
@@ -57,11 +58,11 @@ TEST(SimWorldTest, DropsGoThroughThePointerOnlyOntoFreeSlots) {
     SimWorld game({});
     std::string error;
     ASSERT_TRUE(game.Start(2, 3, &error)) << error;
-    BoardModel board;
+    rules::BoardState board;
     game.Snapshot(board);
     int free = -1;
-    for (int i = 0; i < board.slotCount() && free < 0; ++i) {
-        if (board.IsFree(i)) free = i;
+    for (int i = 0; i < board.size() && free < 0; ++i) {
+        if (board.slots[i].IsFree()) free = i;
     }
     ASSERT_GE(free, 0);
     ASSERT_TRUE(game.Drop(0, free));
@@ -71,8 +72,8 @@ TEST(SimWorldTest, DropsGoThroughThePointerOnlyOntoFreeSlots) {
     // The slot now holds a stack (or gave its tiles away and is free again); either way a second
     // stack dropped onto an occupied slot goes back to the tray.
     int occupied = -1;
-    for (int i = 0; i < board.slotCount() && occupied < 0; ++i) {
-        if (!board.stacks[i].empty()) occupied = i;
+    for (int i = 0; i < board.size() && occupied < 0; ++i) {
+        if (board.slots[i].hasStack) occupied = i;
     }
     ASSERT_GE(occupied, 0);
     const int before = game.traySize();
@@ -167,6 +168,65 @@ TEST(SimGameTest, GreedyBeatsRandom) {
     }
     EXPECT_GE(greedy, kGames * 3 / 4);
     EXPECT_GE(greedy, random + 3);
+}
+
+// The same seeded games played through the real game (pointer, timed engine, scenes) and on the
+// rules core alone: after every drop the boards, trays, goals and ends must be the same. Levels
+// with ad slots, chain locks and gifts are among them, and both bots play.
+TEST(FastGameTest, PlaysTheSameGamesAsTheRealGame) {
+    int drops = 0, games = 0, wins = 0, losses = 0;
+    for (int level : {1, 7, 12, 19, 27, 33, 46, 58}) {
+        for (const char* bot : {"greedy", "random"}) {
+            GameSpec spec;
+            spec.level = level;
+            spec.seed = GameSeed(77, level, 0);
+            spec.bot = bot;
+            std::vector<DropRecord> real, fast;
+            GameResult a = PlayGame(spec, &real);
+            spec.fast = true;
+            GameResult b = PlayGame(spec, &fast);
+            ASSERT_EQ(a.error, "");
+            ASSERT_EQ(b.error, "");
+            const std::size_t n = std::min(real.size(), fast.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(real[i], fast[i])
+                    << "level " << level << " bot " << bot << " drop " << i + 1
+                    << "\nreal: " << real[i].board << " | " << real[i].tray_
+                    << "\nfast: " << fast[i].board << " | " << fast[i].tray_;
+            }
+            EXPECT_EQ(real.size(), fast.size()) << "level " << level << " bot " << bot;
+            EXPECT_EQ(ToString(a.outcome), std::string(ToString(b.outcome)));
+            EXPECT_EQ(a.cleared, b.cleared);
+            drops += static_cast<int>(n);
+            ++games;
+            wins += a.outcome == Outcome::Won;
+            losses += a.outcome == Outcome::BoardFull;
+        }
+    }
+    // Both endings occur among the games compared.
+    EXPECT_GT(wins, 0);
+    EXPECT_GT(losses, 0);
+    EXPECT_GT(drops, 300);
+}
+
+TEST(FastGameTest, RunsReportLikeTheRealGame) {
+    SimOptions o;
+    o.levels = {2, 14};
+    o.games = 3;
+    o.seed = 5;
+    o.bot = "greedy";
+    std::ostringstream outReal, outFast, err;
+    SimReport real, fast;
+    ASSERT_EQ(RunSim(o, outReal, err, &real), 0) << err.str();
+    o.fast = true;
+    ASSERT_EQ(RunSim(o, outFast, err, &fast), 0) << err.str();
+    ASSERT_EQ(real.games.size(), fast.games.size());
+    for (std::size_t i = 0; i < real.games.size(); ++i) {
+        EXPECT_EQ(ToString(real.games[i].outcome), std::string(ToString(fast.games[i].outcome)));
+        EXPECT_EQ(real.games[i].drops, fast.games[i].drops);
+        EXPECT_EQ(real.games[i].cleared, fast.games[i].cleared);
+    }
+    EXPECT_NE(outFast.str().find("rules core only"), std::string::npos);
 }
 
 TEST(SimRunTest, WorkerProcessesGiveTheSameResults) {

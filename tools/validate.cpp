@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <fstream>
 #include <ostream>
-#include <set>
 #include <sstream>
 
+#include "economy/map_building_data.h"
+#include "platform/build_settings.h"
+#include "platform/pass_code.h"
+#include "play/level_guide.h"
+#include "progression/progression_content.h"
+#include "shell/home_ui.h"
+#include "shell/screen_layout.h"
 #include "supply/difficulty_data.h"
-#include "supply/tile_palette.h"
 
 namespace tessel {
 namespace {
@@ -28,22 +33,6 @@ bool ReadFile(const std::filesystem::path& file, std::string& text) {
     return !in.bad();
 }
 
-// A colour index is usable when both visual sets give it a material and a face picture.
-int CoveredColorCount() {
-    int count = -1;
-    for (const auto* set : {&TileVisualSet1(), &TileVisualSet2()}) {
-        int covered = 0;
-        while (covered < static_cast<int>(set->size()) && !(*set)[covered].face.empty()) ++covered;
-        count = count < 0 ? covered : std::min(count, covered);
-    }
-    return count;
-}
-
-int GoalTarget(const DataConfigMaxGoalOfMap& goal) {
-    // Every goal but AnyColor asks for at least 200 tiles in the game.
-    return goal.Type == EnumMapTypeOfGoal::AnyColor ? goal.Target : std::max(goal.Target, 200);
-}
-
 const char* DifficultyName(EnumConfigDiffTypeOfMap d) {
     switch (d) {
         case EnumConfigDiffTypeOfMap::Easy:
@@ -57,71 +46,6 @@ const char* DifficultyName(EnumConfigDiffTypeOfMap d) {
 }
 
 }  // namespace
-
-int HighestColorIndex(const DataConfigDiffOfMapLevel& band, bool firstBand) {
-    int reach = firstBand ? std::min(4, band.MaxTypes + 1) : band.MaxTypes;
-    return std::max(reach, kSeedColors - 1);
-}
-
-std::vector<std::string> CheckLevelContent(const MapDataLevelConfigSO& level,
-                                           std::string_view source, int colorCount) {
-    std::vector<std::string> errors;
-    auto fail = [&](std::string field, std::string problem) {
-        errors.push_back(fmt::format("{}: {}: {}", source, field, problem));
-    };
-
-    if (level.Goals.empty()) {
-        fail("Goals", "must hold at least one goal");
-    } else if (level.Goals[0].Target < 1) {
-        fail("Goals[0].Target", fmt::format("{} leaves nothing to clear", level.Goals[0].Target));
-    }
-
-    if (level.Thresholds.empty()) fail("Thresholds", "must hold at least one band");
-    int highestColor = colorCount - 1;
-    for (std::size_t i = 0; i < level.Thresholds.size(); ++i) {
-        const DataConfigDiffOfMapLevel& band = level.Thresholds[i];
-        std::string path = fmt::format("Thresholds[{}]", i);
-        if (band.HexCount < 1) {
-            fail(path + ".HexCount", fmt::format("{} is below 1", band.HexCount));
-        } else if (i > 0 && band.HexCount <= level.Thresholds[i - 1].HexCount) {
-            // Bands are tried in order and the first one above the spawned count wins.
-            fail(path + ".HexCount",
-                 fmt::format("{} does not rise above the {} of Thresholds[{}], so the band is "
-                             "never used",
-                             band.HexCount, level.Thresholds[i - 1].HexCount, i - 1));
-        }
-        if (band.MaxTypes < 0) {
-            fail(path + ".MaxTypes", fmt::format("{} is negative", band.MaxTypes));
-        } else if (band.MaxTypes > highestColor) {
-            fail(path + ".MaxTypes", fmt::format("{} is above the highest tile colour {}",
-                                                 band.MaxTypes, highestColor));
-        } else if (int reach = HighestColorIndex(band, i == 0); reach > highestColor) {
-            fail(path + ".MaxTypes", fmt::format("the band can make colour {}, but the tile sets "
-                                                 "have colours 0..{}",
-                                                 reach, highestColor));
-        }
-    }
-
-    std::set<std::pair<int, int>> locked;
-    for (const auto& cell : level.LevelData.Cells) {
-        if (cell.State == EnumStateOfBottomCell::RV) locked.insert({cell.Row, cell.Col});
-    }
-    int target = level.Goals.empty() ? 0 : GoalTarget(level.Goals[0]);
-    for (std::size_t i = 0; i < level.Obstacles.size(); ++i) {
-        const LevelObstacleConfig& o = level.Obstacles[i];
-        locked.insert({o.Row, o.Col});
-        if (o.kind == LevelObstacleConfig::Kind::ChainLock && !level.Goals.empty() &&
-            o.Cost >= target) {
-            fail(fmt::format("Obstacles[{}].Cost", i),
-                 fmt::format("{} is not below the goal target {}, so the lock never opens", o.Cost,
-                             target));
-        }
-    }
-    if (!level.LevelData.Cells.empty() && locked.size() >= level.LevelData.Cells.size()) {
-        fail("LevelData.Cells", "every slot starts locked, so no stack can be set down");
-    }
-    return errors;
-}
 
 int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::string>& extraFiles,
                 std::ostream& out) {
@@ -160,7 +84,7 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
             continue;
         }
         ++levelsRead;
-        for (std::string& e : CheckLevelContent(*parsed.level, entry.name, colorCount)) {
+        for (std::string& e : CheckLevel(*parsed.level, entry.name, colorCount)) {
             errors.push_back(std::move(e));
         }
         const auto& bands = parsed.level->Thresholds;
@@ -200,8 +124,49 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
         }
     }
 
+    // Screen layouts: every element and text the screen asks for, well formed.
+    int layoutsRead = 0;
+    const std::string homeLayout = std::string(kHomeLayoutAsset) + ".json";
+    if (!ReadFile(assetsRoot / homeLayout, text)) {
+        errors.push_back(fmt::format("{}: missing or unreadable ({})", homeLayout,
+                                     (assetsRoot / homeLayout).string()));
+    } else {
+        ++layoutsRead;
+        for (std::string& e :
+             ParseScreenLayout(text, homeLayout, HomeLayoutElements(), HomeLayoutTexts()).errors) {
+            errors.push_back(std::move(e));
+        }
+    }
+
+    const std::string guideLayout = std::string(kGuideLayoutAsset) + ".json";
+    if (!ReadFile(assetsRoot / guideLayout, text)) {
+        errors.push_back(fmt::format("{}: missing or unreadable ({})", guideLayout,
+                                     (assetsRoot / guideLayout).string()));
+    } else {
+        ++layoutsRead;
+        for (std::string& e :
+             ParseScreenLayout(text, guideLayout, GuideLayoutElements(), GuideLayoutTexts())
+                 .errors) {
+            errors.push_back(std::move(e));
+        }
+    }
+
+    // Build settings: the pass code must be stored as its salted hash, never in the clear.
+    BuildSettingsResult settings = LoadBuildSettings(assetsRoot / kBuildSettingsFile);
+    for (std::string& e : settings.errors) errors.push_back(std::move(e));
+    if (settings.ok() && !IsValidPassCodeHash(settings.settings.developerPassCodeHash)) {
+        errors.push_back(
+            fmt::format("{}: developerPassCodeHash: not a salted pass-code hash "
+                        "(write one with scripts/hash-pass-code)",
+                        kBuildSettingsFile));
+    }
+    for (std::string& e : CheckProgressionAssets(assetsRoot)) errors.push_back(std::move(e));
+    // The map row and its buildings.
+    for (std::string& e : CheckMapContent(assetsRoot)) errors.push_back(std::move(e));
+
     if (errors.empty()) {
-        out << fmt::format("{} levels, {} difficulty table: ok\n", levelsRead, tablesRead);
+        out << fmt::format("{} levels, {} difficulty table, {} layouts, settings: ok\n", levelsRead,
+                           tablesRead, layoutsRead);
         return 0;
     }
     for (const std::string& e : errors) out << e << '\n';

@@ -45,6 +45,8 @@ DifficultSpawnData Table(std::vector<D> classes) {
     return data;
 }
 
+constexpr const char* kSummary60 = "60 levels, 1 difficulty table, 2 layouts, settings: ok\n";
+
 class ValidateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,6 +57,19 @@ protected:
         fs::create_directories(root_ / "Levels");
         for (int n = 1; n <= 60; ++n) WriteLevel(n, SmallLevel());
         WriteTable(Table({D::Easy, D::Medium, D::Hard}));
+        const fs::path shipped = fs::path(TESSEL_SOURCE_DIR) / "assets";
+        fs::create_directories(root_ / "Layouts");
+        fs::copy_file(shipped / "Layouts/Home.json", root_ / "Layouts/Home.json");
+        fs::copy_file(shipped / "Layouts/Guide.json", root_ / "Layouts/Guide.json");
+        fs::copy_file(shipped / "settings.json", root_ / "settings.json");
+        // The leaderboard and season tables are checked on their own; here they are the shipped
+        // ones.
+        for (const char* name : {"RandomName.json", "RankData.json", "SeasonData.json"}) {
+            fs::copy_file(fs::path(TESSEL_SOURCE_DIR) / "assets" / name, root_ / name);
+        }
+        // The shipped map row and buildings, for the cases that break them.
+        fs::copy_file(shipped / "MapLoaders.json", root_ / "MapLoaders.json");
+        fs::copy(shipped / "Maps", root_ / "Maps", fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -92,10 +107,10 @@ protected:
 
 TEST_F(ValidateTest, SoundContentPassesWithASummary) {
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(output_, "60 levels, 1 difficulty table: ok\n");
+    EXPECT_EQ(output_, kSummary60);
     Write("extra.json", LevelToJson(SmallLevel()));
     EXPECT_EQ(Run({(root_ / "extra.json").string()}), 0);
-    EXPECT_EQ(output_, "61 levels, 1 difficulty table: ok\n");
+    EXPECT_EQ(output_, "61 levels, 1 difficulty table, 2 layouts, settings: ok\n");
 }
 
 TEST_F(ValidateTest, EveryErrorIsPrintedWithFileAndField) {
@@ -158,6 +173,18 @@ TEST_F(ValidateTest, ContentRulesBeyondTheFormat) {
          },
          "Levels/map_4.json: LevelData.Cells: every slot starts locked, so no stack can be set "
          "down"},
+        {"guide pointing off the board",
+         [](auto& l) {
+             l.CellsForTutorial = {{1, 0}, {5, 0}};
+         },
+         "Levels/map_4.json: CellsForTutorial[1]: row 5, col 0 is not a slot of the board"},
+        {"guide pointing at a locked slot",
+         [](auto& l) {
+             l.LevelData.Cells[4].State = EnumStateOfBottomCell::RV;
+             l.CellsForTutorial = {{l.LevelData.Cells[4].Row, l.LevelData.Cells[4].Col}};
+         },
+         "Levels/map_4.json: CellsForTutorial[0]: row 1, col 0 starts locked, so the guide "
+         "points at a slot that takes no stack"},
     };
     for (const Case& c : cases) {
         MapDataLevelConfigSO level = SmallLevel();
@@ -252,6 +279,32 @@ TEST_F(ValidateTest, ExtraFilesAreNamedAsGiven) {
                   absent + ": missing or unreadable (" + absent + ")", "2 errors in the content"}));
 }
 
+TEST_F(ValidateTest, ScreenLayoutAndBuildSettingsAreChecked) {
+    json layout = json::parse(std::ifstream(root_ / "Layouts/Home.json"));
+    layout["elements"].erase("ButtonPlay");
+    layout["elements"]["TabBar"]["size"] = {1080, 0};
+    layout["elements"]["Title"]["anchor"] = {0.5, 1.5};
+    layout["texts"].erase("NoLives");
+    Write("Layouts/Home.json", layout.dump());
+    json settings = json::parse(std::ifstream(root_ / "settings.json"));
+    settings["developerPassCodeHash"] = "the-code-in-clear";
+    Write("settings.json", settings.dump());
+
+    EXPECT_EQ(Run(), 1);
+    const std::vector<std::string> expected = {
+        "Layouts/Home.json: elements.TabBar.size: must be positive",
+        "Layouts/Home.json: elements.Title.anchor: must lie in 0..1",
+        "Layouts/Home.json: elements.ButtonPlay: missing",
+        "Layouts/Home.json: texts.NoLives: missing",
+        "settings.json: developerPassCodeHash: not a salted pass-code hash (write one with "
+        "scripts/hash-pass-code)",
+        "5 errors in the content",
+    };
+    EXPECT_EQ(Lines(), expected) << output_;
+    // The value itself is never echoed.
+    EXPECT_EQ(output_.find("the-code-in-clear"), std::string::npos);
+}
+
 TEST(Validate, HighestColourABandCanMake) {
     struct Case {
         int maxTypes;
@@ -267,11 +320,70 @@ TEST(Validate, HighestColourABandCanMake) {
     }
 }
 
+// Each broken map file is named with the field at fault, and nothing else is reported.
+TEST_F(ValidateTest, BrokenMapContentIsNamedByFileAndField) {
+    struct Case {
+        const char* file;
+        std::function<void(json&)> change;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"Maps/Cottage.json", [](json& j) { j["elements"][1]["hexaPrice"] = 0; },
+         "Maps/Cottage.json: elements[1].hexaPrice: must be positive"},
+        {"Maps/Cottage.json",
+         [](json& j) { j["elements"][0]["maxPoint"] = j["elements"][0]["minPoint"]; },
+         "Maps/Cottage.json: elements[0].maxPoint: must be above minPoint"},
+        {"Maps/Windmill.json", [](json& j) { j["elements"][2]["meshes"][0]["mesh"] = "teapot"; },
+         "Maps/Windmill.json: elements[2].meshes[0].mesh: unknown mesh \"teapot\""},
+        {"Maps/Castle.json", [](json& j) { j["elements"][0]["meshes"] = json::array(); },
+         "Maps/Castle.json: elements[0].meshes: an element needs at least one mesh"},
+        {"Maps/Bakery.json",
+         [](json& j) {
+             j["elements"][0]["hexaPrice"] = j["elements"][0]["hexaPrice"].get<int>() + 1;
+         },
+         "MapLoaders.json: mapBuildingLoaders[1].sumHexa: 275 but the elements of Maps/Bakery.json "
+         "cost 276"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][3]["startNode"] = 0; },
+         "MapLoaders.json: mapBuildingLoaders[3].startNode: must be 875, where the building before "
+         "it ends"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][0]["startNode"] = 5; },
+         "MapLoaders.json: mapBuildingLoaders[0].startNode: must be 0, where the building before "
+         "it ends"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][2]["index"] = 7; },
+         "MapLoaders.json: mapBuildingLoaders[2].index: must be 2, its place in the row"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][4]["sumHexa"] = -3; },
+         "MapLoaders.json: mapBuildingLoaders[4].sumHexa: must be positive"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"][5]["name"] = "../Levels/map_1"; },
+         "MapLoaders.json: mapBuildingLoaders[5].name: must be 1 to 64 letters, digits, '_' or "
+         "'-'"},
+        {"MapLoaders.json", [](json& j) { j["mapBuildingLoaders"].erase(9); },
+         "MapLoaders.json: mapBuildingLoaders: expected 10 buildings, found 9"},
+    };
+    const fs::path shipped = fs::path(TESSEL_SOURCE_DIR) / "assets";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::ifstream in(shipped / c.file);
+        json j = json::parse(in);
+        c.change(j);
+        Write(c.file, j.dump(1));
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(Lines(), (std::vector<std::string>{c.expected, "1 error in the content"}));
+        fs::copy_file(shipped / c.file, root_ / c.file, fs::copy_options::overwrite_existing);
+    }
+    fs::remove(root_ / "Maps" / "Museum.json");
+    EXPECT_EQ(Run(), 1);
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_NE(Lines()[0].find("Maps/Museum.json: missing or unreadable, named by MapLoaders.json "
+                              "mapBuildingLoaders[7].name"),
+              std::string::npos)
+        << Lines()[0];
+}
+
 TEST(Validate, TheShippedContentPasses) {
     std::ostringstream out;
     int rc = RunValidate(fs::path(TESSEL_SOURCE_DIR) / "assets", {}, out);
     EXPECT_EQ(rc, 0) << out.str();
-    EXPECT_EQ(out.str(), "60 levels, 1 difficulty table: ok\n");
+    EXPECT_EQ(out.str(), kSummary60);
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 // fixed variations of each seed (every prefix length on a coarse grid, single bytes flipped and
 // dropped). The ordinary sanitizer build of the test suite runs this, so every target is
 // exercised on each CI run; the long coverage-guided campaigns are scripts/fuzz.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>

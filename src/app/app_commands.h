@@ -1,6 +1,7 @@
 #pragma once
 // The subcommands of the tessel executable, callable without the command-line parser.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,15 @@ struct SimCommandOptions {
     bool checkInvariants = false;
     int maxDrops = 3000;
     std::optional<uint64_t> gameSeed;
+    bool fast = false;
     std::string commandLine;  // as typed, for the reports
+};
+
+struct ReplayCommandOptions {
+    std::string file;
+    bool render = false;
+    std::string screenshot;  // with render: the picture at `frame` (default: the last frame)
+    int frame = -1;
 };
 
 // Warnings and errors go to standard error (debug lines too with --verbose), and `assets` becomes
@@ -50,7 +59,10 @@ bool ApplyCommonOptions(CommonOptions& common);
 int RunPlay(const CommonOptions& common, const PlayOptions& play);
 int RunDrive(const CommonOptions& common, const DriveOptions& drive);
 int RunSimCommand(const CommonOptions& common, const SimCommandOptions& sim);
+int RunReplayCommand(const CommonOptions& common, const ReplayCommandOptions& replay);
 int RunValidateCommand(const CommonOptions& common, const std::vector<std::string>& files);
+// Where levels played are recorded: <data dir>/replays (empty dataDir: the default one).
+std::filesystem::path LevelRecordDir(const std::filesystem::path& dataDir);
 // "540x960" -> 540, 960; false when malformed or out of range.
 bool ParseSize(const std::string& text, int& width, int& height);
 

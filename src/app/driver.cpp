@@ -3,15 +3,24 @@
 #include <istream>
 #include <ostream>
 
+#include <fmt/format.h>
+
 #include "app/driver_internal.h"
+#include "app/level_recorder.h"
+#include "shell/back_key.h"
 
 namespace tessel {
 
 Driver::Impl::Impl(Game& g) : game(g), world(g.world()) {}
 
 void Driver::Impl::Step() {
+    if (holdFrames) return;
     game.Step(kDriverFrame);
     if (afterFrame) afterFrame();
+}
+
+void Driver::Impl::NoteForReplay(const Json& cmd) {
+    if (LevelRecorder* r = game.levelRecorder()) r->NoteCommand(cmd.dump());
 }
 
 void Driver::Impl::Frames(int n) {
@@ -52,18 +61,57 @@ void Driver::Impl::Release(glm::vec2 p) {
     Frames(1);
 }
 
-int Driver::Impl::Int(const Json& cmd, const char* field) {
+namespace {
+
+const nlohmann::json& Field(const nlohmann::json& cmd, const char* field) {
     if (!cmd.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
-    const Json& v = cmd[field];
-    if (!v.is_number_integer()) throw DriverError(std::string("field \"") + field + "\" must be an integer");
-    return v.get<int>();
+    return cmd[field];
 }
 
-double Driver::Impl::Number(const Json& cmd, const char* field) {
-    if (!cmd.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
-    const Json& v = cmd[field];
-    if (!v.is_number()) throw DriverError(std::string("field \"") + field + "\" must be a number");
+std::string Quoted(const char* field) {
+    return std::string("field \"") + field + "\"";
+}
+
+}  // namespace
+
+std::int64_t Driver::Impl::Integer(const Json& v, std::string_view what, std::int64_t lo,
+                                   std::int64_t hi) {
+    auto refuse = [&] {
+        return DriverError(fmt::format("{} must be an integer from {} to {}", what, lo, hi));
+    };
+    std::int64_t value = 0;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(hi < 0 ? 0 : hi)) throw refuse();
+        value = static_cast<std::int64_t>(u);
+    } else if (v.is_number_integer()) {
+        value = v.get<std::int64_t>();
+    } else {
+        throw refuse();
+    }
+    if (value < lo || value > hi) throw refuse();
+    return value;
+}
+
+double Driver::Impl::Real(const Json& v, std::string_view what, double lo, double hi) {
+    // The negation also refuses NaN and the infinities of overlong literals.
+    if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi)) {
+        throw DriverError(fmt::format("{} must be a number from {} to {}", what, lo, hi));
+    }
     return v.get<double>();
+}
+
+int Driver::Impl::Int(const Json& cmd, const char* field, int lo, int hi) {
+    return static_cast<int>(Integer(Field(cmd, field), Quoted(field), lo, hi));
+}
+
+std::int64_t Driver::Impl::Int64(const Json& cmd, const char* field, std::int64_t lo,
+                                 std::int64_t hi) {
+    return Integer(Field(cmd, field), Quoted(field), lo, hi);
+}
+
+double Driver::Impl::Number(const Json& cmd, const char* field, double lo, double hi) {
+    return Real(Field(cmd, field), Quoted(field), lo, hi);
 }
 
 std::string Driver::Impl::String(const Json& cmd, const char* field) {
@@ -76,7 +124,8 @@ std::string Driver::Impl::String(const Json& cmd, const char* field) {
 bool Driver::Impl::Bool(const Json& cmd, const char* field) {
     if (!cmd.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
     const Json& v = cmd[field];
-    if (!v.is_boolean()) throw DriverError(std::string("field \"") + field + "\" must be true or false");
+    if (!v.is_boolean())
+        throw DriverError(std::string("field \"") + field + "\" must be true or false");
     return v.get<bool>();
 }
 
@@ -90,9 +139,14 @@ const nlohmann::json& Driver::Impl::Array(const Json& cmd, const char* field) {
 Driver::Driver(Game& game) : impl_(std::make_unique<Impl>(game)) {
     RegisterCoreCommands(*impl_);
     RegisterBoardCommands(*impl_);
+    RegisterDeviceCommands(*impl_);
+    Impl* impl = impl_.get();
+    BackKey::onQuit = [impl] { impl->quitRequested = true; };
 }
 
-Driver::~Driver() = default;
+Driver::~Driver() {
+    BackKey::onQuit = nullptr;
+}
 
 void Driver::SetRenderer(std::function<std::string(const std::string& path)> screenshot,
                          std::function<void()> afterFrame) {
@@ -130,12 +184,23 @@ std::string Driver::Handle(std::string_view line) {
     return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string Driver::HandleWithoutFrames(std::string_view line) {
+    impl_->holdFrames = true;
+    std::string answer = Handle(line);
+    impl_->holdFrames = false;
+    return answer;
+}
+
 int Driver::Run(std::istream& in, std::ostream& out) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         out << Handle(line) << '\n';
         out.flush();
+        if (impl_->quitRequested) {
+            impl_->game.Flush();
+            break;
+        }
         if (line.find("\"quit\"") != std::string::npos && impl_->commands.count("quit")) {
             auto cmd = nlohmann::json::parse(line, nullptr, false);
             if (cmd.is_object() && cmd.value("cmd", "") == "quit") break;

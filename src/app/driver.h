@@ -21,6 +21,8 @@ public:
 
     // Handles one line and returns one JSON answer (always an object with "ok").
     std::string Handle(std::string_view line);
+    // The same, stepping no frame (a replay applies recorded commands between its own frames).
+    std::string HandleWithoutFrames(std::string_view line);
     // Reads lines until end of input; returns the process exit code.
     int Run(std::istream& in, std::ostream& out);
 

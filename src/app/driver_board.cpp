@@ -1,6 +1,7 @@
 // Driver commands of the board: start a level, drop a tray stack through the pointer path, tap
 // slots and stacks, fixtures for the tray and the board, and the board's state.
 #include <cmath>
+#include <cstdint>
 
 #include "app/driver_internal.h"
 #include "board/board_setup.h"
@@ -8,6 +9,7 @@
 #include "board/goal_process.h"
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
+#include "board/level_check.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
 #include "data/user_data.h"
@@ -18,6 +20,7 @@
 #include "shell/game_service_controller.h"
 #include "shell/scene_index.h"
 #include "supply/next_cell_spawner.h"
+#include "supply/tile_palette.h"
 
 namespace tessel {
 namespace {
@@ -37,10 +40,11 @@ NextCellSpawner& Tray() {
 }
 
 BottomCell& Slot(MapController& board, const Json& cmd) {
-    int row = Driver::Impl::Int(cmd, "row");
-    int col = Driver::Impl::Int(cmd, "col");
+    int row = Driver::Impl::Int(cmd, "row", -LevelBounds::kMaxAbsRow, LevelBounds::kMaxAbsRow);
+    int col = Driver::Impl::Int(cmd, "col", -LevelBounds::kMaxAbsCol, LevelBounds::kMaxAbsCol);
     BottomCell* cell = board.FindCell(row, col);
-    if (!cell) throw DriverError("no slot at row " + std::to_string(row) + ", col " + std::to_string(col));
+    if (!cell)
+        throw DriverError("no slot at row " + std::to_string(row) + ", col " + std::to_string(col));
     return *cell;
 }
 
@@ -69,11 +73,12 @@ glm::vec3 PickPoint(HexaCellColumn& column) {
 }
 
 std::vector<int> Colors(const Json& list, const char* what) {
-    if (!list.is_array()) throw DriverError(std::string(what) + " must be an array of colour indexes");
+    if (!list.is_array())
+        throw DriverError(std::string(what) + " must be an array of colour indexes");
     std::vector<int> colors;
     for (const auto& c : list) {
-        if (!c.is_number_integer()) throw DriverError(std::string(what) + " holds colour indexes");
-        colors.push_back(c.get<int>());
+        colors.push_back(static_cast<int>(Driver::Impl::Integer(
+            c, std::string("each colour of ") + what, 0, kTileColorCount - 1)));
     }
     return colors;
 }
@@ -115,7 +120,8 @@ Json StateJson(Driver::Impl& d) {
             }
         }
         if (mc.goalProcess) {
-            goal = {{"current", mc.goalProcess->currentHexa}, {"target", mc.goalProcess->goalTargetHexa}};
+            goal = {{"current", mc.goalProcess->currentHexa},
+                    {"target", mc.goalProcess->goalTargetHexa}};
         }
         UIManager* ui = mc.uiManager ? mc.uiManager : UIManager::instance;
         flags = {{"isGameEnd", ui && ui->isGameEnd},
@@ -153,8 +159,7 @@ void RegisterBoardCommands(Driver::Impl& d) {
     });
 
     d.Add("start", [&d](const Json& cmd) {
-        int level = Driver::Impl::Int(cmd, "level");
-        if (level < 1 || level > 100000) throw DriverError("level must be between 1 and 100000");
+        int level = Driver::Impl::Int(cmd, "level", 1, 100000);
         UserData::level = level;
         GameServiceController::level = level;
         d.world.LoadScene(SceneIndex::gameplay);
@@ -180,7 +185,7 @@ void RegisterBoardCommands(Driver::Impl& d) {
     d.Add("drop", [&d](const Json& cmd) {
         MapController& board = Board(d.world);
         NextCellSpawner& tray = Tray();
-        int index = Driver::Impl::Int(cmd, "tray");
+        int index = Driver::Impl::Int(cmd, "tray", 0, INT32_MAX);
         BottomCell& slot = Slot(board, cmd);
         if (index < 0 || index >= static_cast<int>(tray.listCols.size())) {
             throw DriverError("tray holds " + std::to_string(tray.listCols.size()) + " stacks");
@@ -221,9 +226,11 @@ void RegisterBoardCommands(Driver::Impl& d) {
     d.Add("setTray", [&d](const Json& cmd) {
         Board(d.world);
         std::vector<std::vector<int>> stacks;
-        for (const auto& s : Driver::Impl::Array(cmd, "stacks")) stacks.push_back(Colors(s, "each stack"));
+        for (const auto& s : Driver::Impl::Array(cmd, "stacks"))
+            stacks.push_back(Colors(s, "each stack"));
         std::string error;
         if (!SetTrayStacks(stacks, &error)) throw DriverError(error);
+        d.NoteForReplay(cmd);
         d.Frames(1);
         return StateJson(d);
     });
@@ -234,6 +241,7 @@ void RegisterBoardCommands(Driver::Impl& d) {
         std::vector<int> colors = Colors(Driver::Impl::Array(cmd, "colors"), "colors");
         std::string error;
         if (!PlaceStack(&slot, colors, &error) && !error.empty()) throw DriverError(error);
+        d.NoteForReplay(cmd);
         d.Frames(1);
         return StateJson(d);
     });

@@ -1,6 +1,8 @@
 // Driver commands that do not depend on the board: scenes, time, the store, events, the log,
 // bound operations and the UI.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "app/driver_internal.h"
 #include "engine/clock.h"
@@ -16,6 +18,13 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A day of game time per command at most ("advance", "settle"): long enough for any timer.
+constexpr int kMaxRunSeconds = 24 * 3600;
+// The end of the year 9999, the last moment a four-digit date can show.
+constexpr double kMaxUnixSeconds = 253402300799.0;
+// A finger may stray off the window, but not to where pixels stop being numbers.
+constexpr double kMaxPointer = 1e6;
+
 Json EventToJson(const AnalyticsEventData& e) {
     Json params = Json::object();
     for (const auto& p : e.params) {
@@ -26,7 +35,10 @@ Json EventToJson(const AnalyticsEventData& e) {
 
 engine::OperationArg ToArg(const Json& v) {
     if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number_integer()) {
+        return static_cast<long long>(
+            Driver::Impl::Integer(v, "an integer argument", INT64_MIN, INT64_MAX));
+    }
     if (v.is_number()) return v.get<double>();
     if (v.is_string()) return v.get<std::string>();
     throw DriverError("arguments must be booleans, numbers or strings");
@@ -45,48 +57,66 @@ std::string ElementKind(engine::GameObject* o) {
 
 void RegisterCoreCommands(Driver::Impl& d) {
     d.Add("scene", [&d](const Json& cmd) {
-        int index = Driver::Impl::Int(cmd, "index");
-        if (index < 0 || index > 2) throw DriverError("scene index must be 0, 1 or 2");
+        int index = Driver::Impl::Int(cmd, "index", 0, 2);
         d.world.LoadScene(index);
         d.Frames(1);
         return Json{{"scene", d.world.activeScene()}};
     });
 
     d.Add("advance", [&d](const Json& cmd) {
-        double seconds = Driver::Impl::Number(cmd, "seconds");
-        if (seconds < 0 || seconds > 24 * 3600) throw DriverError("seconds must be between 0 and 86400");
+        double seconds = Driver::Impl::Number(cmd, "seconds", 0, kMaxRunSeconds);
         d.Advance(seconds);
         return Json{{"time", d.world.time().time}, {"frame", d.world.time().frameCount}};
     });
 
     d.Add("settle", [&d](const Json& cmd) {
-        int maxSeconds = cmd.contains("maxSeconds") ? Driver::Impl::Int(cmd, "maxSeconds") : 300;
-        if (maxSeconds <= 0) throw DriverError("maxSeconds must be positive");
+        int maxSeconds = cmd.contains("maxSeconds")
+                             ? Driver::Impl::Int(cmd, "maxSeconds", 1, kMaxRunSeconds)
+                             : 300;
         bool settled = d.Settle(maxSeconds * 60);
-        return Json{{"settled", settled}, {"time", d.world.time().time}, {"frame", d.world.time().frameCount}};
+        return Json{{"settled", settled},
+                    {"time", d.world.time().time},
+                    {"frame", d.world.time().frameCount}};
     });
 
     d.Add("get", [](const Json& cmd) {
         std::string key = Driver::Impl::String(cmd, "key");
         const KeyValueStore& store = Store();
         Json value = nullptr;
-        if (auto i = store.FindInt(key)) value = *i;
-        else if (auto f = store.FindFloat(key)) value = *f;
-        else if (auto s = store.FindString(key)) value = *s;
+        if (auto i = store.FindInt64(key))
+            value = *i;
+        else if (auto f = store.FindFloat(key))
+            value = *f;
+        else if (auto s = store.FindString(key))
+            value = *s;
         return Json{{"value", value}};
     });
 
-    d.Add("set", [](const Json& cmd) {
+    d.Add("set", [&d](const Json& cmd) {
         std::string key = Driver::Impl::String(cmd, "key");
         if (key.empty()) throw DriverError("key must not be empty");
-        int kinds = cmd.contains("int") + cmd.contains("float") + cmd.contains("text");
-        if (kinds != 1) throw DriverError("give exactly one of \"int\", \"float\" or \"text\"");
+        int kinds = cmd.contains("int") + cmd.contains("int64") + cmd.contains("float") +
+                    cmd.contains("text");
+        if (kinds != 1) {
+            throw DriverError("give exactly one of \"int\", \"int64\", \"float\" or \"text\"");
+        }
+        // "int" is what the game's counters read; "int64" is for times, which need 64 bits.
         const auto lostBefore = Store().LostWrites();
-        if (cmd.contains("int")) Store().SetInt(key, Driver::Impl::Int(cmd, "int"));
-        else if (cmd.contains("float")) Store().SetFloat(key, static_cast<float>(Driver::Impl::Number(cmd, "float")));
-        else Store().SetString(key, Driver::Impl::String(cmd, "text"));
+        if (cmd.contains("int")) {
+            Store().SetInt(key, Driver::Impl::Int(cmd, "int", INT32_MIN, INT32_MAX));
+        } else if (cmd.contains("int64")) {
+            Store().SetInt64(key, Driver::Impl::Int64(cmd, "int64", INT64_MIN, INT64_MAX));
+        } else if (cmd.contains("float")) {
+            const float most = std::numeric_limits<float>::max();
+            Store().SetFloat(key,
+                             static_cast<float>(Driver::Impl::Number(cmd, "float", -most, most)));
+        } else {
+            Store().SetString(key, Driver::Impl::String(cmd, "text"));
+        }
+        d.NoteForReplay(cmd);
         if (Store().LostWrites() != lostBefore) {
-            throw DriverError("not saved: " + Store().Problem().value_or("the write did not reach storage"));
+            throw DriverError("not saved: " +
+                              Store().Problem().value_or("the write did not reach storage"));
         }
         return Json::object();
     });
@@ -94,7 +124,8 @@ void RegisterCoreCommands(Driver::Impl& d) {
     d.Add("events", [&d](const Json&) {
         Json list = Json::array();
         const auto& events = d.game.recordedEvents().events();
-        for (std::size_t i = d.eventsRead; i < events.size(); ++i) list.push_back(EventToJson(events[i]));
+        for (std::size_t i = d.eventsRead; i < events.size(); ++i)
+            list.push_back(EventToJson(events[i]));
         d.eventsRead = events.size();
         return Json{{"events", list}};
     });
@@ -111,15 +142,15 @@ void RegisterCoreCommands(Driver::Impl& d) {
             d.clockSet = false;
             return Json::object();
         }
-        double unix = Driver::Impl::Number(cmd, "unix");
-        if (unix < 0 || !std::isfinite(unix)) throw DriverError("unix must be a non-negative number");
+        double unix = Driver::Impl::Number(cmd, "unix", 0, kMaxUnixSeconds);
         d.clockBase = unix;
         d.clockSetAt = d.world.time().unscaledTime;
         d.clockSet = true;
         engine::World* w = &d.world;
         double base = unix, at = d.clockSetAt;
         // The wall clock then runs on with the game's real time, so timers keep counting.
-        engine::WallClock::SetSource([w, base, at] { return base + (w->time().unscaledTime - at); });
+        engine::WallClock::SetSource(
+            [w, base, at] { return base + (w->time().unscaledTime - at); });
         return Json{{"unix", unix}};
     });
 
@@ -133,6 +164,7 @@ void RegisterCoreCommands(Driver::Impl& d) {
         std::string error = engine::Operations::Call(op, args, &found);
         if (!found) throw DriverError(error);
         if (!error.empty()) throw DriverError(error);
+        d.NoteForReplay(cmd);
         d.Frames(1);
         return Json::object();
     });
@@ -146,8 +178,9 @@ void RegisterCoreCommands(Driver::Impl& d) {
             if (!rt || !o->activeInHierarchy()) return;
             Json e{{"path", o->Path()}, {"kind", ElementKind(o)}};
             if (auto* t = o->GetComponent<engine::Text>()) e["text"] = t->text;
-            if (auto* b = o->GetComponent<engine::Button>()) e["interactable"] = b->IsInteractable();
-            if (auto* f = o->GetComponent<engine::InputField>()) e["text"] = f->text;
+            if (auto* b = o->GetComponent<engine::Button>())
+                e["interactable"] = b->IsInteractable();
+            if (auto* f = o->GetComponent<engine::InputField>()) e["text"] = f->DisplayText();
             engine::Rect r = rt->ScreenRect();
             e["rect"] = {r.min.x, r.min.y, r.size().x, r.size().y};
             elements.push_back(std::move(e));
@@ -158,7 +191,8 @@ void RegisterCoreCommands(Driver::Impl& d) {
     d.Add("press", [&d](const Json& cmd) {
         std::string path = Driver::Impl::String(cmd, "path");
         engine::GameObject* o = d.world.FindByPath(path);
-        if (!o || !o->activeInHierarchy()) throw DriverError("no visible element at \"" + path + "\"");
+        if (!o || !o->activeInHierarchy())
+            throw DriverError("no visible element at \"" + path + "\"");
         auto* button = o->GetComponent<engine::Button>();
         auto* rt = o->GetComponent<engine::RectTransform>();
         if (!button || !rt) throw DriverError("\"" + path + "\" is not a button");
@@ -176,16 +210,18 @@ void RegisterCoreCommands(Driver::Impl& d) {
     // "press", "drag" or "release". Scripts what a player's hand does, strays included.
     d.Add("pointer", [&d](const Json& cmd) {
         const std::string action = Driver::Impl::String(cmd, "action");
-        const double x = Driver::Impl::Number(cmd, "x");
-        const double y = Driver::Impl::Number(cmd, "y");
-        if (!std::isfinite(x) || !std::isfinite(y)) throw DriverError("x and y must be finite");
+        const double x = Driver::Impl::Number(cmd, "x", -kMaxPointer, kMaxPointer);
+        const double y = Driver::Impl::Number(cmd, "y", -kMaxPointer, kMaxPointer);
         // The engine counts y from the bottom, as the window front end hands it over.
-        const glm::vec2 at{static_cast<float>(x),
-                           static_cast<float>(d.world.screen().height - y)};
-        if (action == "press") d.Press(at);
-        else if (action == "drag") d.Drag(at);
-        else if (action == "release") d.Release(at);
-        else throw DriverError("action must be \"press\", \"drag\" or \"release\"");
+        const glm::vec2 at{static_cast<float>(x), static_cast<float>(d.world.screen().height - y)};
+        if (action == "press")
+            d.Press(at);
+        else if (action == "drag")
+            d.Drag(at);
+        else if (action == "release")
+            d.Release(at);
+        else
+            throw DriverError("action must be \"press\", \"drag\" or \"release\"");
         return Json::object();
     });
 

@@ -16,7 +16,8 @@ std::function<bool()>& Frame() {
     return frame;
 }
 
-// clang-format off: the body is JavaScript.
+// The body is JavaScript.
+// clang-format off
 EM_JS(void, tessel_first_frame, (), {
     Module.tesselFirstFrameMs = performance.now();
     if (Module.onFirstFrame) Module.onFirstFrame();

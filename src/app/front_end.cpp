@@ -15,6 +15,7 @@
 #include "platform/url_opener.h"
 #include "render/scene_renderer.h"
 #include "render/screenshot.h"
+#include "shell/back_key.h"
 
 namespace tessel {
 
@@ -28,18 +29,44 @@ struct FrontEnd::Impl {
     bool paced = false;
     std::optional<std::chrono::steady_clock::time_point> lastFrame;
     std::vector<sdl::PlatformEvent> events;
-    std::optional<float> pausedTimeScale;
+    // Away is either of these: a minimised window can keep the focus, and an unfocused one
+    // can be on screen.
+    bool hidden = false;
+    bool unfocused = false;
+    bool quitAsked = false;
 
     explicit Impl(Game& g) : game(g) {}
 
     void ApplyScreenSize() {
         glm::ivec2 size = window->drawableSize();
-        game.world().screen().width = std::max(1, size.x);
-        game.world().screen().height = std::max(1, size.y);
+        engine::Screen& screen = game.world().screen();
+        screen.width = std::max(1, size.x);
+        screen.height = std::max(1, size.y);
+        screen.safeArea = window->safeArea();
+    }
+
+    void ApplyAway() { game.SetAway(hidden || unfocused); }
+
+    void OnKey(sdl::Key key) {
+        switch (key) {
+            case sdl::Key::Back:
+                BackKey::Press(game.world());
+                break;
+            // Input fields read these as typed characters.
+            case sdl::Key::Backspace:
+                game.world().input().PushText("\b");
+                break;
+            case sdl::Key::Enter:
+                game.world().input().PushText("\n");
+                break;
+            default:
+                break;
+        }
     }
 };
 
-std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& options, std::string* error) {
+std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& options,
+                                           std::string* error) {
     auto impl = std::make_unique<Impl>(game);
     sdl::WindowOptions w;
     w.width = options.width;
@@ -56,12 +83,15 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& op
     if (options.sound && impl->audio.Open()) game.SetAudioOutput(&impl->audio);
     if (!options.hidden) SetUrlOpenMode(UrlOpenMode::Launch);
     impl->ApplyScreenSize();
+    Impl* raw = impl.get();
+    BackKey::onQuit = [raw] { raw->quitAsked = true; };
     return std::unique_ptr<FrontEnd>(new FrontEnd(std::move(impl)));
 }
 
 FrontEnd::FrontEnd(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 FrontEnd::~FrontEnd() {
+    BackKey::onQuit = nullptr;
     if (impl_) impl_->game.SetAudioOutput(nullptr);
 }
 
@@ -83,19 +113,49 @@ bool FrontEnd::PumpEvents() {
             case K::PointerUp:
                 if (e.primary) input.Push({engine::PointerEvent::Type::Up, e.position});
                 break;
-            case K::TextInput: input.PushText(e.text); break;
-            case K::Resize: d.ApplyScreenSize(); break;
-            case K::LowMemory: LowMemory::Raise(); break;
-            case K::Quit: running = false; break;
-            default: break;
+            case K::TextInput:
+                input.PushText(e.text);
+                break;
+            case K::Key:
+                d.OnKey(e.key);
+                break;
+            case K::Resize:
+                d.ApplyScreenSize();
+                break;
+            case K::LowMemory:
+                LowMemory::Raise();
+                break;
+            case K::Pause:
+                d.hidden = true;
+                d.ApplyAway();
+                break;
+            case K::Resume:
+                d.hidden = false;
+                d.ApplyAway();
+                break;
+            case K::FocusLost:
+                d.unfocused = true;
+                d.ApplyAway();
+                break;
+            case K::FocusGained:
+                d.unfocused = false;
+                d.ApplyAway();
+                break;
+            case K::Quit:
+                running = false;
+                break;
+            default:
+                break;
         }
     }
     d.ApplyScreenSize();
-    return running;
+    return running && !d.quitAsked;
 }
 
 void FrontEnd::Render() {
     Impl& d = *impl_;
+    // Nobody looks at a game that is away; the last frame stays on the window.
+    if (d.game.away()) return;
     d.renderer.Draw(d.game.world(), d.window->drawableSize());
 }
 
@@ -103,7 +163,9 @@ bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
     return render::SaveScreenshot(impl_->window->drawableSize(), path, error);
 }
 
-void FrontEnd::Present() { impl_->window->Swap(); }
+void FrontEnd::Present() {
+    impl_->window->Swap();
+}
 
 double FrontEnd::Pace() {
     Impl& d = *impl_;
@@ -122,29 +184,23 @@ double FrontEnd::Pace() {
         d.frameRateRevision = fr.revision;
         d.pacer = sdl::FramePacer(fr.targetFrameRate > 0 ? fr.targetFrameRate : 60.0);
     }
-    d.window->Swap();
+    if (d.game.away()) {
+        // Idle until the player comes back, waking now and then for the game's own timers.
+        constexpr int kAwayWakeMs = 100;
+        d.window->WaitForEvent(kAwayWakeMs);
+    } else {
+        d.window->Swap();
+    }
     return d.pacer.Wait();
 #endif
 }
 
-void FrontEnd::SetPaused(bool paused) {
+void FrontEnd::SetHidden(bool hidden) {
     Impl& d = *impl_;
-    float& scale = d.game.world().time().timeScale;
-    if (paused && !d.pausedTimeScale) {
-        d.pausedTimeScale = scale;
-        scale = 0;
-    } else if (!paused && d.pausedTimeScale) {
-        // Whatever the game set meanwhile wins over the value kept from before.
-        if (scale == 0) scale = *d.pausedTimeScale;
-        d.pausedTimeScale.reset();
-    }
-    d.audio.SetPaused(paused);
-    // The frame after a pause measures the pause itself, not a frame.
+    d.hidden = hidden;
+    d.ApplyAway();
+    // The frame after coming back measures the time away, not a frame.
     d.lastFrame.reset();
-}
-
-bool FrontEnd::paused() const {
-    return impl_->pausedTimeScale.has_value();
 }
 
 void AttachRenderer(Driver& driver, FrontEnd& front) {

@@ -22,7 +22,8 @@ struct FrontEndOptions {
 class FrontEnd {
 public:
     // Null with `error` set when no window or GL context can be made.
-    static std::unique_ptr<FrontEnd> Create(Game& game, const FrontEndOptions& options, std::string* error);
+    static std::unique_ptr<FrontEnd> Create(Game& game, const FrontEndOptions& options,
+                                            std::string* error);
     ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
@@ -38,10 +39,10 @@ public:
     // Shows the drawn frame and waits for the next one of a 60 fps cap; returns the seconds
     // since the last call.
     double Pace();
-    // Stops game time and sound while the player cannot see the game (a hidden page), and
-    // gives both back when it shows again.
-    void SetPaused(bool paused);
-    bool paused() const;
+    // The game is hidden or shown by something other than a window event (the browser's page
+    // visibility, which must act at once: a hidden page may run no further frame). Hidden is
+    // away, as a minimised window is.
+    void SetHidden(bool hidden);
 
     struct Impl;
 

@@ -1,5 +1,10 @@
 #include "app/game.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/level_recorder.h"
+
 #include "data/user_data.h"
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -13,6 +18,7 @@
 #include "platform/shadow_store.h"
 #include "platform/sqlite_store.h"
 #include "shell/boot.h"
+#include "shell/game_service_controller.h"
 #include "shell/sound_manager.h"
 
 namespace tessel {
@@ -55,7 +61,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         const std::vector<std::string> keys{std::string(UserData::level.key())};
         runStore_ = std::make_unique<ShadowStore>(*store_, keys);
     }
-    InstallStore(runStore_ ? runStore_.get() : store_.get());
+    KeyValueStore* store = runStore_ ? runStore_.get() : store_.get();
+    InstallStore(store);
 
     memoryEvents_ = std::make_unique<MemoryAnalyticsBackend>();
     if (options_.writeAnalytics) {
@@ -73,6 +80,10 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     world_->screen().height = options_.height;
     if (!options_.assets.empty()) world_->assets().SetRoot(options_.assets);
     engine::ui::InstallPointerRouting(*world_);
+    if (!options_.recordDir.empty()) {
+        levels_ = std::make_unique<LevelRecorder>(*world_, *store, options_.recordDir);
+        InstallStore(&levels_->store());
+    }
 
     recorder_ = std::make_unique<RecordingAudioOutput>();
     engine::World* w = world_.get();
@@ -81,21 +92,55 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
 }
 
 Game::~Game() {
+    if (levels_) levels_->Finish();
     Flush();
     world_.reset();
     InstallAnalyticsBackend(nullptr);
     InstallStore(nullptr);
+    levels_.reset();
+}
+
+void Game::Step(float dt) {
+    if (levels_) levels_->BeforeStep();
+    world_->Step(dt);
+}
+
+void Game::RunRealTime(double seconds) {
+    constexpr double kFrame = 1.0 / 60.0;
+    // A display paced near 60 Hz jitters around the frame: such a gap counts as whole frames,
+    // so each drawn picture gets one step instead of now none, now two.
+    constexpr double kJitter = 0.002;
+    pendingSeconds_ += std::clamp(seconds, 0.0, 0.1);
+    const double frames = std::round(pendingSeconds_ / kFrame);
+    if (frames >= 1 && std::fabs(pendingSeconds_ - frames * kFrame) < kJitter)
+        pendingSeconds_ = frames * kFrame;
+    while (pendingSeconds_ >= kFrame - 1e-9) {
+        Step(static_cast<float>(kFrame));
+        pendingSeconds_ -= kFrame;
+    }
+    pendingSeconds_ = std::max(pendingSeconds_, 0.0);
 }
 
 void Game::SetAudioOutput(AudioOutput* output) {
     audio_ = output ? output : recorder_.get();
+    audio_->SetPaused(away_);
     if (SoundManager::instance) SoundManager::instance->output = audio_;
+}
+
+void Game::SetAway(bool away) {
+    if (away == away_) return;
+    away_ = away;
+    world_->time().SetHold(engine::Time::kHoldAway, away);
+    audio_->SetPaused(away);
+    if (away) Flush();
 }
 
 void Game::Boot(int firstScene) {
     RegisterGameScenes(*world_);
     CreatePersistentObjects(*world_, audio_);
-    world_->LoadSceneNow(firstScene);
+    // A replay must not depend on what a server says today.
+    if (options_.replaying) GameServiceController::buildSettings.remoteConfigUrl.clear();
+    if (firstScene >= 0) world_->LoadSceneNow(firstScene);
 }
 
 void Game::SetSaveListener(std::function<void()> listener) {

@@ -46,6 +46,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     // The browser stores the folder file by file after each change: a small log stays cheap.
     options.analyticsMaxBytes = 512 * 1024;
 #endif
+    // A screenshot run is no level played.
+    if (play.screenshot.empty()) options.recordDir = LevelRecordDir(options.dataDir);
     if (!ParseSize(play.size, options.width, options.height)) {
         std::cerr << "tessel: --size must look like 540x960\n";
         return 2;
@@ -96,8 +98,12 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     double dt = 1.0 / 60.0;
     RunFrameLoop([&] {
         if (!front->PumpEvents()) return false;
-        // A long stall (a dragged window, a hidden tab) must not fast-forward the rules.
-        game.Step(static_cast<float>(std::min(dt, 0.1)));
+        if (play.screenshot.empty()) {
+            game.RunRealTime(dt);
+        } else {
+            // A picture after N drawn frames: one step each.
+            game.Step(static_cast<float>(std::min(dt, 0.1)));
+        }
         front->Render();
         ++frame;
         if (!play.screenshot.empty() && frame >= play.frames) {

@@ -37,12 +37,14 @@ void AttachWebPage(Game& game, FrontEnd& front) {
     pageFront = &front;
     pageGame = &game;
     FrontEnd* f = &front;
+    // A hidden page is away, as a minimised window is: the clock and the sound hold, the store
+    // is flushed, and whatever changed goes to storage now, since a hidden page may never run
+    // another frame.
     web::OnVisibilityChange([f](bool hidden) {
-        f->SetPaused(hidden);
-        // Whatever changed goes to storage now: a hidden page may never run another frame.
+        f->SetHidden(hidden);
         if (hidden) web::SyncSaveIfChanged();
     });
-    if (web::PageHidden()) front.SetPaused(true);
+    if (web::PageHidden()) front.SetHidden(true);
     PageDriver() = std::make_unique<Driver>(game);
 }
 
@@ -61,9 +63,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tessel_drive(const char* line) {
     return LastAnswer().c_str();
 }
 
-// 1 while the game holds its time and sound for a hidden page.
+// 1 while the game is away (the page hidden or without focus): time and sound hold.
 extern "C" EMSCRIPTEN_KEEPALIVE int tessel_paused() {
-    return tessel::pageFront && tessel::pageFront->paused() ? 1 : 0;
+    return tessel::pageGame && tessel::pageGame->away() ? 1 : 0;
 }
 #endif
 
@@ -84,7 +86,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double tessel_frame_cost(int frames) {
         pageFront->Render();
         wait();
     }
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     return spent.count() / frames;
 }
 #endif

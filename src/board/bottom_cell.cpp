@@ -1,9 +1,12 @@
 #include "board/bottom_cell.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
 
+#include "board/board_rules.h"
+#include "board/board_snapshot.h"
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
@@ -17,57 +20,37 @@ namespace {
 constexpr float kLookDuration = 0.2f;
 constexpr float kHighlightHeight = 0.35f;
 constexpr float kHighlightScale = 1.05f;
+constexpr float kRingPopFrom = 0.8f;
 
 bool FreeSlotFlag() {
     return MapController::instance && MapController::instance->hasLess3EmptyBottomCell;
 }
 
-float StartTimeOf(const BottomCell* cell) {
-    return cell->hexaCellColumn ? cell->hexaCellColumn->startTime : 0.0f;
+rules::Scores ScoresFromFields(const BottomCell* c) {
+    rules::Scores s;
+    s.same = c->sameScore;
+    s.matched = c->matchedScore;
+    s.detach = c->detachScore;
+    s.clear = c->clearScore;
+    s.typeAmount = c->colorTypeAmount;
+    s.startTime = c->hexaCellColumn ? c->hexaCellColumn->startTime : 0.0f;
+    return s;
 }
 
-// A ranking key: the value of a member and whether larger values come first.
-struct Key {
-    int (*value)(const BottomCell*);
-    bool descending;
-};
-
-int SameScore(const BottomCell* c) {
-    return c->sameScore;
-}
-int DetachScore(const BottomCell* c) {
-    return c->detachScore;
-}
-int MatchedScore(const BottomCell* c) {
-    return c->matchedScore;
-}
-int ClearScore(const BottomCell* c) {
-    return c->clearScore;
-}
-int ColorTypeAmount(const BottomCell* c) {
-    return c->colorTypeAmount;
+void WriteScores(BottomCell* c, const rules::Scores& s) {
+    c->sameScore = s.same;
+    c->matchedScore = s.matched;
+    c->detachScore = s.detach;
+    c->clearScore = s.clear;
+    c->colorTypeAmount = s.typeAmount;
 }
 
-enum class TimeOrder { None, EarliestFirst, LatestFirst };
-
-// Stable, so members equal on every key keep their order in the list.
-void RankStable(std::vector<BottomCell*>& list, std::initializer_list<Key> keys, TimeOrder time) {
-    std::vector<Key> k(keys);
-    std::stable_sort(list.begin(), list.end(),
-                     [&k, time](const BottomCell* a, const BottomCell* b) {
-                         for (const Key& key : k) {
-                             int va = key.value(a);
-                             int vb = key.value(b);
-                             if (va != vb) return key.descending ? va > vb : va < vb;
-                         }
-                         if (time != TimeOrder::None) {
-                             float ta = StartTimeOf(a);
-                             float tb = StartTimeOf(b);
-                             if (ta != tb)
-                                 return time == TimeOrder::EarliestFirst ? ta < tb : ta > tb;
-                         }
-                         return false;
-                     });
+// The rankings read the scores as they stand in the slots' fields.
+std::vector<rules::Member> MembersOf(const std::vector<BottomCell*>& list) {
+    std::vector<rules::Member> members(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        members[i] = {static_cast<int>(i), ScoresFromFields(list[i])};
+    return members;
 }
 
 }  // namespace
@@ -98,6 +81,10 @@ void BottomCell::SetPlateMaterial(const engine::MaterialPtr& material) {
 void BottomCell::ShowNormalLook() {
     highlighted_ = false;
     if (auto* spawner = NextCellSpawner::instance) SetPlateMaterial(spawner->matBottomCell);
+    if (goTargetRing) {
+        world().tweens().KillTarget(goTargetRing);
+        goTargetRing->SetActive(false);
+    }
     if (!cellView) return;
     auto& tweens = world().tweens();
     tweens.KillTarget(cellView);
@@ -110,6 +97,11 @@ void BottomCell::ShowHighlightedLook() {
     if (highlighted_) return;
     highlighted_ = true;
     if (auto* spawner = NextCellSpawner::instance) SetPlateMaterial(spawner->matBottomCellSelected);
+    if (goTargetRing) {
+        goTargetRing->SetActive(true);
+        goTargetRing->SetLocalScale(kRingPopFrom);
+        engine::DOScale(goTargetRing, 1.0f, kLookDuration).SetEase(engine::Ease::OutBack);
+    }
     if (!cellView) return;
     world().tweens().KillTarget(cellView);
     engine::DOLocalMoveY(cellView, kHighlightHeight, kLookDuration).SetEase(engine::Ease::OutBack);
@@ -169,24 +161,17 @@ int BottomCell::TopColor() const {
 
 std::optional<std::vector<BottomCell*>> BottomCell::GetMatchedCells() const {
     if (!hexaCellColumn) return std::nullopt;
-    std::vector<BottomCell*> matched;
-    const int top = TopColor();
-    if (top < 0) return matched;
-    for (BottomCell* n : nextToCells) {
-        if (!n->HasTiles() || n->hexaCellColumn->isMoving || n->isCompleteSorting) continue;
-        if (n->TopColor() == top) matched.push_back(n);
-    }
-    return matched;
+    BottomCell* self = const_cast<BottomCell*>(this);
+    const LocalBoard local = LocalBoardAround(self, FreeSlotFlag());
+    std::array<int, rules::kMaxNeighbours> matched{};
+    const int n = rules::MatchedNeighbours(local.state, 0, matched);
+    std::vector<BottomCell*> out;
+    for (int i = 0; i < n; ++i) out.push_back(local.cells[static_cast<std::size_t>(matched[i])]);
+    return out;
 }
 
 int BottomCell::GetCountColorTypes() const {
-    if (!hexaCellColumn) return 0;
-    const auto& colors = hexaCellColumn->listCellColors;
-    int runs = 0;
-    for (std::size_t i = 0; i < colors.size(); ++i) {
-        if (i == 0 || colors[i] != colors[i - 1]) ++runs;
-    }
-    return runs;
+    return hexaCellColumn ? rules::CountRuns(hexaCellColumn->listCellColors) : 0;
 }
 
 void BottomCell::UpdateMatchedScore() {
@@ -195,50 +180,8 @@ void BottomCell::UpdateMatchedScore() {
         matchedScore = 0;
         return;
     }
-    const auto& colors = hexaCellColumn->listCellColors;
-    auto holds = [&colors](int c) {
-        return std::find(colors.begin(), colors.end(), c) != colors.end();
-    };
-
-    auto matched = GetMatchedCells();
-    sameScore = static_cast<int>(matched->size());
-    colorTypeAmount = 100 * GetCountColorTypes();
-
-    // Neighbours' top colours found anywhere in this stack, each colour once; neighbours that
-    // move or clear count here as well.
-    matchedScore = 0;
-    std::vector<int> counted;
-    for (const BottomCell* n : nextToCells) {
-        if (!n->HasTiles()) continue;
-        int c = n->TopColor();
-        if (std::find(counted.begin(), counted.end(), c) != counted.end()) continue;
-        if (holds(c)) {
-            ++matchedScore;
-            counted.push_back(c);
-        }
-    }
-
-    // How many neighbours could take this stack apart layer by layer, from the colour below the
-    // last-found one downward, stopping at the first colour nobody offers.
-    detachScore = 0;
-    if (colors.size() >= 2) {
-        std::vector<int> distinct;
-        for (int c : colors) {
-            if (std::find(distinct.begin(), distinct.end(), c) == distinct.end())
-                distinct.push_back(c);
-        }
-        for (int i = static_cast<int>(distinct.size()) - 2; i >= 0; --i) {
-            int offered = 0;
-            for (const BottomCell* n : nextToCells) {
-                if (!n->HasTiles() || n->hexaCellColumn->isMoving || n->isCompleteSorting) continue;
-                if (n->TopColor() == distinct[i]) ++offered;
-            }
-            if (offered == 0) break;
-            detachScore += offered;
-        }
-    }
-
-    clearScore = matchedScore * 100 >= colorTypeAmount ? 1000 : 0;
+    const LocalBoard local = LocalBoardAround(this, FreeSlotFlag());
+    WriteScores(this, rules::ScoresOf(local.state, 0));
 }
 
 // ---- rankings ---------------------------------------------------------------------------------
@@ -255,42 +198,20 @@ BottomCell* BottomCell::GetSendColumnPriority(
 
 std::vector<BottomCell*> BottomCell::SortListJumpPriority(
     const std::vector<BottomCell*>& matchedColumns, bool hasLess3EmptyBottomCell) {
-    std::vector<BottomCell*> list = matchedColumns;
-    const Key same{SameScore, true};
-    if (hasLess3EmptyBottomCell) {
-        // Short of room: prefer receivers that empty others.
-        bool anyDetach =
-            std::any_of(list.begin(), list.end(), [](auto* c) { return c->detachScore > 0; });
-        bool anyClear =
-            std::any_of(list.begin(), list.end(), [](auto* c) { return c->clearScore > 0; });
-        if (anyDetach) {
-            RankStable(list, {same, {DetachScore, false}, {MatchedScore, false}}, TimeOrder::None);
-        } else if (anyClear) {
-            RankStable(list, {same, {ClearScore, false}, {MatchedScore, false}}, TimeOrder::None);
-        } else {
-            RankStable(list, {same, {MatchedScore, false}, {ColorTypeAmount, true}},
-                       TimeOrder::EarliestFirst);
-        }
-        return list;
-    }
-    auto first = std::find_if(list.begin(), list.end(), [](auto* c) { return c->clearScore > 0; });
-    if (first != list.end() && (*first)->colorTypeAmount > 100) {
-        RankStable(list, {same, {MatchedScore, false}, {ClearScore, false}},
-                   TimeOrder::LatestFirst);
-    } else {
-        RankStable(list, {same, {MatchedScore, false}, {ColorTypeAmount, false}},
-                   TimeOrder::LatestFirst);
-    }
+    std::vector<rules::Member> members = MembersOf(matchedColumns);
+    rules::RankReceivers(members.data(), static_cast<int>(members.size()), hasLess3EmptyBottomCell);
+    std::vector<BottomCell*> list;
+    for (const rules::Member& m : members)
+        list.push_back(matchedColumns[static_cast<std::size_t>(m.id)]);
     return list;
 }
 
 BottomCell* BottomCell::GetSendColumnPriority(const std::vector<BottomCell*>& matchedColumns,
                                               bool hasLess3EmptyBottomCell) {
     if (matchedColumns.empty()) return nullptr;
-    std::vector<BottomCell*> list = matchedColumns;
-    RankStable(list, {{MatchedScore, true}, {ColorTypeAmount, true}},
-               hasLess3EmptyBottomCell ? TimeOrder::LatestFirst : TimeOrder::None);
-    return list.front();
+    std::vector<rules::Member> members = MembersOf(matchedColumns);
+    rules::RankSenders(members.data(), static_cast<int>(members.size()), hasLess3EmptyBottomCell);
+    return matchedColumns[static_cast<std::size_t>(members.front().id)];
 }
 
 // ---- sort step and chains ---------------------------------------------------------------------
@@ -321,18 +242,18 @@ void BottomCell::ReleaseOwnQueue() {
 bool BottomCell::SortStep(Completion completion, bool ownsQueue) {
     if (!hexaCellColumn || hexaCellColumn->isMoving) return NothingToDo(completion, ownsQueue);
 
-    std::vector<BottomCell*> members = GetMatchedCells().value_or(std::vector<BottomCell*>{});
-    members.push_back(this);
-    for (BottomCell* m : members) m->UpdateMatchedScore();
-    if (members.size() == 1) return NothingToDo(completion, ownsQueue);
+    const LocalBoard local = LocalBoardAround(this, FreeSlotFlag());
+    const rules::StepPlan plan = rules::PlanSortStep(local.state, 0);
+    // The members' scores stay readable on the slots, as the ranking saw them.
+    for (int i = 0; i < plan.memberCount; ++i) {
+        const rules::Member& m = plan.members[static_cast<std::size_t>(i)];
+        WriteScores(local.cells[static_cast<std::size_t>(m.id)], m.s);
+    }
+    if (plan.kind == rules::StepPlan::Kind::Nothing) return NothingToDo(completion, ownsQueue);
+    BottomCell* receiver = local.cells[static_cast<std::size_t>(plan.receiver)];
+    BottomCell* sender = local.cells[static_cast<std::size_t>(plan.sender)];
 
-    std::vector<BottomCell*> ordered = SortListJumpPriority(members);
-    BottomCell* receiver = ordered.front();
-    ordered.erase(ordered.begin());
-    BottomCell* sender = GetSendColumnPriority(ordered);
-
-    if ((sender != this && sender->isAnimationSorting) ||
-        (receiver != this && receiver->isAnimationSorting)) {
+    if (plan.kind == rules::StepPlan::Kind::GiveUp) {
         isSorting = false;
         if (completion) completion();
         if (ownsQueue) ReleaseOwnQueue();
@@ -407,9 +328,9 @@ void BottomCell::ClearCacheTask() {
 // ---- obstacles --------------------------------------------------------------------------------
 
 void BottomCell::ReduceGiftStepToNeighbours() {
-    for (BottomCell* n : nextToCells) {
-        if (n->isLocked) n->CheckGiftLock();
-    }
+    const LocalBoard local = LocalBoardAround(this, FreeSlotFlag());
+    for (int n : rules::GiftNeighbours(local.state, 0))
+        local.cells[static_cast<std::size_t>(n)]->CheckGiftLock();
 }
 
 void BottomCell::CheckGiftLock() {
@@ -422,19 +343,8 @@ void ComputeNeighbours(const std::vector<BottomCell*>& cells) {
     std::map<std::pair<int, int>, BottomCell*> byPlace;
     for (BottomCell* c : cells) byPlace.emplace(std::make_pair(c->col, c->row), c);
     for (BottomCell* c : cells) {
-        const bool odd = (c->col & 1) != 0;
-        const int upperRow = odd ? c->row + 1 : c->row;
-        const int lowerRow = odd ? c->row : c->row - 1;
-        const std::pair<int, int> order[] = {
-            {c->col, c->row + 1},    // up
-            {c->col + 1, upperRow},  // upper right
-            {c->col + 1, lowerRow},  // lower right
-            {c->col, c->row - 1},    // down
-            {c->col - 1, lowerRow},  // lower left
-            {c->col - 1, upperRow},  // upper left
-        };
         c->nextToCells.clear();
-        for (const auto& place : order) {
+        for (const auto& place : rules::NeighbourPlaces(c->col, c->row)) {
             auto it = byPlace.find(place);
             if (it != byPlace.end() && it->second != c) c->nextToCells.push_back(it->second);
         }

@@ -23,6 +23,9 @@ public:
     HexaCellColumn* hexaCellColumn = nullptr;
     engine::GameObject* goLockView = nullptr;
     engine::GameObject* cellView = nullptr;
+    // A glow ring round the plate, wider than a stack, shown with the highlight so the target
+    // still shows round the stack held over it.
+    engine::GameObject* goTargetRing = nullptr;
     std::vector<BottomCell*> nextToCells;
     int matchedScore = 0;
     int detachScore = 0;

@@ -20,8 +20,10 @@ void CameraResize::Start() {
 void CameraResize::ResizeCamera(float defaultSize) {
     auto* cam = gameObject()->GetComponent<engine::Camera>();
     if (!cam) return;
-    const auto& screen = world().screen();
-    cam->orthographicSize = FittedSize(defaultSize, screen.width, screen.height);
+    // The camera fits the screen's frame, not the whole window.
+    const glm::vec4 frame = world().screen().Frame();
+    cam->orthographicSize =
+        FittedSize(defaultSize, static_cast<int>(frame.z), static_cast<int>(frame.w));
 }
 
 void CameraTemp::Start() {

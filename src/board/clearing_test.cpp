@@ -32,7 +32,9 @@ protected:
     BottomCell* At(int col, int row) { return h->Cell(row, col); }
     // What the win turns: the holder above the board builder.
     engine::GameObject* BoardHolder() {
-        return h->world.FindObject("LevelEndAnimation")->GetComponent<LevelEndAnimation>()->mapHolder;
+        return h->world.FindObject("LevelEndAnimation")
+            ->GetComponent<LevelEndAnimation>()
+            ->mapHolder;
     }
     void Put(int col, int row, Colors colors) {
         ASSERT_NE(PlaceStack(At(col, row), colors), nullptr);

@@ -1,5 +1,7 @@
 #include "board/gift_hexa.h"
 
+#include "board/board_rules.h"
+
 #include "board/bottom_cell.h"
 #include "data/user_data.h"
 #include "economy/coin_image.h"
@@ -17,8 +19,8 @@ void GiftHexa::OnDestroy() {
 }
 
 void GiftHexa::ReductStep() {
-    if (currentStep <= 0) return;
-    --currentStep;
+    if (rules::GiftBreaks(currentStep)) return;
+    currentStep = rules::GiftStepsAfterHit(currentStep);
     // Steps lost close together are shown once, with the final count.
     CancelInvoke();
     Invoke(kCheckVisualStep, kVisualDelay, [this] { CheckVisualStep(); });
@@ -41,7 +43,7 @@ void GiftHexa::CheckVisualStep() {
         }
     }
     if (brokeFx) brokeFx->Stop();
-    if (currentStep > 0) {
+    if (!rules::GiftBreaks(currentStep)) {
         if (brokeFx) brokeFx->Play();
         SoundManager::Play(kSoundGiftHit);
         return;

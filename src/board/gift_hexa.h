@@ -3,6 +3,7 @@
 // opens when no step is left, paying a small reward for some kinds.
 #include <vector>
 
+#include "board/board_timing.h"
 #include "board/level_data.h"
 #include "engine/object.h"
 
@@ -16,7 +17,7 @@ class BottomCell;
 
 class GiftHexa : public engine::Behaviour {
 public:
-    static constexpr float kVisualDelay = 0.1f;
+    static constexpr float kVisualDelay = timing::kGiftView;
     static constexpr float kFxLifetime = 2.0f;
     static constexpr int kIceCoins = 10;
 

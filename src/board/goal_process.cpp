@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "board/board_rules.h"
 #include "engine/tweens.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -19,7 +20,7 @@ float GoalProcess::MarkerPosition(int current, int target) {
 }
 
 void GoalProcess::IncreaseHexa(int amount) {
-    currentHexa = std::min(goalTargetHexa, currentHexa + amount);
+    currentHexa = rules::GoalAfterCredit(currentHexa, amount, goalTargetHexa);
     RefreshView();
     world().events().Emit("lockerCellCheck");
 }

@@ -17,14 +17,17 @@ namespace tessel {
 namespace {
 
 constexpr float kSetDownLift = 0.1f;
-constexpr float kSetDownDuration = 0.1f;
+constexpr float kSetDownDuration = timing::kSetDown;
 constexpr float kReturnDuration = 0.3f;
 constexpr float kDragLift = 3.2f;
 constexpr float kDragTowardTray = 1.2f;
 constexpr float kTargetProbeAhead = 1.5f;
 constexpr float kRayLength = 100.0f;
+// How far a stack must have been carried across the board for a release that finds no slot to
+// sound refused; a tap or a nudge on the tray stays silent.
+constexpr float kRejectedCarry = 2.0f;
 constexpr float kJumpPower = 3.0f;
-constexpr float kJumpStagger = 0.05f;
+constexpr float kJumpStagger = timing::kJumpStagger;
 
 UIManager* Ui() {
     return MapController::instance ? MapController::instance->uiManager : nullptr;
@@ -191,6 +194,9 @@ void HexaCellColumn::OnMouseUp() {
 
     mc->selectedHexaColumn = nullptr;
     if (!selectedBottomCell) {
+        const glm::vec3 carried = gameObject()->position() - initPosition;
+        if (glm::length(glm::vec2(carried.x, carried.z)) > kRejectedCarry)
+            SoundManager::Play(kSoundDropRejected);
         ResetHexaToInitPosition();
         return;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/board_timing.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ public:
     engine::GameObject* _transform = nullptr;
     static constexpr float localSpacingY = 0.25f;
     static constexpr float unitColliderHeightWithHexa = 0.26f;
-    static constexpr float jumpAnimationDuration = 0.5f;
+    static constexpr float jumpAnimationDuration = timing::kJump;
     static constexpr int maxCheckStepJump = 8;
     int amountCellCheck = 0;
 

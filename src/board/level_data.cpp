@@ -1,5 +1,7 @@
 #include "board/level_data.h"
 
+#include <unordered_map>
+
 #include <fmt/format.h>
 
 #include <map>
@@ -281,7 +283,14 @@ LevelLoadResult LoadLevelAsset(const engine::Assets& assets, int assetNumber) {
         return {std::nullopt,
                 fmt::format("{}: cannot be read from {}", source, assets.Resolve(path).string())};
     }
-    return ParseLevel(std::string_view(text), source);
+    // A simulator starts thousands of levels from a few files: a text parsed once is kept.
+    static thread_local std::unordered_map<std::string, std::pair<std::string, LevelLoadResult>>
+        parsed;
+    auto it = parsed.find(source);
+    if (it != parsed.end() && it->second.first == text) return it->second.second;
+    LevelLoadResult result = ParseLevel(std::string_view(text), source);
+    parsed[source] = {std::move(text), result};
+    return result;
 }
 
 std::string LevelToJson(const MapDataLevelConfigSO& level) {

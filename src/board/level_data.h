@@ -18,15 +18,44 @@ enum class EnumModeGameplayOfMap : int { Classic = 0, BoardClear = 1 };
 enum class EnumConfigDiffTypeOfMap : int { Easy = 0, Medium = 1, Hard = 2 };
 // Bit-valued colours of the level files; never converted into tile colour indices.
 enum class EnumHexaColorType : int {
-    None = 0, Red = 1, Green = 2, Blue = 4, Yellow = 8, Purple = 16, Aqua = 32, White = 64, Black = 128
+    None = 0,
+    Red = 1,
+    Green = 2,
+    Blue = 4,
+    Yellow = 8,
+    Purple = 16,
+    Aqua = 32,
+    White = 64,
+    Black = 128
 };
 enum class EnumMapTypeOfGoal : int {
-    None = 0, AnyColor = 1, Ice = 2, Wood = 3, Red = 4, Green = 5, Blue = 6, Yellow = 7, Purple = 8,
-    Aqua = 9, White = 10, Black = 11, Hole = 12
+    None = 0,
+    AnyColor = 1,
+    Ice = 2,
+    Wood = 3,
+    Red = 4,
+    Green = 5,
+    Blue = 6,
+    Yellow = 7,
+    Purple = 8,
+    Aqua = 9,
+    White = 10,
+    Black = 11,
+    Hole = 12
 };
 enum class EnumStateOfBottomCell : int {
-    Dead = -1, Open = 0, RV = 1, Cost = 2, Wood = 3, Ice = 4, Hole = 5, Grass = 6, Camera = 7,
-    LockHighRise = 8, FridgeCan = 9, BirdHouse = 10
+    Dead = -1,
+    Open = 0,
+    RV = 1,
+    Cost = 2,
+    Wood = 3,
+    Ice = 4,
+    Hole = 5,
+    Grass = 6,
+    Camera = 7,
+    LockHighRise = 8,
+    FridgeCan = 9,
+    BirdHouse = 10
 };
 
 struct Vector2Int {
@@ -81,7 +110,7 @@ struct LevelObstacleConfig {
     Kind kind = Kind::ChainLock;
     int Cost = 0;  // chain lock: the goal count that opens it
     EnumStateOfBottomCell GiftType = EnumStateOfBottomCell::Open;  // gift: its kind
-    int Steps = 3;  // gift: steps to break it
+    int Steps = 3;                                                 // gift: steps to break it
     bool operator==(const LevelObstacleConfig&) const = default;
 };
 
@@ -103,7 +132,8 @@ struct MapDataLevelConfigSO {
 
 struct LevelLoadResult {
     std::optional<MapDataLevelConfigSO> level;
-    // Names the file and the field, e.g. "Levels/map_3.json: Thresholds[1].HexCount: expected an integer".
+    // Names the file and the field, e.g. "Levels/map_3.json: Thresholds[1].HexCount: expected an
+    // integer".
     std::string error;
 };
 

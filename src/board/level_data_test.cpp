@@ -343,7 +343,7 @@ TEST(LevelData, EveryPrefixOfAFileFailsCleanly) {
 }
 
 class LevelAssetTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root_ = std::filesystem::temp_directory_path() /
                 ("tessel_level_data_" +

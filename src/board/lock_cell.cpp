@@ -1,5 +1,7 @@
 #include "board/lock_cell.h"
 
+#include "board/board_rules.h"
+
 #include "board/bottom_cell.h"
 #include "board/goal_process.h"
 #include "board/map_controller.h"
@@ -22,7 +24,8 @@ void LockCell::OnDestroy() {
 
 void LockCell::CheckStateLock() {
     MapController* mc = MapController::instance;
-    if (!mc || !mc->goalProcess || mc->goalProcess->currentHexa < cost) return;
+    if (!mc || !mc->goalProcess || !rules::ChainLockOpens(cost, mc->goalProcess->currentHexa))
+        return;
     if (brokeFx) {
         // Detached first, so the effect plays on after the lock is gone.
         brokeFx->gameObject()->SetParent(nullptr, true);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "board/board_rules.h"
+#include "board/board_snapshot.h"
 #include "board/bottom_cell.h"
 #include "board/fx_spawner.h"
 #include "board/goal_process.h"
@@ -24,7 +26,7 @@ constexpr float kSweepLifetime = 2.0f;
 constexpr float kBurstLifetime = 2.0f;
 constexpr float kStarTrailLifetime = 4.0f;
 constexpr float kBurstDropWhenEmpty = 0.18f;
-constexpr int kBurstLeadTiles = 3;
+constexpr int kBurstLeadTiles = timing::kBurstLeadTiles;
 constexpr float kWinShrinkDuration = 0.15f;
 
 void ReturnTile(engine::World& world, HexaCell* tile) {
@@ -62,13 +64,11 @@ void MapController::OnDestroy() {
 // ---- board terms ------------------------------------------------------------------------------
 
 int MapController::CountFreeSlots() const {
-    return static_cast<int>(std::count_if(bottomCells.begin(), bottomCells.end(),
-                                          [](const BottomCell* c) { return c->IsFree(); }));
+    return rules::CountFreeSlots(SnapshotBoard(*this));
 }
 
 bool MapController::AnySorting() const {
-    return std::any_of(bottomCells.begin(), bottomCells.end(),
-                       [](const BottomCell* c) { return c->isSorting; });
+    return rules::AnySorting(SnapshotBoard(*this));
 }
 
 BottomCell* MapController::FindCell(int row, int col) const {
@@ -111,27 +111,20 @@ void MapController::CheckEmptyCellRemain() {
     // the previous value.
     world().mainQueue().Enqueue([] {
         if (MapController* mc = MapController::instance)
-            mc->hasLess3EmptyBottomCell = mc->CountFreeSlots() < 3;
+            mc->hasLess3EmptyBottomCell = rules::LessThanThreeFree(SnapshotBoard(*mc));
     });
 }
 
 // ---- clearing ---------------------------------------------------------------------------------
 
 void MapController::FindCompleteColumn() {
+    std::vector<int> full;
     // A chain still running asks again when it ends.
-    if (AnySorting()) return;
+    if (!rules::ClearingScan(SnapshotBoard(*this), full)) return;
     CheckLose();
-    std::vector<BottomCell*> full;
-    for (BottomCell* c : bottomCells) {
-        if (c->isCompleteSorting || c->isHammerCell || c->isSorting || !c->hexaCellColumn) continue;
-        if (static_cast<int>(c->hexaCellColumn->listHexaCells.size()) >= completeColorHexaCount)
-            full.push_back(c);
-    }
-    for (BottomCell* c : full) {
-        if (c->hexaCellColumn && c->hexaCellColumn->TopRunLength() >= completeColorHexaCount) {
-            ClearColumn(c, false, true);
-        }
-    }
+    std::vector<BottomCell*> cells;
+    for (int i : full) cells.push_back(bottomCells[static_cast<std::size_t>(i)]);
+    for (BottomCell* c : cells) ClearColumn(c, false, true);
 }
 
 void MapController::ClearColumn(BottomCell* cell, bool clearAll, bool hasScore) {
@@ -255,7 +248,8 @@ void MapController::FinishClear(BottomCell* cell, HexaCellColumn* column) {
 
 void MapController::CheckWin() {
     if (!goalProcess || !uiManager || uiManager->isGameEnd) return;
-    if (goalProcess->currentHexa >= goalProcess->goalTargetHexa) uiManager->OnWin();
+    if (rules::GoalReached(goalProcess->currentHexa, goalProcess->goalTargetHexa))
+        uiManager->OnWin();
 }
 
 void MapController::ExecuteCheckLose() {
@@ -264,13 +258,8 @@ void MapController::ExecuteCheckLose() {
         lossCheckOwed_ = true;
         return;
     }
-    for (const BottomCell* c : bottomCells) {
-        // A clear still shrinking asks again when it ends, with the exposed colour sorted.
-        if (c->isSorting || c->isCompleteSorting) return;
-        if (!c->isLocked && (!c->hexaCellColumn || c->hexaCellColumn->listHexaCells.empty()))
-            return;
-    }
-    if (uiManager) uiManager->OnLose();
+    // A clear still shrinking asks again when it ends, with the exposed colour sorted.
+    if (rules::IsLost(SnapshotBoard(*this)) && uiManager) uiManager->OnLose();
 }
 
 void MapController::OnLevelWin() {

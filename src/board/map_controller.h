@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_timing.h"
 #include "engine/events.h"
 #include "engine/object.h"
 
@@ -65,11 +66,11 @@ public:
 
     static constexpr const char* kFindCompleteColumn = "FindCompleteColumn";
     static constexpr const char* kExecuteCheckLose = "ExecuteCheckLose";
-    static constexpr float kFindCompleteColumnDelay = 0.08f;
-    static constexpr float kExecuteCheckLoseDelay = 0.6f;
-    static constexpr float kShrinkDuration = 0.2f;
-    static constexpr float kShrinkStagger = 0.055f;
-    static constexpr float kGoalCreditDelay = 1.0f;
+    static constexpr float kFindCompleteColumnDelay = timing::kScanDelay;
+    static constexpr float kExecuteCheckLoseDelay = timing::kLossCheckDelay;
+    static constexpr float kShrinkDuration = timing::kShrink;
+    static constexpr float kShrinkStagger = timing::kShrinkStagger;
+    static constexpr float kGoalCreditDelay = timing::kGoalCredit;
 
     void Awake() override;
     void OnDestroy() override;

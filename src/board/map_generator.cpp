@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 #include <utility>
 
 #include "board/bottom_cell.h"
 #include "board/goal_process.h"
+#include "board/level_check.h"
 #include "board/map_controller.h"
 #include "data/user_data.h"
 #include "engine/log.h"
@@ -15,13 +15,8 @@
 #include "play/ui_manager.h"
 #include "supply/difficult_spawn_config.h"
 #include "supply/next_cell_spawner.h"
-#include "supply/tile_palette.h"
 
 namespace tessel {
-namespace {
-constexpr int kMinimumGoal = 200;
-}
-
 void MapGenerator::Awake() {
     instance = this;
 }
@@ -41,8 +36,7 @@ glm::vec3 MapGenerator::CellPosition(int row, int col, float spacing) {
 }
 
 int MapGenerator::GoalTarget(const DataConfigMaxGoalOfMap& goal) {
-    if (goal.Type == EnumMapTypeOfGoal::AnyColor || goal.Target >= kMinimumGoal) return goal.Target;
-    return kMinimumGoal;
+    return LevelGoalTarget(goal);
 }
 
 bool MapGenerator::Fail(std::string error) {
@@ -55,26 +49,9 @@ bool MapGenerator::Fail(std::string error) {
 std::string MapGenerator::ValidateForPlay(const MapDataLevelConfigSO& level,
                                           std::string_view source) const {
     const std::string file(source);
-    if (level.Goals.empty()) return file + ": Goals: the level has no goal";
-    if (level.LevelData.Cells.empty()) return file + ": LevelData.Cells: the board has no slot";
-    std::set<std::pair<int, int>> places;
-    for (std::size_t i = 0; i < level.LevelData.Cells.size(); ++i) {
-        const auto& c = level.LevelData.Cells[i];
-        if (!places.emplace(c.Row, c.Col).second) {
-            return file + ": LevelData.Cells[" + std::to_string(i) + "]: a second slot at Row " +
-                   std::to_string(c.Row) + ", Col " + std::to_string(c.Col);
-        }
-    }
-    if (level.Thresholds.empty()) return file + ": Thresholds: the level has no difficulty band";
-    // Later bands use MaxTypes as authored; it indexes the tile colours.
-    for (std::size_t i = 0; i < level.Thresholds.size(); ++i) {
-        if (level.Thresholds[i].MaxTypes >= kTileColorCount) {
-            return file + ": Thresholds[" + std::to_string(i) +
-                   "].MaxTypes: " + std::to_string(level.Thresholds[i].MaxTypes) +
-                   " goes beyond the " + std::to_string(kTileColorCount) + " tile colours (0.." +
-                   std::to_string(kTileColorCount - 1) + ")";
-        }
-    }
+    // The same check as `tessel validate`, so the game refuses exactly what it refuses.
+    if (std::vector<std::string> errors = CheckLevel(level, source); !errors.empty())
+        return errors.front();
     const NextCellSpawner* spawner = NextCellSpawner::instance;
     if (spawner && spawner->difficultSpawnConfig) {
         std::vector<EnumConfigDiffTypeOfMap> needed;

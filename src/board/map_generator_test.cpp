@@ -100,9 +100,8 @@ TEST(MapGeneratorTest, CameraWidensOnlyBeyondTwoColumns) {
     for (const Case& c : cases) {
         // The negative side decides as well: the largest absolute column counts.
         GameplayHarness h(LevelWith({{0, 0}, {0, -c.largestColumn}, {1, 1}}));
-        const float fitted =
-            CameraResize::FittedSize(gameplay_layout::kCameraSize, h.world.screen().width,
-                                     h.world.screen().height);
+        const float fitted = CameraResize::FittedSize(
+            gameplay_layout::kCameraSize, h.world.screen().width, h.world.screen().height);
         EXPECT_NEAR(h.mc()->m_camera->orthographicSize, fitted + c.growth, 1e-4f)
             << c.largestColumn;
         EXPECT_EQ(h.log.Count("maxX " + std::to_string(c.largestColumn)), c.logged ? 1 : 0)

@@ -149,10 +149,12 @@ void BoardBoosters::SwapCalledOff(HexaCellColumn& column) {
 
 void BoardBoosters::Settle(HexaCellColumn& column) {
     if (!column.lastBottomCell) {
-        // Nothing was swapped: the stack lands where it is as an ordinary landing.
+        // Nothing was swapped: the stack lands where it is as an ordinary landing. The swap ends
+        // unused; the player is told, or a tap would seem to have lost the booster.
         if (UIManager* ui = Screen()) {
             ui->isUsingSwap = false;
             ui->ResetSwapUI();
+            ui->ShowBoosterNotice(UIManager::kSwapUnusedNotice);
         }
         return;
     }
@@ -180,6 +182,7 @@ void BoardBoosters::DoSwap(HexaCellColumn& column) {
         return;
     }
     HexaCellColumn* moved = &column;
+    if (origin != target) SoundManager::Play(kSoundSwap);
     auto finish = guard_.Wrap([this, moved, origin, target] {
         StoreTransaction tx;
         if (origin != target) world().events().Emit(EventNameConst::useCompletedBoosterSwap);
@@ -192,7 +195,10 @@ void BoardBoosters::DoSwap(HexaCellColumn& column) {
             still->gameObject()->SetParent(nullptr, true);
             still->lastBottomCell = nullptr;
         }
-        if (UIManager* ui = Screen()) ui->isUsingSwap = false;
+        if (UIManager* ui = Screen()) {
+            ui->isUsingSwap = false;
+            if (origin == target) ui->ShowBoosterNotice(UIManager::kSwapUnusedNotice);
+        }
         UserData::IncreaseQuestAmount(EnumQuestType::useSwap, 1);
     });
     origin->UpdateHexaSort(finish);

@@ -358,5 +358,73 @@ TEST_F(BoardBoostersTest, ASwapsPaymentAndQuestCountAreWrittenAsOneGroup) {
     EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::useSwap), 1);
 }
 
+// A tap on a board stack while the swap is armed ends the swap unused: nothing is paid, and the
+// hint says why instead of the swap vanishing without a word.
+TEST_F(BoardBoostersTest, ATapWhileTheSwapIsArmedEndsItUnpaidAndSaysSo) {
+    Start(RectLevel(1, 2));
+    HexaCellColumn* a = Put(0, 0, {3, 3});
+    BoosterButton::Find(EnumBoosterType::swap)->OnClick();
+    ASSERT_TRUE(h->ui()->isUsingSwap);
+    h->Advance(0.5);
+    Tap(a);
+    h->Advance(0.3);
+    EXPECT_FALSE(h->ui()->isUsingSwap);
+    EXPECT_EQ(At(0, 0)->hexaCellColumn, a);
+    EXPECT_EQ(UserData::boosterSwap, 1);
+    engine::GameObject* hint = h->ui()->boosterAnimationSequencer;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeSelf()) << "the player is told the swap ended";
+    EXPECT_EQ(h->ui()->textBoosterHint->text, UIManager::kSwapUnusedNotice);
+    ASSERT_NE(h->ui()->goBoosterHintCancel, nullptr);
+    EXPECT_FALSE(h->ui()->goBoosterHintCancel->activeSelf()) << "nothing is armed to cancel";
+    h->Advance(UIManager::kNoticeHold + 0.1);
+    EXPECT_FALSE(hint->activeSelf());
+    EXPECT_EQ(h->CountSound(kSoundSwap), 0) << "no swap happened";
+
+    // Arming a booster while the notice shows takes the hint over, with its cancel button.
+    BoosterButton::Find(EnumBoosterType::swap)->OnClick();
+    Tap(a);
+    h->Advance(0.3);
+    ASSERT_EQ(h->ui()->textBoosterHint->text, UIManager::kSwapUnusedNotice);
+    BoosterButton::Find(EnumBoosterType::hammer)->OnClick();
+    EXPECT_TRUE(h->ui()->isUsingHammer);
+    EXPECT_TRUE(h->ui()->goBoosterHintCancel->activeSelf());
+    h->Advance(UIManager::kNoticeHold + 0.1);
+    EXPECT_TRUE(hint->activeSelf()) << "the notice's timer leaves an armed booster's hint";
+}
+
+// The two effects after the authored eighteen: a swap that trades places, and a drop let go
+// where no stack can land.
+TEST_F(BoardBoostersTest, ASwapAndARefusedDropEachPlayTheirOwnSound) {
+    Start(RectLevel(1, 2));
+    EXPECT_EQ(kSoundSwap, 18);
+    EXPECT_EQ(kSoundDropRejected, 19);
+    HexaCellColumn* a = Put(0, 0, {3, 3});
+    HexaCellColumn* b = Put(1, 1, {5});
+    BoosterButton::Find(EnumBoosterType::swap)->OnClick();
+    DragThrough(a, {At(1, 1)});
+    h->Advance(0.3);
+    ASSERT_EQ(At(1, 1)->hexaCellColumn, a);
+    ASSERT_EQ(At(0, 0)->hexaCellColumn, b);
+    EXPECT_EQ(h->CountSound(kSoundSwap), 1);
+    EXPECT_EQ(h->CountSound(kSoundDropRejected), 0);
+    ASSERT_TRUE(h->Settle());
+
+    // A tray stack carried onto an occupied slot and let go goes back, refused.
+    HexaCellColumn* tray = h->spawner()->listCols.front();
+    Press(PickPoint(tray));
+    Move(Over(At(0, 0)));
+    Move(Over(At(0, 0)));
+    Release(Over(At(0, 0)));
+    h->Advance(0.4);
+    EXPECT_EQ(At(0, 0)->hexaCellColumn, b);
+    EXPECT_EQ(h->CountSound(kSoundDropRejected), 1);
+    // A tap on a tray stack is no drop at all: it stays silent.
+    Tap(h->spawner()->listCols.front());
+    h->Advance(0.4);
+    EXPECT_EQ(h->CountSound(kSoundDropRejected), 1);
+    EXPECT_EQ(h->CountSound(kSoundSwap), 1);
+}
+
 }  // namespace
 }  // namespace tessel

@@ -47,13 +47,14 @@ TEST(GameConfig, ParsesTheAdTimingRecordAndNamesBadMembers) {
     }
 }
 
-TEST(GameConfig, PackagedAssetLoadsWithTheDefaults) {
+TEST(GameConfig, PackagedAssetLoadsItsAuthoredValues) {
     engine::World world;
     world.assets().SetRoot(std::filesystem::path(TESSEL_SOURCE_DIR) / "assets");
     GameConfigLoadResult r = LoadGameConfig(world.assets());
     ASSERT_TRUE(r.ok()) << r.errors.front();
     EXPECT_EQ(r.config.remoteConfig.interTimestep, 10);
-    EXPECT_EQ(r.config.remoteConfig.levelStartShowingInter, 1);
+    // Authored so a new player's first three levels show no interstitial.
+    EXPECT_EQ(r.config.remoteConfig.levelStartShowingInter, 4);
 }
 
 TEST(GameConfig, MissingAssetIsAnErrorNamingTheFile) {

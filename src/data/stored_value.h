@@ -2,6 +2,7 @@
 // Properties of the player's saved data. Each is a key and a default; reading goes to Store()
 // every time and writing goes straight to it, so two screens never disagree about a value.
 // Copying one property into another copies the value, never the key.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,34 @@ public:
 private:
     std::string_view key_;
     int default_;
+};
+
+// Times: seconds since 1970 outlive 32 bits in 2038. Saved under the same int kind, so a value an
+// older build wrote as an int reads unchanged.
+class StoredInt64 {
+public:
+    constexpr StoredInt64(std::string_view key, std::int64_t def) : key_(key), default_(def) {}
+    constexpr StoredInt64(const StoredInt64&) = default;
+    StoredInt64& operator=(const StoredInt64& other) {
+        if (&other != this) Set(other.Get());
+        return *this;
+    }
+
+    constexpr std::string_view key() const { return key_; }
+    constexpr std::int64_t defaultValue() const { return default_; }
+
+    std::int64_t Get() const { return Store().GetInt64(key_, default_); }
+    void Set(std::int64_t value) const { Store().SetInt64(key_, value); }
+    operator std::int64_t() const { return Get(); }
+
+    StoredInt64& operator=(std::int64_t value) {
+        Set(value);
+        return *this;
+    }
+
+private:
+    std::string_view key_;
+    std::int64_t default_;
 };
 
 class StoredFloat {

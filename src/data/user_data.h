@@ -38,8 +38,8 @@ public:
     static inline StoredInt level{"keyLevel", 1};
     static inline StoredInt coin{"keyCoin", 0};
     static inline StoredInt heart{"keyHeart", 5};
-    static inline StoredInt heartTimeReduce{"keyHeartTimeReduce", 0};
-    static inline StoredInt heartTimeUnlimit{"keyHeartTimeUnlimit", 0};
+    static inline StoredInt64 heartTimeReduce{"keyHeartTimeReduce", 0};
+    static inline StoredInt64 heartTimeUnlimit{"keyHeartTimeUnlimit", 0};
     static inline StoredInt boosterHammer{"keyBoosterHammer", 1};
     static inline StoredInt boosterSwap{"keyBoosterSwap", 1};
     static inline StoredInt boosterShuffle{"keyBoosterShuffle", 1};
@@ -67,6 +67,8 @@ public:
     static inline StoredBool vibrateOn{"keyVibrate", true, &onVibrateSetting};
     static inline StoredBool isUserRateSubmitted{"keyIsUserRateSubmitted", false};
     static inline StoredBool isStarterPackGranted{"keyIsStarterPackGranted", false};
+    // The first-level guide was followed (its first drop made); it never shows again.
+    static inline StoredBool isFirstLevelGuideDone{"keyIsFirstLevelGuideDone", false};
 
     // "<type name>_keyDataQuestCount", e.g. "collectCoin_keyDataQuestCount".
     static std::string QuestAmountKey(EnumQuestType type);

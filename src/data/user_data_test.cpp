@@ -66,8 +66,6 @@ TEST_F(UserDataTest, IntPropertiesUseTheirKeysAndDefaults) {
         {UserData::level, "keyLevel", 1},
         {UserData::coin, "keyCoin", 0},
         {UserData::heart, "keyHeart", 5},
-        {UserData::heartTimeReduce, "keyHeartTimeReduce", 0},
-        {UserData::heartTimeUnlimit, "keyHeartTimeUnlimit", 0},
         {UserData::boosterHammer, "keyBoosterHammer", 1},
         {UserData::boosterSwap, "keyBoosterSwap", 1},
         {UserData::boosterShuffle, "keyBoosterShuffle", 1},
@@ -94,8 +92,26 @@ TEST_F(UserDataTest, IntPropertiesUseTheirKeysAndDefaults) {
         c.property = value + 1000;
         EXPECT_EQ(store_.FindInt(c.key), value + 1000) << c.key;
     }
+    // Times are 64-bit: an int an older build saved reads as it was, and a moment past 2038 is
+    // kept whole.
+    struct TimeCase {
+        StoredInt64& property;
+        const char* key;
+    };
+    const TimeCase times[] = {
+        {UserData::heartTimeReduce, "keyHeartTimeReduce"},
+        {UserData::heartTimeUnlimit, "keyHeartTimeUnlimit"},
+    };
+    for (const TimeCase& c : times) {
+        EXPECT_EQ(c.property.Get(), 0) << c.key;
+        store_.SetInt(c.key, ++value);
+        EXPECT_EQ(c.property.Get(), value) << c.key;
+        c.property = std::int64_t{4'102'444'800};  // 2100-01-01
+        EXPECT_EQ(store_.FindInt64(c.key), 4'102'444'800) << c.key;
+        EXPECT_EQ(c.property.Get(), 4'102'444'800) << c.key;
+    }
     // No two properties share a key.
-    EXPECT_EQ(store_.size(), std::size(cases));
+    EXPECT_EQ(store_.size(), std::size(cases) + std::size(times));
 }
 
 TEST_F(UserDataTest, TextAndBoolPropertiesUseTheirKeysAndDefaults) {

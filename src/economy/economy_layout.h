@@ -35,9 +35,11 @@ inline constexpr float kPopupInfoFont = 44.0f;
 
 // More-coins popup (positions from the card's centre).
 inline constexpr glm::vec2 kMoreCoinPopupSize{820.0f, 820.0f};
-inline constexpr glm::vec2 kMoreCoinIconPos{0.0f, 150.0f};
-inline constexpr float kMoreCoinIcon = 190.0f;
-inline constexpr glm::vec2 kMoreCoinRewardSize{300.0f, 120.0f};
+// The coin and its "+50" side by side, so the number keeps clear of the coin's rim.
+inline constexpr glm::vec2 kMoreCoinIconPos{-95.0f, 150.0f};
+inline constexpr float kMoreCoinIcon = 170.0f;
+inline constexpr glm::vec2 kMoreCoinRewardPos{85.0f, 150.0f};
+inline constexpr glm::vec2 kMoreCoinRewardSize{220.0f, 120.0f};
 inline constexpr float kMoreCoinRewardFont = 72.0f;
 inline constexpr glm::vec2 kMoreCoinInfoPos{0.0f, -10.0f};
 inline constexpr glm::vec2 kInfoSize{700.0f, 80.0f};

@@ -3,10 +3,12 @@
 #include "economy/coin_image.h"
 #include "economy/economy_layout.h"
 #include "economy/heart_image.h"
+#include "economy/lives_clock_watch.h"
 #include "economy/popup_more_coin.h"
 #include "economy/popup_refill_lives.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
+#include "shell/affordable_button.h"
 #include "shell/popup_builder.h"
 #include "shell/ui_style.h"
 
@@ -39,8 +41,8 @@ CoinImage* BuildCoinCounter(World& world, GameObject* parent, glm::vec2 anchor, 
                             GameObject* popupMoreCoin) {
     GameObject* panel = CounterPanel(world, parent, "CoinImage", anchor, position);
     auto* counter = panel->AddComponent<CoinImage>();
-    P::AddIcon(world, panel, "Icon", {0.0f, 0.5f}, {L::kCounterSize.y / 2.0f, 0.0f},
-               L::kCounterIcon, L::kCoinGlyph, L::kCoinColor);
+    P::AddCoin(world, panel, "Icon", {0.0f, 0.5f}, {L::kCounterSize.y / 2.0f, 0.0f},
+               L::kCounterIcon);
     counter->textCoin = P::AddText(world, panel, "TextCoin", {0.5f, 0.5f}, L::kCoinTextPos,
                                    L::kCounterText, "0", L::kCounterFont, ui_style::kTextLight);
     if (popupMoreCoin) {
@@ -53,6 +55,7 @@ HeartImage* BuildHeartCounter(World& world, GameObject* parent, glm::vec2 anchor
                               glm::vec2 position, GameObject* popupRefillLives) {
     GameObject* panel = CounterPanel(world, parent, "HeartImage", anchor, position);
     auto* counter = panel->AddComponent<HeartImage>();
+    panel->AddComponent<LivesClockWatch>()->heart = counter;
     Text* heart = P::AddIcon(world, panel, "Icon", {0.0f, 0.5f}, {L::kCounterSize.y / 2.0f, 0.0f},
                              L::kCounterIcon + 8, L::kHeartGlyph, L::kHeartColor);
     counter->textHeartAmount =
@@ -78,11 +81,10 @@ PopupMoreCoin* BuildMoreCoinPopup(World& world, GameObject* canvas, std::functio
                                        "FREE COINS", ui_style::kButtonOrange);
     auto* popup = parts.root->AddComponent<PopupMoreCoin>();
     GameObject* card = parts.content;
-    P::AddIcon(world, card, "Coins", {0.5f, 0.5f}, L::kMoreCoinIconPos, L::kMoreCoinIcon,
-               L::kCoinGlyph, L::kCoinColor);
-    P::AddText(world, card, "TextReward", {0.5f, 0.5f}, L::kMoreCoinIconPos, L::kMoreCoinRewardSize,
-               "+" + std::to_string(PopupMoreCoin::kVideoCoins), L::kMoreCoinRewardFont,
-               ui_style::kTextDark);
+    P::AddCoin(world, card, "Coins", {0.5f, 0.5f}, L::kMoreCoinIconPos, L::kMoreCoinIcon);
+    P::AddText(world, card, "TextReward", {0.5f, 0.5f}, L::kMoreCoinRewardPos,
+               L::kMoreCoinRewardSize, "+" + std::to_string(PopupMoreCoin::kVideoCoins),
+               L::kMoreCoinRewardFont, ui_style::kTextDark);
     P::AddText(world, card, "TextInfo", {0.5f, 0.5f}, L::kMoreCoinInfoPos, L::kInfoSize,
                "Watch a video for free coins", L::kPopupInfoFont, ui_style::kTextDark,
                Text::Font::Regular);
@@ -127,9 +129,14 @@ PopupRefillLives* BuildRefillLivesPopup(World& world, GameObject* canvas,
         P::IconButton(world, card, "ButtonAd", {0.5f, 0.5f}, L::kRefillAdPos, L::kPopupButton,
                       ui_style::kButtonGreen, L::kVideoGlyph, "+1 life", L::kPopupButtonFont);
     ad->AddListener([popup] { popup->OnAdTapped(); });
-    Button* coin = P::IconButton(world, card, "ButtonCoin", {0.5f, 0.5f}, L::kRefillCoinPos,
-                                 L::kPopupButton, ui_style::kButtonOrange, L::kCoinGlyph,
-                                 std::to_string(PopupRefillLives::kCoinPrice), L::kPopupButtonFont);
+    // The coins buy a full set of lives; the label says so beside the price.
+    Button* coin = P::PriceButton(world, card, "ButtonCoin", {0.5f, 0.5f}, L::kRefillCoinPos,
+                                  L::kPopupButton, ui_style::kButtonOrange, L::kHeartGlyph,
+                                  "Full lives", PopupRefillLives::kCoinPrice, L::kPopupButtonFont);
+    auto* look = coin->gameObject()->AddComponent<AffordableButton>();
+    look->price = PopupRefillLives::kCoinPrice;
+    look->face = coin->gameObject()->GetComponent<Image>();
+    look->readyColor = ui_style::kButtonOrange;
     coin->AddListener([popup] { popup->OnCoinTapped(); });
     popup->goPopupCoin = popupMoreCoin;
     return popup;

@@ -1,7 +1,7 @@
 #include "economy/heart_image.h"
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
 
 #include "data/user_data.h"
 #include "engine/operations.h"
@@ -15,14 +15,29 @@ constexpr const char* kReduceRemainSeconds = "ReduceRemainSeconds";
 constexpr const char* kReduceRemainUnlimitSeconds = "ReduceRemainUnlimitSeconds";
 
 // An absent key already reads 0; writing it anyway would fill the store on every screen start.
-void ClearStored(StoredInt& value) {
+void ClearStored(StoredInt64& value) {
     if (value != 0) value = 0;
+}
+
+// Stored times come from saves a player can edit: arithmetic on them saturates instead of
+// overflowing.
+constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+std::int64_t Minus(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? kMost : kLeast;
+    return r;
+}
+std::int64_t Plus(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMost : kLeast;
+    return r;
 }
 
 }  // namespace
 
-int32_t HeartImage::Now() {
-    return static_cast<int32_t>(static_cast<int64_t>(Utilities::GetTimestampSeconds()));
+std::int64_t HeartImage::Now() {
+    return Utilities::GetTimestampWholeSeconds();
 }
 
 std::string HeartImage::FillText(int remain) {
@@ -31,7 +46,7 @@ std::string HeartImage::FillText(int remain) {
                                  std::max(0, remain % 60));
 }
 
-std::string HeartImage::UnlimitText(int remain) {
+std::string HeartImage::UnlimitText(std::int64_t remain) {
     if (remain == 0) return "--:--";
     return Game::FormatComposite("{0:00}m{1:00}s", remain / 60, remain % 60);
 }
@@ -55,8 +70,8 @@ void HeartImage::OnDestroy() {
 }
 
 void HeartImage::SetupHeartTimer() {
-    const int now = Now();
-    const int expiry = UserData::heartTimeUnlimit;
+    const std::int64_t now = Now();
+    const std::int64_t expiry = UserData::heartTimeUnlimit;
     if (now < expiry) {
         if (goAddButton) goAddButton->SetActive(false);
         if (goHeartUnlimit) goHeartUnlimit->SetActive(true);
@@ -69,8 +84,8 @@ void HeartImage::SetupHeartTimer() {
     UpdateView();
 }
 
-void HeartImage::UpdateTimeUnlimit(int expiredTimeSec, int nowSec) {
-    remainUnlimitSeconds = expiredTimeSec - nowSec;
+void HeartImage::UpdateTimeUnlimit(std::int64_t expiredTimeSec, std::int64_t nowSec) {
+    remainUnlimitSeconds = Minus(expiredTimeSec, nowSec);
     UpdateTextTimeUnlimit();
     CancelInvoke();
     InvokeRepeating(kReduceRemainUnlimitSeconds, 1.0f, 1.0f,
@@ -79,15 +94,18 @@ void HeartImage::UpdateTimeUnlimit(int expiredTimeSec, int nowSec) {
 
 void HeartImage::UpdateTimeReduce() {
     StoreTransaction tx;
-    const int now = Now();
-    const int start = UserData::heartTimeReduce;
-    const int elapsed = start == 0 ? 0 : now - start;
+    const std::int64_t now = Now();
+    const std::int64_t start = UserData::heartTimeReduce;
+    const std::int64_t elapsed = start == 0 ? 0 : Minus(now, start);
     // The remainder keeps the sign of elapsed: a clock set back gives a full period.
-    remainFillSeconds = fullFillSeconds - std::max(0, elapsed % fullFillSeconds);
-    const int n = static_cast<int>(
-        std::trunc(static_cast<float>(elapsed) / static_cast<float>(fullFillSeconds)));
+    remainFillSeconds =
+        fullFillSeconds - static_cast<int>(std::max<std::int64_t>(0, elapsed % fullFillSeconds));
+    // Whole periods, truncated toward zero; exact, where single precision would round a long
+    // absence to a neighbouring count.
+    const std::int64_t n = elapsed / fullFillSeconds;
     if (n > 0) {
-        UserData::heart = std::clamp(UserData::heart + n, 0, kMaxHeart);
+        UserData::heart = static_cast<int>(
+            std::clamp<std::int64_t>(std::int64_t{UserData::heart} + n, 0, kMaxHeart));
         UserData::heartTimeReduce = now - (fullFillSeconds - remainFillSeconds);
     }
     if (UserData::heart > kMaxHeart - 1) {
@@ -174,10 +192,10 @@ bool HeartImage::ReduceHeart() {
 
 void HeartImage::IncreaseLimitHeartSeconds(int rewardSeconds) {
     if (rewardSeconds <= 0) return;
-    const int recorded = UserData::heartTimeUnlimit;
-    const int base = recorded != 0 ? recorded : Now();
+    const std::int64_t recorded = UserData::heartTimeUnlimit;
+    const std::int64_t base = recorded != 0 ? recorded : Now();
     StoreTransaction tx;
-    UserData::heartTimeUnlimit = base + rewardSeconds;
+    UserData::heartTimeUnlimit = Plus(base, rewardSeconds);
     UserData::heart = kMaxHeart;
     UserData::heartTimeReduce = 0;
 }

@@ -26,7 +26,7 @@ public:
     engine::GameObject* goPopupFillHeart = nullptr;
     engine::GameObject* goHeartUnlimit = nullptr;
     int remainFillSeconds = 0;
-    int remainUnlimitSeconds = 0;
+    std::int64_t remainUnlimitSeconds = 0;
 
     void Awake() override;
     void Start() override;
@@ -44,16 +44,17 @@ public:
     void ReduceRemainSeconds();
     void ReduceRemainUnlimitSeconds();
     void UpdateTimeReduce();
-    void UpdateTimeUnlimit(int expiredTimeSec, int nowSec);
+    void UpdateTimeUnlimit(std::int64_t expiredTimeSec, std::int64_t nowSec);
     void SetFullTime();
     void UpdateTextTime();
     void UpdateTextTimeUnlimit();
 
-    // "Now" of the rules: Unix seconds truncated to a 32-bit signed integer.
-    static int32_t Now();
+    // "Now" of the rules: whole Unix seconds, in 64 bits so that periods past 2038 keep their
+    // order.
+    static std::int64_t Now();
     // The texts: "29:59" / "Full", and "01m30s" / "--:--".
     static std::string FillText(int remainFillSeconds);
-    static std::string UnlimitText(int remainUnlimitSeconds);
+    static std::string UnlimitText(std::int64_t remainUnlimitSeconds);
     // The same rule as ReduceHeart on the stored values alone, for screens without a counter.
     static bool TakeHeart();
     // A play that costs a life may go ahead: a life is held, or an unlimited period is recorded.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ protected:
     void SetUp() override {
         AdFixture::SetUp();
         engine::WallClock::SetSource(
-            [this] { return kNow + (world ? world->time().time - clockStart : 0.0); });
+            [this] { return clockBase + (world ? world->time().time - clockStart : 0.0); });
     }
     void TearDown() override {
         engine::WallClock::Reset();
@@ -38,7 +40,7 @@ protected:
     }
 
     // Builds the screen with the given stored values; the counter starts on the next frame.
-    void Open(int hearts, int refillStart, int unlimitUntil = 0) {
+    void Open(int hearts, std::int64_t refillStart, std::int64_t unlimitUntil = 0) {
         Build();
         clockStart = world->time().time;
         UserData::heart = hearts;
@@ -59,10 +61,11 @@ protected:
     void Seconds(int n) {
         for (int i = 0; i < n; ++i) world->Step(1.0f);
     }
-    int Now() const { return HeartImage::Now(); }
+    std::int64_t Now() const { return HeartImage::Now(); }
     std::string Text() const { return hearts_->textTime->text; }
 
     double clockStart = 0;
+    double clockBase = kNow;
     HeartImage* hearts_ = nullptr;
     CoinImage* coins = nullptr;
     PopupRefillLives* refill = nullptr;
@@ -218,6 +221,71 @@ TEST_F(HeartTest, StartingDuringAnUnlimitedPeriodShowsTheTimeLeft) {
     Open(3, kNow - 10 * kMinute, kNow - 1);
     EXPECT_EQ(UserData::heartTimeUnlimit, 0);
     EXPECT_EQ(Text(), "20:00");
+}
+
+// Seconds since 1970 pass 2^31 - 1 on 2038-01-19 03:14:07 UTC. Periods that start, end or are
+// looked at on either side of that moment keep their order.
+TEST_F(HeartTest, TimesPast2038KeepTheirOrder) {
+    constexpr std::int64_t kRollover = 2'147'483'647;
+    struct Case {
+        const char* name;
+        std::int64_t now;
+        int hearts;
+        std::int64_t refillStart, unlimitUntil;
+        const char* text;
+        int expectHearts;
+        std::int64_t expectUnlimit;
+    };
+    const Case cases[] = {
+        {"an unlimited period that ended 200 s ago, seen past the rollover", kRollover + 153, 5, 0,
+         kRollover - 47, "Full", 5, 0},
+        {"an unlimited period running across the rollover", kRollover - 30, 5, 0, kRollover + 60,
+         "01m30s", 5, kRollover + 60},
+        {"an unlimited period in 2100", 4'102'444'800 - 90, 5, 0, 4'102'444'800, "01m30s", 5,
+         4'102'444'800},
+        {"a refill begun before the rollover, 65 minutes on", kRollover + 100, 3,
+         kRollover + 100 - 65 * kMinute, 0, "Full", 5, 0},
+        {"a refill begun in 2100, 40 minutes on", 4'102'444'800 + 40 * kMinute, 2, 4'102'444'800, 0,
+         "20:00", 3, 0},
+    };
+    for (const Case& c : cases) {
+        clockBase = static_cast<double>(c.now);
+        Open(c.hearts, c.refillStart, c.unlimitUntil);
+        EXPECT_EQ(Now(), c.now) << c.name;
+        EXPECT_EQ(Text(), c.text) << c.name;
+        EXPECT_EQ(UserData::heart, c.expectHearts) << c.name;
+        EXPECT_EQ(UserData::heartTimeUnlimit, c.expectUnlimit) << c.name;
+        world.reset();
+    }
+
+    // A grant made past 2038 is stored whole and runs out on time.
+    clockBase = 2'208'988'800;  // 2040-01-01
+    Open(2, 2'208'988'800 - 5 * kMinute);
+    hearts_->IncreaseHeartUnlimitSeconds(90);
+    EXPECT_EQ(UserData::heartTimeUnlimit, 2'208'988'890);
+    EXPECT_EQ(Text(), "01m30s");
+    Seconds(90);
+    EXPECT_EQ(Text(), "Full");
+    EXPECT_EQ(UserData::heartTimeUnlimit, 0);
+    EXPECT_EQ(UserData::heart, 5);
+}
+
+// A save edited to the ends of the 64-bit range shows something sane instead of overflowing.
+TEST_F(HeartTest, StoredTimesAtTheEndsOfTheRangeDoNotOverflow) {
+    const std::int64_t far = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t early = std::numeric_limits<std::int64_t>::min();
+    Open(2, early);
+    EXPECT_EQ(UserData::heart, 5);
+    EXPECT_EQ(Text(), "Full");
+    world.reset();
+    Open(2, far);
+    EXPECT_EQ(UserData::heart, 2);
+    EXPECT_EQ(Text(), "30:00");
+    world.reset();
+    Open(5, 0, far);
+    EXPECT_FALSE(hearts_->goAddButton->activeSelf());
+    HeartImage::IncreaseLimitHeartSeconds(3600);
+    EXPECT_EQ(UserData::heartTimeUnlimit, far);
 }
 
 TEST_F(HeartTest, PayingCoinsForTheLastLifeFillsAndCloses) {

@@ -160,25 +160,17 @@ DailyGiftLoadResult ParseDailyGift(std::string_view text, std::string_view fileN
     return result;
 }
 
-DailyGiftLoadResult LoadDailyGift(const Assets& assets) {
-    std::string text, error;
-    if (!assets.LoadText(kDailyGiftAsset, text, error)) {
-        DailyGiftLoadResult result;
-        result.errors.push_back(error);
-        return result;
-    }
-    return ParseDailyGift(text, assets.Resolve(kDailyGiftAsset).filename().string());
+DailyGiftLoadResult LoadDailyGift(const engine::Assets& assets) {
+    return engine::LoadAndParse<DailyGiftLoadResult>(
+        assets, kDailyGiftAsset, [](const std::string& text, const std::string& file) {
+            return ParseDailyGift(text, file);
+        });
 }
 
 std::vector<std::string> ValidateDailyGiftFile(const std::filesystem::path& assetsRoot) {
-    const std::string name = std::string(kDailyGiftAsset) + ".json";
-    const std::filesystem::path file = assetsRoot / name;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad())
-        return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
-    return ParseDailyGift(text.str(), name).errors;
+    std::string text, error;
+    if (!engine::ReadAssetFile(assetsRoot, kDailyGiftAsset, text, error)) return {error};
+    return ParseDailyGift(text, std::string(kDailyGiftAsset) + ".json").errors;
 }
 
 // ---- one cell

@@ -1,5 +1,7 @@
 #include "engine/assets.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -59,6 +61,22 @@ std::shared_ptr<AssetRequest> Assets::LoadTextAsync(std::string_view path) {
     return request;
 }
 
-std::size_t Assets::UnloadUnused() { return 0; }
+std::size_t Assets::UnloadUnused() {
+    return 0;
+}
+
+bool ReadAssetFile(const std::filesystem::path& root, std::string_view name, std::string& text,
+                   std::string& error) {
+    const std::string file = std::string(name) + ".json";
+    std::ifstream in(root / file, std::ios::binary);
+    std::ostringstream read;
+    if (in) read << in.rdbuf();
+    if (!in || in.bad()) {
+        error = fmt::format("{}: missing or unreadable ({})", file, (root / file).string());
+        return false;
+    }
+    text = read.str();
+    return true;
+}
 
 }  // namespace engine

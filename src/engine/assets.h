@@ -44,4 +44,22 @@ private:
     std::filesystem::path root_;
 };
 
+// Loads the asset `name` and parses it with `parse(text, fileName)`, which returns a result
+// with an `errors` list; a file that cannot be read gives a result holding that one error.
+template <typename Result, typename Parse>
+Result LoadAndParse(const Assets& assets, std::string_view name, Parse&& parse) {
+    std::string text, error;
+    if (!assets.LoadText(name, text, error)) {
+        Result result;
+        result.errors.push_back(error);
+        return result;
+    }
+    return parse(text, assets.Resolve(name).filename().string());
+}
+
+// Reads the asset `name` (a path under the assets folder, without ".json") from `root` for a
+// content check. False, with `error` naming the file, when it is missing or unreadable.
+bool ReadAssetFile(const std::filesystem::path& root, std::string_view name, std::string& text,
+                   std::string& error);
+
 }  // namespace engine

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "engine/test_support.h"
 #include "engine/world.h"
@@ -33,7 +33,9 @@ protected:
         world.assets().SetRoot(root);
     }
     void TearDown() override { fs::remove_all(root); }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(root / rel) << text;
+    }
 };
 
 TEST_F(AssetsTest, ResolveAddsJsonOnlyWithoutAnExtension) {

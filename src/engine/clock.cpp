@@ -10,12 +10,26 @@ std::function<double()>& Source() {
     static std::function<double()> source;
     return source;
 }
-}  // namespace
 
-double WallClock::NowSeconds() {
+std::function<double(double)>& Filter() {
+    static std::function<double(double)> filter;
+    return filter;
+}
+
+double RawNow() {
     if (Source()) return Source()();
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+double WallClock::NowSeconds() {
+    const double raw = RawNow();
+    return Filter() ? Filter()(raw) : raw;
+}
+
+void WallClock::SetFilter(std::function<double(double)> filter) {
+    Filter() = std::move(filter);
 }
 
 std::tm WallClock::LocalNow() {
@@ -25,14 +39,20 @@ std::tm WallClock::LocalNow() {
     return tm;
 }
 
-long WallClock::LocalOffsetSeconds() { return LocalNow().tm_gmtoff; }
+long WallClock::LocalOffsetSeconds() {
+    return LocalNow().tm_gmtoff;
+}
 
-void WallClock::SetSource(std::function<double()> source) { Source() = std::move(source); }
+void WallClock::SetSource(std::function<double()> source) {
+    Source() = std::move(source);
+}
 
 void WallClock::SetFixed(double unixSeconds) {
     Source() = [unixSeconds] { return unixSeconds; };
 }
 
-void WallClock::Reset() { Source() = nullptr; }
+void WallClock::Reset() {
+    Source() = nullptr;
+}
 
 }  // namespace engine

@@ -20,6 +20,11 @@ public:
     // Convenience: a fixed moment.
     static void SetFixed(double unixSeconds);
     static void Reset();
+
+    // A layer over whichever source is set: it sees each raw reading and says what the game
+    // reads instead (a recorded level notes the readings; a replayed one gives them back).
+    // An empty function removes it; Reset leaves it in place.
+    static void SetFilter(std::function<double(double raw)> filter);
 };
 
 }  // namespace engine

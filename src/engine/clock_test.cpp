@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -24,6 +26,28 @@ TEST(WallClock, LocalNowFollowsTheSource) {
     long localSeconds = tm.tm_hour * 3600L + tm.tm_min * 60L + tm.tm_sec;
     long utcSeconds = ((localSeconds - offset) % 86400 + 86400) % 86400;
     EXPECT_EQ(utcSeconds, 0);
+    WallClock::Reset();
+}
+
+// The filter sees the reading of whichever source is set and answers for it; a new source or a
+// reset of the source leaves it in place.
+TEST(WallClock, FilterSitsOverEverySource) {
+    std::vector<double> seen;
+    WallClock::SetFilter([&](double raw) {
+        seen.push_back(raw);
+        return raw + 0.5;
+    });
+    WallClock::SetFixed(100);
+    EXPECT_DOUBLE_EQ(WallClock::NowSeconds(), 100.5);
+    WallClock::SetFixed(200);
+    EXPECT_DOUBLE_EQ(WallClock::NowSeconds(), 200.5);
+    WallClock::Reset();
+    EXPECT_GT(WallClock::NowSeconds(), 1600000000.5);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_DOUBLE_EQ(seen[1], 200);
+    WallClock::SetFilter(nullptr);
+    WallClock::SetFixed(300);
+    EXPECT_DOUBLE_EQ(WallClock::NowSeconds(), 300);
     WallClock::Reset();
 }
 

@@ -132,7 +132,8 @@ protected:
         Pointer::SetUp();
         ui::InstallPointerRouting(world);
         GameObject* canvas = ui::CreateCanvas(world, "Canvas");
-        GameObject* b = ui::CreateElement(world, "Button", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
+        GameObject* b =
+            ui::CreateElement(world, "Button", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
         b->AddComponent<Image>();
         button = b->AddComponent<Button>();
         button->AddListener([this] { ++clicks; });
@@ -213,6 +214,24 @@ TEST_F(PointerWithUi, PressingAnInputFieldFocusesItForTyping) {
     field->focused = true;
     Frame();
     EXPECT_FALSE(field->focused);
+}
+
+TEST_F(PointerWithUi, APasswordFieldShowsOnlyAMask) {
+    GameObject* canvas = world.FindObject("Canvas");
+    GameObject* f = ui::CreateElement(world, "Code", canvas, {0.5f, 0.5f}, {0, 300}, {400, 80});
+    f->AddComponent<Image>();
+    auto* field = f->AddComponent<InputField>();
+    auto* label = f->AddComponent<Text>();
+    field->textComponent = label;
+    field->isPassword = true;
+    field->focused = true;
+    world.input().PushText("s3cr\bet");
+    Frame();
+    EXPECT_EQ(field->text, "s3cet");
+    EXPECT_EQ(label->text, "*****");
+    EXPECT_EQ(field->DisplayText(), "*****");
+    field->SetText("");
+    EXPECT_EQ(label->text, "");
 }
 
 }  // namespace

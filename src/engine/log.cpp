@@ -24,9 +24,15 @@ int& NextToken() {
 
 }  // namespace
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Debug::Write(LogLevel level, std::string_view text) {
     if (Sinks().empty()) return;
@@ -52,9 +58,13 @@ void Debug::RemoveSink(int token) {
 MemoryLogSink::MemoryLogSink()
     : token_(Debug::AddSink([this](const LogLine& line) { lines_.push_back(line); })) {}
 
-MemoryLogSink::~MemoryLogSink() { Debug::RemoveSink(token_); }
+MemoryLogSink::~MemoryLogSink() {
+    Debug::RemoveSink(token_);
+}
 
-std::vector<LogLine> MemoryLogSink::Take() { return std::exchange(lines_, {}); }
+std::vector<LogLine> MemoryLogSink::Take() {
+    return std::exchange(lines_, {});
+}
 
 bool MemoryLogSink::Contains(std::string_view fragment) const {
     return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {

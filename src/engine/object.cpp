@@ -7,7 +7,9 @@
 
 namespace engine {
 
-World& Behaviour::world() const { return gameObject_->world(); }
+World& Behaviour::world() const {
+    return gameObject_->world();
+}
 
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -22,7 +24,8 @@ void Behaviour::SetEnabled(bool enabled) {
     }
 }
 
-void Behaviour::Invoke(std::string_view name, float delay, std::function<void()> fn, bool unscaled) {
+void Behaviour::Invoke(std::string_view name, float delay, std::function<void()> fn,
+                       bool unscaled) {
     world().scheduler().Invoke(this, name, delay, std::move(fn), unscaled);
 }
 
@@ -31,8 +34,12 @@ void Behaviour::InvokeRepeating(std::string_view name, float delay, float interv
     world().scheduler().InvokeRepeating(this, name, delay, interval, std::move(fn), unscaled);
 }
 
-void Behaviour::CancelInvoke(std::string_view name) { world().scheduler().Cancel(this, name); }
-void Behaviour::CancelInvoke() { world().scheduler().CancelAll(this); }
+void Behaviour::CancelInvoke(std::string_view name) {
+    world().scheduler().Cancel(this, name);
+}
+void Behaviour::CancelInvoke() {
+    world().scheduler().CancelAll(this);
+}
 bool Behaviour::IsInvoking(std::string_view name) const {
     return gameObject_->world().scheduler().IsPending(this, name);
 }
@@ -97,8 +104,9 @@ void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const std::unique_ptr<GameObject>& c) { return c.get() == child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(),
+                     [child](const std::unique_ptr<GameObject>& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
     children_.erase(it);
@@ -137,7 +145,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         // Mirrored (negative) parent scales divide like any other; a flat axis keeps its value.
         glm::vec3 scale;
         for (int i = 0; i < 3; ++i) {
-            scale[i] = std::abs(parentScale[i]) > 1e-12f ? worldScale[i] / parentScale[i] : worldScale[i];
+            scale[i] =
+                std::abs(parentScale[i]) > 1e-12f ? worldScale[i] / parentScale[i] : worldScale[i];
         }
         SetLocalScale(scale);
     }
@@ -218,8 +227,12 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
     return deg;
 }
 
-glm::vec3 GameObject::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void GameObject::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+glm::vec3 GameObject::localEulerAngles() const {
+    return QuatToEuler(localRotation_);
+}
+void GameObject::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 void GameObject::MarkSubtreeMoved() {
     worldDirty_ = true;
@@ -230,9 +243,10 @@ void GameObject::MarkSubtreeMoved() {
 
 void GameObject::RefreshWorld() const {
     // The same products, in the same order, as composing the chain from the root each time.
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    float stretch = std::max({std::abs(localScale_.x), std::abs(localScale_.y), std::abs(localScale_.z)});
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    float stretch =
+        std::max({std::abs(localScale_.x), std::abs(localScale_.y), std::abs(localScale_.z)});
     if (parent_) {
         if (parent_->worldDirty_) parent_->RefreshWorld();
         worldMatrix_ = parent_->worldMatrix_ * local;

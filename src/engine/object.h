@@ -22,6 +22,7 @@ namespace engine {
 
 class World;
 class GameObject;
+class Graphic;
 
 class Behaviour {
 public:
@@ -47,9 +48,13 @@ public:
     virtual void OnMouseDown() {}
     virtual void OnMouseDrag() {}
     virtual void OnMouseUp() {}
+    // The UI's hit test asks every component of every element; a virtual call answers what a
+    // dynamic_cast would, at a fraction of the cost.
+    virtual Graphic* AsGraphic() { return nullptr; }
 
     // Named timed calls owned by this component; cancelled when it is destroyed.
-    void Invoke(std::string_view name, float delay, std::function<void()> fn, bool unscaled = false);
+    void Invoke(std::string_view name, float delay, std::function<void()> fn,
+                bool unscaled = false);
     void InvokeRepeating(std::string_view name, float delay, float interval,
                          std::function<void()> fn, bool unscaled = false);
     void CancelInvoke(std::string_view name);
@@ -97,7 +102,9 @@ public:
     // Hierarchy.
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return childView_; }
-    GameObject* child(std::size_t i) const { return i < childView_.size() ? childView_[i] : nullptr; }
+    GameObject* child(std::size_t i) const {
+        return i < childView_.size() ? childView_[i] : nullptr;
+    }
     std::size_t childCount() const { return childView_.size(); }
     // With worldPositionStays the world position, rotation and scale are kept.
     void SetParent(GameObject* parent, bool worldPositionStays = true);

@@ -25,7 +25,9 @@ protected:
     Journal journal;
     World world;
 
-    Probe* Add(GameObject* go, const std::string& label) { return go->AddComponent<Probe>(&journal, label); }
+    Probe* Add(GameObject* go, const std::string& label) {
+        return go->AddComponent<Probe>(&journal, label);
+    }
     Entries Take() { return std::exchange(journal.entries, {}); }
 };
 
@@ -94,7 +96,8 @@ TEST_F(Lifecycle, ObjectCreatedInactiveAwakensOnlyWhenFirstActivated) {
     EXPECT_EQ(Take(), (Entries{"late:Awake", "late:OnEnable", "child:Awake", "child:OnEnable"}));
     go->SetActive(false);
     go->SetActive(true);
-    EXPECT_EQ(Take(), (Entries{"late:OnDisable", "child:OnDisable", "late:OnEnable", "child:OnEnable"}));
+    EXPECT_EQ(Take(),
+              (Entries{"late:OnDisable", "child:OnDisable", "late:OnEnable", "child:OnEnable"}));
     world.Step(kFrame);
     EXPECT_EQ(Take(), (Entries{"late:Start", "child:Start", "late:Update", "child:Update"}));
 }
@@ -156,7 +159,8 @@ TEST_F(Lifecycle, ConstructionDefersHooksAndRunsAllAwakesBeforeAnyEnable) {
         }
         EXPECT_TRUE(journal.entries.empty());  // the inner scope does not close the outer one
     }
-    EXPECT_EQ(Take(), (Entries{"a:Awake", "b:Awake", "c:Awake", "a:OnEnable", "b:OnEnable", "c:OnEnable"}));
+    EXPECT_EQ(Take(),
+              (Entries{"a:Awake", "b:Awake", "c:Awake", "a:OnEnable", "b:OnEnable", "c:OnEnable"}));
     EXPECT_EQ(configured->seenInAwake, 42);
     hidden->SetActive(true);
     EXPECT_EQ(Take(), (Entries{"h:Awake", "h:OnEnable"}));
@@ -204,7 +208,8 @@ TEST_F(Lifecycle, BehavioursWithoutUpdateStartInEnableOrderAmongTheOthers) {
     late->SetActive(true);
     Take();
     world.Step(kFrame);
-    EXPECT_EQ(Take(), (Entries{"a:Start", "s1:Start", "h:Start", "s2:Start", "a:Update", "h:Update"}));
+    EXPECT_EQ(Take(),
+              (Entries{"a:Start", "s1:Start", "h:Start", "s2:Start", "a:Update", "h:Update"}));
     world.Step(kFrame);
     EXPECT_EQ(Take(), (Entries{"a:Update", "h:Update"}));
 }
@@ -232,7 +237,8 @@ TEST_F(Lifecycle, UpdatesKeepCreationOrderAcrossDestructionsAndLaterAdditions) {
     Add(objects[0], "a2");
     Take();
     world.Step(kFrame);
-    EXPECT_EQ(Take(), (Entries{"e:Start", "a2:Start", "a:Update", "d:Update", "e:Update", "a2:Update"}));
+    EXPECT_EQ(Take(),
+              (Entries{"e:Start", "a2:Start", "a:Update", "d:Update", "e:Update", "a2:Update"}));
     world.DestroyImmediate(objects[3]);
     Take();
     world.Step(kFrame);
@@ -295,7 +301,8 @@ TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrame) {
     Add(child, "c");
     GameObject* watcher = world.CreateObject("watcher");
     Probe* killer = Add(watcher, "k");
-    bool foundAfterDestroy = false, foundByPath = false, foundInCall = false, componentInCall = false;
+    bool foundAfterDestroy = false, foundByPath = false, foundInCall = false,
+         componentInCall = false;
     killer->onUpdate = [&](Probe&) {
         if (world.time().frameCount != 2) return;
         world.Destroy(victim);
@@ -405,7 +412,9 @@ TEST_F(Lifecycle, WorldTeardownRunsOnDestroy) {
         local.CreateObject("x")->AddComponent<Probe>(&journal, "x");
         GameObject* y = local.CreateObject("y");
         Probe* py = y->AddComponent<Probe>(&journal, "y");
-        py->onDestroy = [&](Probe&) { local.CreateObject("made-in-teardown")->AddComponent<Probe>(&journal, "m"); };
+        py->onDestroy = [&](Probe&) {
+            local.CreateObject("made-in-teardown")->AddComponent<Probe>(&journal, "m");
+        };
     }
     EXPECT_EQ(journal.Count("x:OnDestroy"), 1);
     EXPECT_EQ(journal.Count("y:OnDestroy"), 1);
@@ -580,7 +589,8 @@ TEST(Transform, ScaleUnderAMirroredParentFollowsChangesOfTheMirror) {
 
 // Composes the placement from the local values up the chain, as a reference for the cache.
 glm::mat4 ComposedMatrix(const GameObject* o) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), o->localPosition()) * glm::mat4_cast(o->localRotation()) *
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), o->localPosition()) *
+                      glm::mat4_cast(o->localRotation()) *
                       glm::scale(glm::mat4(1.0f), o->localScale());
     return o->parent() ? ComposedMatrix(o->parent()) * local : local;
 }
@@ -599,26 +609,37 @@ TEST(Transform, CachedPlacementAlwaysMatchesTheComposedOneAcrossRandomEdits) {
         GameObject* parent = i > 0 && rng.Range(0, 3) > 0 ? objects[rng.Range(0, i)] : nullptr;
         objects.push_back(world.CreateObject("o" + std::to_string(i), parent));
     }
-    auto vec = [&](float lo, float hi) { return glm::vec3(rng.Range(lo, hi), rng.Range(lo, hi), rng.Range(lo, hi)); };
+    auto vec = [&](float lo, float hi) {
+        return glm::vec3(rng.Range(lo, hi), rng.Range(lo, hi), rng.Range(lo, hi));
+    };
     for (int step = 0; step < 400; ++step) {
         GameObject* o = objects[rng.Range(0, 12)];
         switch (rng.Range(0, 7)) {
-            case 0: o->SetLocalPosition(vec(-3, 3)); break;
-            case 1: o->SetLocalEulerAngles(vec(0, 360)); break;
+            case 0:
+                o->SetLocalPosition(vec(-3, 3));
+                break;
+            case 1:
+                o->SetLocalEulerAngles(vec(0, 360));
+                break;
             case 2: {
                 glm::vec3 s = vec(0.5f, 1.5f);
                 if (rng.Range(0, 4) == 0) s.x = -s.x;
                 o->SetLocalScale(s);
                 break;
             }
-            case 3: o->SetPosition(vec(-5, 5)); break;
-            case 4: o->SetRotation(EulerToQuat(vec(0, 360))); break;
+            case 3:
+                o->SetPosition(vec(-5, 5));
+                break;
+            case 4:
+                o->SetRotation(EulerToQuat(vec(0, 360)));
+                break;
             case 5: {
                 GameObject* p = rng.Range(0, 4) == 0 ? nullptr : objects[rng.Range(0, 12)];
                 o->SetParent(p, rng.Range(0, 2) == 0);  // refused when it would make a cycle
                 break;
             }
-            default: break;  // a step of reads only
+            default:
+                break;  // a step of reads only
         }
         // Read a few between edits so that the cache is warm when the next edit comes.
         for (int k = 0; k < 3; ++k) {
@@ -661,20 +682,24 @@ TEST_P(EulerRoundTrip, QuatToEulerGivesBackTheSameRotation) {
     }
     // Angle of the rotation between them, accurate for small angles.
     glm::quat diff = glm::inverse(q) * EulerToQuat(back);
-    float angle = glm::degrees(2.0f * std::atan2(glm::length(glm::vec3(diff.x, diff.y, diff.z)), std::abs(diff.w)));
+    float angle = glm::degrees(
+        2.0f * std::atan2(glm::length(glm::vec3(diff.x, diff.y, diff.z)), std::abs(diff.w)));
     EXPECT_LT(angle, 0.05f) << back.x << "," << back.y << "," << back.z;
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
-                         ::testing::Values(EulerCase{{0, 0, 0}}, EulerCase{{0, 270, 0}}, EulerCase{{30, 45, 60}},
-                                           EulerCase{{-30, 10, 200}}, EulerCase{{90, 20, 0}},
-                                           EulerCase{{-90, 0, 45}}, EulerCase{{10, -170, 350}},
-                                           EulerCase{{89.5f, 20, 30}}, EulerCase{{-89.9f, 200, 75}},
-                                           EulerCase{{89.999f, 10, 60}}, EulerCase{{89.9999f, 300, 170}},
-                                           EulerCase{{90, 45, 0}}, EulerCase{{-90, 120, 0}}));
+                         ::testing::Values(EulerCase{{0, 0, 0}}, EulerCase{{0, 270, 0}},
+                                           EulerCase{{30, 45, 60}}, EulerCase{{-30, 10, 200}},
+                                           EulerCase{{90, 20, 0}}, EulerCase{{-90, 0, 45}},
+                                           EulerCase{{10, -170, 350}}, EulerCase{{89.5f, 20, 30}},
+                                           EulerCase{{-89.9f, 200, 75}},
+                                           EulerCase{{89.999f, 10, 60}},
+                                           EulerCase{{89.9999f, 300, 170}}, EulerCase{{90, 45, 0}},
+                                           EulerCase{{-90, 120, 0}}));
 
 TEST(Transform, EulerConventionIsZThenXThenY) {
-    // Z first then X then Y: rotating +x by z=90 gives +y, x=90 then sends +y to +z, y=90 sends +z to +x.
+    // Z first then X then Y: rotating +x by z=90 gives +y, x=90 then sends +y to +z, y=90 sends +z
+    // to +x.
     glm::vec3 v = EulerToQuat({90, 90, 90}) * glm::vec3(1, 0, 0);
     ExpectVec(v, {1, 0, 0});
     ExpectVec(EulerToQuat({0, 0, 90}) * glm::vec3(1, 0, 0), {0, 1, 0});
@@ -730,11 +755,13 @@ TEST(Hierarchy, ActiveInHierarchyFollowsEveryAncestorAcrossRandomSwitchesAndMove
     for (int step = 0; step < 500; ++step) {
         GameObject* o = objects[rng.Range(0, 16)];
         if (rng.Range(0, 3) == 0) {
-            o->SetParent(rng.Range(0, 4) == 0 ? nullptr : objects[rng.Range(0, 16)], rng.Range(0, 2) == 0);
+            o->SetParent(rng.Range(0, 4) == 0 ? nullptr : objects[rng.Range(0, 16)],
+                         rng.Range(0, 2) == 0);
         } else {
             o->SetActive(rng.Range(0, 2) == 0);
         }
-        for (GameObject* x : objects) ASSERT_EQ(x->activeInHierarchy(), walked(x)) << "step " << step;
+        for (GameObject* x : objects)
+            ASSERT_EQ(x->activeInHierarchy(), walked(x)) << "step " << step;
     }
 }
 

@@ -21,7 +21,9 @@ void Operations::Register(std::string name, const void* owner, Fn fn) {
 
 void Operations::Unregister(const void* owner) {
     auto& e = Entries();
-    e.erase(std::remove_if(e.begin(), e.end(), [owner](const Entry& x) { return x.owner == owner; }), e.end());
+    e.erase(
+        std::remove_if(e.begin(), e.end(), [owner](const Entry& x) { return x.owner == owner; }),
+        e.end());
 }
 
 std::string Operations::Call(std::string_view name, const OperationArgs& args, bool* found) {

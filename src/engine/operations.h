@@ -20,7 +20,8 @@ public:
     static void Register(std::string name, const void* owner, Fn fn);
     static void Unregister(const void* owner);
     // Runs the most recently registered live operation of that name.
-    static std::string Call(std::string_view name, const OperationArgs& args, bool* found = nullptr);
+    static std::string Call(std::string_view name, const OperationArgs& args,
+                            bool* found = nullptr);
     static bool Has(std::string_view name);
     static std::vector<std::string> Names();
 

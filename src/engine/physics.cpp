@@ -12,13 +12,14 @@ namespace engine {
 namespace {
 
 std::vector<std::string>& Layers() {
-    static std::vector<std::string> layers{"Default", "TransparentFX", "Ignore Raycast", "Water", "UI"};
+    static std::vector<std::string> layers{"Default", "TransparentFX", "Ignore Raycast", "Water",
+                                           "UI"};
     return layers;
 }
 
 // Slab test against planes n·p in [lo, hi] in local space; updates the entry/exit interval.
-bool Slab(const glm::vec3& o, const glm::vec3& d, const glm::vec3& n, float lo, float hi, float& tmin,
-          float& tmax) {
+bool Slab(const glm::vec3& o, const glm::vec3& d, const glm::vec3& n, float lo, float hi,
+          float& tmin, float& tmax) {
     float on = glm::dot(o, n);
     float dn = glm::dot(d, n);
     if (std::abs(dn) < 1e-9f) return on >= lo && on <= hi;
@@ -57,18 +58,21 @@ bool MayHit(const Collider& c, const Ray& ray, double limit) {
     }
     if (!(stretch <= 1e6f)) return true;
     glm::vec3 center = glm::vec3(go->WorldMatrix() * glm::vec4(c.center, 1.0f));
-    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) return true;
-    double local = c.shape == Collider::Shape::Box
-                       ? glm::length(glm::dvec3(c.size) * 0.5)
-                       : std::hypot(static_cast<double>(c.size.x), static_cast<double>(c.size.y) * 0.5);
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z))
+        return true;
+    double local =
+        c.shape == Collider::Shape::Box
+            ? glm::length(glm::dvec3(c.size) * 0.5)
+            : std::hypot(static_cast<double>(c.size.x), static_cast<double>(c.size.y) * 0.5);
     glm::dvec3 o(ray.origin), d(ray.direction);
     glm::dvec3 v = glm::dvec3(center) - o;
     // The exact test works in float through the inverse matrix; allow for its rounding.
-    double slack = 1e-5 * (glm::length(o) + glm::length(glm::dvec3(center)) + local * stretch) + 1e-6;
+    double slack =
+        1e-5 * (glm::length(o) + glm::length(glm::dvec3(center)) + local * stretch) + 1e-6;
     double radius = local * stretch + slack;
     double along = glm::dot(v, d);
-    if (along < -radius) return false;          // wholly behind the origin
-    if (along - radius > limit) return false;   // nearest possible entry is past the limit
+    if (along < -radius) return false;         // wholly behind the origin
+    if (along - radius > limit) return false;  // nearest possible entry is past the limit
     glm::dvec3 off = v - along * d;
     return glm::dot(off, off) <= radius * radius;
 }
@@ -124,16 +128,19 @@ float Collider::Intersect(const Ray& ray) const {
     return tmin >= 0 ? tmin : 0;
 }
 
-bool Physics::Raycast(World& world, const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit) {
+bool Physics::Raycast(World& world, const Ray& ray, float maxDistance, int layerMask,
+                      RaycastHit* hit) {
     float best = std::numeric_limits<float>::infinity();
     Collider* bestCollider = nullptr;
     // A non-finite ray reaches the exact test for every volume, as it always did.
-    bool sieve = std::isfinite(ray.origin.x) && std::isfinite(ray.origin.y) && std::isfinite(ray.origin.z) &&
-                 std::isfinite(ray.direction.x) && std::isfinite(ray.direction.y) &&
-                 std::isfinite(ray.direction.z) && !std::isnan(maxDistance);
+    bool sieve = std::isfinite(ray.origin.x) && std::isfinite(ray.origin.y) &&
+                 std::isfinite(ray.origin.z) && std::isfinite(ray.direction.x) &&
+                 std::isfinite(ray.direction.y) && std::isfinite(ray.direction.z) &&
+                 !std::isnan(maxDistance);
     for (Collider* c : world.colliders()) {
         int layer = c->gameObject()->layer;
-        if (layer < 0 || layer > 31 || ((1u << layer) & static_cast<unsigned>(layerMask)) == 0) continue;
+        if (layer < 0 || layer > 31 || ((1u << layer) & static_cast<unsigned>(layerMask)) == 0)
+            continue;
         if (!c->isActiveAndEnabled()) continue;
         if (sieve && !MayHit(*c, ray, std::min<double>(maxDistance, best))) continue;
         float t = c->Intersect(ray);
@@ -150,7 +157,9 @@ bool Physics::Raycast(World& world, const Ray& ray, float maxDistance, int layer
     return true;
 }
 
-void Camera::Awake() { Cameras().push_back(this); }
+void Camera::Awake() {
+    Cameras().push_back(this);
+}
 
 void Camera::OnDestroy() {
     auto& cams = Cameras();
@@ -159,7 +168,8 @@ void Camera::OnDestroy() {
 
 Camera* Camera::Main(World& world) {
     for (Camera* c : Cameras()) {
-        if (&c->world() == &world && c->gameObject()->tag == "MainCamera" && c->isActiveAndEnabled()) {
+        if (&c->world() == &world && c->gameObject()->tag == "MainCamera" &&
+            c->isActiveAndEnabled()) {
             return c;
         }
     }
@@ -167,30 +177,45 @@ Camera* Camera::Main(World& world) {
 }
 
 float Camera::aspect() const {
-    const Screen& s = gameObject()->world().screen();
-    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+    const glm::vec4 f = gameObject()->world().screen().Frame();
+    return f.w > 0 ? f.z / f.w : 1.0f;
 }
 
-glm::vec3 Camera::right() const { return gameObject()->rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Camera::up() const { return gameObject()->rotation() * glm::vec3(0, 1, 0); }
-glm::vec3 Camera::forward() const { return gameObject()->rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Camera::right() const {
+    return gameObject()->rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Camera::up() const {
+    return gameObject()->rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Camera::forward() const {
+    return gameObject()->rotation() * glm::vec3(0, 0, 1);
+}
+
+glm::vec4 Camera::ScreenExtent() const {
+    const Screen& s = gameObject()->world().screen();
+    const glm::vec4 f = s.Frame();
+    auto edge = [](float at, float start, float length) {
+        return (at - start) / length * 2.0f - 1.0f;
+    };
+    return {edge(0.0f, f.x, f.z), edge(static_cast<float>(s.width), f.x, f.z), edge(0.0f, f.y, f.w),
+            edge(static_cast<float>(s.height), f.y, f.w)};
+}
 
 Ray Camera::ScreenPointToRay(glm::vec2 p) const {
-    const Screen& s = gameObject()->world().screen();
-    float nx = s.width > 0 ? p.x / static_cast<float>(s.width) * 2.0f - 1.0f : 0.0f;
-    float ny = s.height > 0 ? p.y / static_cast<float>(s.height) * 2.0f - 1.0f : 0.0f;
+    const glm::vec4 f = gameObject()->world().screen().Frame();
+    float nx = f.z > 0 ? (p.x - f.x) / f.z * 2.0f - 1.0f : 0.0f;
+    float ny = f.w > 0 ? (p.y - f.y) / f.w * 2.0f - 1.0f : 0.0f;
     glm::vec3 origin = gameObject()->position() + right() * (nx * orthographicSize * aspect()) +
                        up() * (ny * orthographicSize) + forward() * nearClip;
     return {origin, glm::normalize(forward())};
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& w) const {
-    const Screen& s = gameObject()->world().screen();
+    const glm::vec4 f = gameObject()->world().screen().Frame();
     glm::vec3 rel = w - gameObject()->position();
     float x = glm::dot(rel, right()) / (orthographicSize * aspect());
     float y = glm::dot(rel, up()) / orthographicSize;
-    return {(x + 1.0f) * 0.5f * static_cast<float>(s.width), (y + 1.0f) * 0.5f * static_cast<float>(s.height),
-            glm::dot(rel, forward())};
+    return {f.x + (x + 1.0f) * 0.5f * f.z, f.y + (y + 1.0f) * 0.5f * f.w, glm::dot(rel, forward())};
 }
 
 }  // namespace engine

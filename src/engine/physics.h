@@ -53,12 +53,14 @@ public:
     }
     static int IgnoreRaycastMask() { return 1 << kIgnoreRaycastLayer; }
 
-    static bool Raycast(World& world, const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit);
+    static bool Raycast(World& world, const Ray& ray, float maxDistance, int layerMask,
+                        RaycastHit* hit);
 };
 
 // An orthographic camera looking along its object's forward (+z) axis. Screen points are pixels
 // with the origin at the bottom-left of the world's screen; z of a screen point is the distance
-// in front of the camera.
+// in front of the camera. The view fits the screen's frame (Screen::Frame): orthographicSize is
+// half the frame's height, and the picture goes on past the frame to the screen's edges.
 class Camera : public Behaviour {
 public:
     float orthographicSize = 5;  // half the visible height in world units
@@ -70,7 +72,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // The frame's width / height.
     float aspect() const;
+    // The screen's left, right, bottom and top edges in the frame's normalised coordinates
+    // (-1 and 1 at the frame's edges): what a projection over the whole screen spans.
+    glm::vec4 ScreenExtent() const;
     Ray ScreenPointToRay(glm::vec2 screen) const;
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
     glm::vec3 right() const;

@@ -20,7 +20,8 @@ class Raycasts : public ::testing::Test {
 protected:
     World world;
 
-    Collider* Box(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::vec3(1), GameObject* parent = nullptr) {
+    Collider* Box(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::vec3(1),
+                  GameObject* parent = nullptr) {
         GameObject* go = world.CreateObject(name, parent);
         go->SetLocalPosition(pos);
         auto* c = go->AddComponent<Collider>();
@@ -42,7 +43,9 @@ protected:
 };
 
 const Ray kForward{{0, 0, 0}, {0, 0, 1}};
-const Ray kDown(float x, float z) { return {{x, 10, z}, {0, -1, 0}}; }
+const Ray kDown(float x, float z) {
+    return {{x, 10, z}, {0, -1, 0}};
+}
 
 TEST_F(Raycasts, HitsTheNearestColliderAlongTheRay) {
     Box("far", {0, 0, 15});
@@ -97,14 +100,18 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  ~0},
         SkipCase{"disabled collider", [](Collider* c) { c->SetEnabled(false); }, ~0},
-        SkipCase{"layer outside the mask", [](Collider* c) { c->gameObject()->layer = Physics::NameToLayer("Board"); },
+        SkipCase{"layer outside the mask",
+                 [](Collider* c) { c->gameObject()->layer = Physics::NameToLayer("Board"); },
                  1 << 0},
-        SkipCase{"ignore raycast layer", [](Collider* c) { c->gameObject()->layer = Physics::kIgnoreRaycastLayer; },
+        SkipCase{"ignore raycast layer",
+                 [](Collider* c) { c->gameObject()->layer = Physics::kIgnoreRaycastLayer; },
                  ~Physics::IgnoreRaycastMask()},
-        SkipCase{"destroyed object", [](Collider* c) {
+        SkipCase{"destroyed object",
+                 [](Collider* c) {
                      c->world().Destroy(c->gameObject());
                      c->world().Step(kFrame);
-                 }, ~0}));
+                 },
+                 ~0}));
 
 TEST_F(Raycasts, NamedLayersAndMasks) {
     EXPECT_EQ(Physics::NameToLayer("Default"), 0);
@@ -140,16 +147,19 @@ TEST_P(Shapes, TopDownRayAgainstHexagonAndBox) {
     Collider* box = Box("box", {10, 0, 0}, {2, 0.4f, 2});
     RaycastHit hit;
     EXPECT_EQ(Cast(kDown(c.x, c.z), 1000, ~0, &hit) == hex, c.hexHit) << c.x << "," << c.z;
-    if (c.hexHit) EXPECT_NEAR(hit.distance, 9.8f, 1e-4f);
+    if (c.hexHit) {
+        EXPECT_NEAR(hit.distance, 9.8f, 1e-4f);
+    }
     EXPECT_EQ(Cast(kDown(c.x + 10, c.z)) == box, c.boxHit) << c.x << "," << c.z;
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, Shapes,
-                         ::testing::Values(ShapeCase{0, 0, true, true}, ShapeCase{0.95f, 0, true, true},
-                                           ShapeCase{0, 0.85f, true, true}, ShapeCase{0, 0.9f, false, true},
-                                           ShapeCase{0.95f, 0.5f, false, true}, ShapeCase{0.45f, 0.8f, true, true},
-                                           ShapeCase{-0.6f, -0.6f, true, true}, ShapeCase{1.05f, 0, false, false},
-                                           ShapeCase{0.9f, 0.9f, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Points, Shapes,
+    ::testing::Values(ShapeCase{0, 0, true, true}, ShapeCase{0.95f, 0, true, true},
+                      ShapeCase{0, 0.85f, true, true}, ShapeCase{0, 0.9f, false, true},
+                      ShapeCase{0.95f, 0.5f, false, true}, ShapeCase{0.45f, 0.8f, true, true},
+                      ShapeCase{-0.6f, -0.6f, true, true}, ShapeCase{1.05f, 0, false, false},
+                      ShapeCase{0.9f, 0.9f, false, true}));
 
 TEST_F(Raycasts, HexagonSidesFromTheSide) {
     Hexagon("hex", {0, 0, 0}, 1.0f, 0.4f);
@@ -158,7 +168,7 @@ TEST_F(Raycasts, HexagonSidesFromTheSide) {
     EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);  // a corner
     ASSERT_NE(Cast({{0, 0, 10}, {0, 0, -1}}, 1000, ~0, &hit), nullptr);
     EXPECT_NEAR(hit.distance, 10.0f - std::sqrt(3.0f) / 2, 1e-4f);  // a flat side
-    EXPECT_EQ(Cast({{10, 0.3f, 0}, {-1, 0, 0}}), nullptr);              // above its height
+    EXPECT_EQ(Cast({{10, 0.3f, 0}, {-1, 0, 0}}), nullptr);          // above its height
 }
 
 TEST_F(Raycasts, ColliderCentreOffsetsTheVolume) {
@@ -174,12 +184,13 @@ TEST_F(Raycasts, ScaledTranslatedRotatedParentsMoveTheVolumeAndKeepWorldDistance
     parent->SetLocalPosition({10, 0, 0});
     parent->SetLocalScale(2);
     parent->SetLocalEulerAngles({0, 45, 0});
-    Collider* c = Box("cell", {0, 0, 0}, glm::vec3(1), parent);  // a 2 x 2 x 2 box turned 45 degrees
+    Collider* c =
+        Box("cell", {0, 0, 0}, glm::vec3(1), parent);  // a 2 x 2 x 2 box turned 45 degrees
     RaycastHit hit;
     ASSERT_EQ(Cast(kDown(10, 0), 1000, ~0, &hit), c);
     EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
     EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
-    EXPECT_EQ(Cast(kDown(11.3f, 0)), c);       // along the diagonal, within sqrt(2)
+    EXPECT_EQ(Cast(kDown(11.3f, 0)), c);  // along the diagonal, within sqrt(2)
     EXPECT_EQ(Cast(kDown(10.7f, 0.7f)), c);
     EXPECT_EQ(Cast(kDown(10.9f, 0.9f)), nullptr);  // past a face
     EXPECT_EQ(Cast(kDown(11.5f, 0)), nullptr);
@@ -204,7 +215,8 @@ Collider* Nearest(World& world, const Ray& ray, float max, int mask, float* dist
     float bestT = 0;
     for (Collider* c : world.colliders()) {
         int layer = c->gameObject()->layer;
-        if (!c->isActiveAndEnabled() || ((1u << layer) & static_cast<unsigned>(mask)) == 0) continue;
+        if (!c->isActiveAndEnabled() || ((1u << layer) & static_cast<unsigned>(mask)) == 0)
+            continue;
         float t = c->Intersect(ray);
         if (t < 0 || t > max || (best && t >= bestT)) continue;
         best = c;
@@ -225,7 +237,9 @@ class RaycastAgreement : public Raycasts, public ::testing::WithParamInterface<S
 TEST_P(RaycastAgreement, CastNamesTheNearestExactHitAmongScatteredVolumes) {
     const Scatter& p = GetParam();
     Random rng(11);
-    auto vec = [&](float lo, float hi) { return glm::vec3(rng.Range(lo, hi), rng.Range(lo, hi), rng.Range(lo, hi)); };
+    auto vec = [&](float lo, float hi) {
+        return glm::vec3(rng.Range(lo, hi), rng.Range(lo, hi), rng.Range(lo, hi));
+    };
     std::vector<GameObject*> groups;
     for (int g = 0; g < 4; ++g) {
         GameObject* group = world.CreateObject("group");
@@ -239,8 +253,9 @@ TEST_P(RaycastAgreement, CastNamesTheNearestExactHitAmongScatteredVolumes) {
     std::vector<Collider*> colliders;
     for (int i = 0; i < 60; ++i) {
         GameObject* parent = groups[rng.Range(0, 4)];
-        Collider* c = i % 2 ? Hexagon("hex", vec(-3, 3), rng.Range(0.2f, 1.0f), rng.Range(0.1f, 0.5f))
-                            : Box("box", vec(-3, 3), vec(0.2f, 1.5f));
+        Collider* c = i % 2
+                          ? Hexagon("hex", vec(-3, 3), rng.Range(0.2f, 1.0f), rng.Range(0.1f, 0.5f))
+                          : Box("box", vec(-3, 3), vec(0.2f, 1.5f));
         c->gameObject()->SetParent(parent, false);
         c->gameObject()->SetLocalEulerAngles(vec(0, 360));
         glm::vec3 s = vec(0.5f, 1.5f);
@@ -256,7 +271,9 @@ TEST_P(RaycastAgreement, CastNamesTheNearestExactHitAmongScatteredVolumes) {
         Ray ray;
         ray.origin = vec(-12, 12);
         // Mostly aimed at a volume (so that there is something to hit and things to shadow).
-        glm::vec3 aim = k % 4 ? colliders[rng.Range(0, 60)]->gameObject()->position() + vec(-0.6f, 0.6f) : vec(-8, 8);
+        glm::vec3 aim =
+            k % 4 ? colliders[rng.Range(0, 60)]->gameObject()->position() + vec(-0.6f, 0.6f)
+                  : vec(-8, 8);
         if (glm::length(aim - ray.origin) < 1e-3f) continue;
         ray.direction = glm::normalize(aim - ray.origin);
         float max = k % 5 ? 1000.0f : rng.Range(1.0f, 20.0f);
@@ -277,7 +294,8 @@ TEST_P(RaycastAgreement, CastNamesTheNearestExactHitAmongScatteredVolumes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scatters, RaycastAgreement,
-                         ::testing::Values(Scatter{"Plain", 0.5f, false}, Scatter{"Mirrored", 0.5f, true},
+                         ::testing::Values(Scatter{"Plain", 0.5f, false},
+                                           Scatter{"Mirrored", 0.5f, true},
                                            Scatter{"Flattened", 0.0f, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
@@ -328,9 +346,40 @@ TEST_F(Cameras, ScreenCentreMapsToTheCameraAxis) {
 TEST_F(Cameras, EdgesOfTheScreenAreOrthographicSizeAway) {
     glm::vec3 top = cam->WorldToScreenPoint(go->position() + cam->up() * cam->orthographicSize);
     EXPECT_NEAR(top.y, static_cast<float>(world.screen().height), 1e-2f);
-    glm::vec3 right = cam->WorldToScreenPoint(go->position() + cam->right() * cam->orthographicSize * cam->aspect());
+    glm::vec3 right = cam->WorldToScreenPoint(go->position() +
+                                              cam->right() * cam->orthographicSize * cam->aspect());
     EXPECT_NEAR(right.x, static_cast<float>(world.screen().width), 1e-2f);
     EXPECT_FLOAT_EQ(cam->aspect(), 540.0f / 960.0f);
+}
+
+TEST_F(Cameras, OnAWideScreenTheViewFitsTheFrameAndGoesOnBesideIt) {
+    const glm::vec3 near = cam->WorldToScreenPoint(go->position() + cam->up() * 3.0f);
+    world.screen().width = 1280;
+    world.screen().height = 720;
+    world.screen().maxFrameAspect = 9.0f / 16.0f;  // frame 437..842 wide, full height
+    EXPECT_FLOAT_EQ(cam->aspect(), 405.0f / 720.0f);
+    const glm::vec3 centre = cam->WorldToScreenPoint(go->position() + cam->forward() * 4.0f);
+    EXPECT_NEAR(centre.x, 437.0f + 405.0f / 2.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 360.0f, 1e-3f);
+    // The same world point sits at the same share of the frame's height as before.
+    const glm::vec3 wide = cam->WorldToScreenPoint(go->position() + cam->up() * 3.0f);
+    EXPECT_NEAR(wide.y / 720.0f, near.y / 960.0f, 1e-4f);
+    const glm::vec3 edge = cam->WorldToScreenPoint(
+        go->position() + cam->right() * cam->orthographicSize * cam->aspect());
+    EXPECT_NEAR(edge.x, 842.0f, 1e-2f);
+    // Points beside the frame map to the world beside the view, and back.
+    for (glm::vec2 p : {glm::vec2(10, 100), glm::vec2(1270, 700), glm::vec2(640, 360)}) {
+        const Ray ray = cam->ScreenPointToRay(p);
+        const glm::vec3 back = cam->WorldToScreenPoint(ray.origin + ray.direction * 5.0f);
+        EXPECT_NEAR(back.x, p.x, 1e-2f);
+        EXPECT_NEAR(back.y, p.y, 1e-2f);
+    }
+    // What a projection over the whole window must span, in the frame's units.
+    const glm::vec4 extent = cam->ScreenExtent();
+    EXPECT_NEAR(extent.x, -1.0f - 2.0f * 437.0f / 405.0f, 1e-4f);
+    EXPECT_NEAR(extent.y, 1.0f + 2.0f * (1280.0f - 842.0f) / 405.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(extent.z, -1.0f);
+    EXPECT_FLOAT_EQ(extent.w, 1.0f);
 }
 
 struct ScreenCase {
@@ -351,8 +400,9 @@ TEST_P(ScreenRoundTrip, ScreenToRayAndBackIsTheSamePoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ScreenRoundTrip,
-                         ::testing::Values(ScreenCase{{0, 0}, 1}, ScreenCase{{540, 960}, 5}, ScreenCase{{100, 700}, 12},
-                                           ScreenCase{{270, 480}, 0}, ScreenCase{{539, 1}, 30}));
+                         ::testing::Values(ScreenCase{{0, 0}, 1}, ScreenCase{{540, 960}, 5},
+                                           ScreenCase{{100, 700}, 12}, ScreenCase{{270, 480}, 0},
+                                           ScreenCase{{539, 1}, 30}));
 
 TEST_F(Cameras, RayFromAScreenPointHitsTheObjectDrawnThere) {
     GameObject* cell = world.CreateObject("cell");
@@ -360,7 +410,8 @@ TEST_F(Cameras, RayFromAScreenPointHitsTheObjectDrawnThere) {
     cell->AddComponent<Collider>()->size = {0.5f, 0.2f, 0.5f};
     glm::vec3 screen = cam->WorldToScreenPoint(cell->position());
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(world, cam->ScreenPointToRay({screen.x, screen.y}), 1000, ~0, &hit));
+    ASSERT_TRUE(
+        Physics::Raycast(world, cam->ScreenPointToRay({screen.x, screen.y}), 1000, ~0, &hit));
     EXPECT_EQ(hit.collider->gameObject(), cell);
 }
 

@@ -10,14 +10,6 @@ void Random::Seed(uint64_t seed) {
     NextU32();
 }
 
-uint32_t Random::NextU32() {
-    uint64_t old = state_;
-    state_ = old * 6364136223846793005ULL + inc_;
-    auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-    auto rot = static_cast<uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((-rot) & 31u));
-}
-
 int Random::Range(int a, int b) {
     if (b <= a) return a;
     auto span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
@@ -30,9 +22,13 @@ int Random::Range(int a, int b) {
     return static_cast<int>(static_cast<int64_t>(a) + r % span);
 }
 
-float Random::Value() { return static_cast<float>(NextU32() / 4294967295.0); }
+float Random::Value() {
+    return static_cast<float>(NextU32() / 4294967295.0);
+}
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 Random& Random::Global() {
     static Random global;

@@ -49,7 +49,8 @@ TEST_P(RandomRange, StaysInHalfOpenRangeAndReachesBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Spans, RandomRange,
                          ::testing::Values(RangeCase{0, 1}, RangeCase{0, 2}, RangeCase{0, 6},
-                                           RangeCase{-3, 4}, RangeCase{10, 17}, RangeCase{-100, -90}));
+                                           RangeCase{-3, 4}, RangeCase{10, 17},
+                                           RangeCase{-100, -90}));
 
 TEST(Random, RangeReturnsLowEndWhenEmptyOrReversed) {
     Random r(3);
@@ -107,3 +108,27 @@ TEST(Random, ValueIsRoughlyUniform) {
 
 }  // namespace
 }  // namespace engine
+
+// Skipping a draw must leave the stream exactly where the draw would, for narrow spans and for
+// spans wide enough that rejections happen.
+TEST(Random, SkipRangeAdvancesLikeRange) {
+    const int spans[][2] = {{0, 1}, {0, 7}, {3, 200}, {-5, 5}, {0, 1 << 30}, {0, 2000000000}};
+    for (const auto& span : spans) {
+        engine::Random drawn(42), skipped(42);
+        for (int i = 0; i < 2000; ++i) {
+            drawn.Range(span[0], span[1]);
+            skipped.SkipRange(span[0], span[1]);
+        }
+        EXPECT_EQ(drawn.NextU32(), skipped.NextU32()) << span[0] << ".." << span[1];
+    }
+}
+
+// A generator put back where another stood draws what that one draws from there on.
+TEST(Random, StateCarriesTheStreamOver) {
+    engine::Random a(99);
+    for (int i = 0; i < 17; ++i) a.NextU32();
+    engine::Random b(5);
+    b.SetState(a.GetState());
+    EXPECT_EQ(b.GetState(), a.GetState());
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000)) << i;
+}

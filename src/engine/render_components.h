@@ -16,7 +16,8 @@ struct Material {
     std::string name;
     glm::vec4 color{1.0f};
     std::string texture;  // a texture name the renderer knows, "" for none
-    std::map<std::string, float> floats;  // e.g. "_StartPoint": draw nothing above this world height
+    std::map<std::string, float>
+        floats;  // e.g. "_StartPoint": draw nothing above this world height
     float emission = 0.0f;
 
     float GetFloat(const std::string& key, float def = 0.0f) const {
@@ -27,7 +28,7 @@ struct Material {
 using MaterialPtr = std::shared_ptr<Material>;
 
 // Meshes the renderer builds itself: "hexa_tile", "slot_plate", "plane", "cube", "box",
-// "cylinder", "roof".
+// "cylinder", "roof", "dome", "cone".
 class MeshRenderer : public Behaviour {
 public:
     std::string mesh;
@@ -59,7 +60,8 @@ public:
 };
 
 // A particle effect of a named preset ("star_trail", "clear_burst", "hammer_strike", "clear_sweep",
-// "lock_break", "gift_step", "coin_fly", "win_confetti"). The renderer simulates it from `playStartTime`.
+// "lock_break", "gift_step", "coin_fly", "win_confetti"). The renderer simulates it from
+// `playStartTime`.
 class ParticleEffect : public Behaviour {
 public:
     std::string preset;

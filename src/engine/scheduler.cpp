@@ -87,20 +87,26 @@ void Scheduler::CancelAll(Owner owner) {
                     routines_.end());
 }
 
-void Scheduler::CancelId(Id id) { Remove(id); }
+void Scheduler::CancelId(Id id) {
+    Remove(id);
+}
 
 bool Scheduler::IsPending(Owner owner, std::string_view name) const {
     return named_.count(NameKey(owner, name)) > 0;
 }
 
-bool Scheduler::IsPendingId(Id id) const { return calls_.count(id) > 0; }
+bool Scheduler::IsPendingId(Id id) const {
+    return calls_.count(id) > 0;
+}
 
 std::size_t Scheduler::PendingCount(Owner owner) const {
     auto o = byOwner_.find(owner);
     return o == byOwner_.end() ? 0 : o->second.size();
 }
 
-std::size_t Scheduler::PendingCount() const { return calls_.size(); }
+std::size_t Scheduler::PendingCount() const {
+    return calls_.size();
+}
 
 std::size_t Scheduler::PendingOneShotCount() const {
     std::size_t n = 0;

@@ -53,9 +53,9 @@ TEST_P(InvokeDelay, RunsOnceOnTheFirstFrameThatReachesItsDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, InvokeDelay,
-                         ::testing::Values(DelayCase{0.0f, 1}, DelayCase{-1.0f, 1}, DelayCase{0.1f, 6},
-                                           DelayCase{0.26f, 16}, DelayCase{0.5f, 30},
-                                           DelayCase{1.0f, 60}));
+                         ::testing::Values(DelayCase{0.0f, 1}, DelayCase{-1.0f, 1},
+                                           DelayCase{0.1f, 6}, DelayCase{0.26f, 16},
+                                           DelayCase{0.5f, 30}, DelayCase{1.0f, 60}));
 
 TEST_F(SchedulerTest, SameNameReplacesThePendingCall) {
     s.Invoke(&ownerA, "hint", 0.5f, Rec("first"));
@@ -147,12 +147,11 @@ TEST_P(InvokeRepeating, FirstAfterDelayThenEveryInterval) {
     EXPECT_TRUE(s.IsPending(&ownerA, "tick"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, InvokeRepeating,
-    ::testing::Values(RepeatCase{0.5f, 0.25f, 119, {30, 45, 60, 75, 90, 105}},
-                      RepeatCase{0.0f, 0.5f, 61, {1, 30, 60}},
-                      RepeatCase{1.0f, 1.0f, 301, {60, 120, 180, 240, 300}},
-                      RepeatCase{0.1f, 2.0f, 200, {6, 126}}));
+INSTANTIATE_TEST_SUITE_P(Counts, InvokeRepeating,
+                         ::testing::Values(RepeatCase{0.5f, 0.25f, 119, {30, 45, 60, 75, 90, 105}},
+                                           RepeatCase{0.0f, 0.5f, 61, {1, 30, 60}},
+                                           RepeatCase{1.0f, 1.0f, 301, {60, 120, 180, 240, 300}},
+                                           RepeatCase{0.1f, 2.0f, 200, {6, 126}}));
 
 TEST_F(SchedulerTest, RepeatingCallDoesNotDriftOverLongRuns) {
     int runs = 0;
@@ -176,7 +175,8 @@ TEST_F(SchedulerTest, UnscaledCallsRunWhileScaledOnesWaitAtTimeScaleZero) {
     int unscaledTicks = 0;
     s.Invoke(&ownerA, "scaled", 0.1f, Rec("scaled"));
     s.Invoke(&ownerA, "unscaled", 0.1f, Rec("unscaled"), true);
-    s.InvokeRepeating(&ownerA, "tick", 0.5f, 0.5f, [&] { ++unscaledTicks; }, true);
+    s.InvokeRepeating(
+        &ownerA, "tick", 0.5f, 0.5f, [&] { ++unscaledTicks; }, true);
     s.InvokeRepeating(&ownerB, "tick", 0.5f, 0.5f, Rec("scaled-tick"));
     Frames(world, 121);  // a little over 2 s of real time, no scaled time
     EXPECT_EQ(log, (std::vector<std::string>{"unscaled@6"}));

@@ -30,8 +30,10 @@ TEST_P(WorldClocks, StepAdvancesUnscaledByDtAndScaledByDtTimesScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WorldClocks,
-                         ::testing::Values(ClockCase{1.0f, 1.0f / 60, 60}, ClockCase{0.0f, 1.0f / 60, 30},
-                                           ClockCase{0.5f, 1.0f / 30, 12}, ClockCase{2.0f, 0.25f, 3}));
+                         ::testing::Values(ClockCase{1.0f, 1.0f / 60, 60},
+                                           ClockCase{0.0f, 1.0f / 60, 30},
+                                           ClockCase{0.5f, 1.0f / 30, 12},
+                                           ClockCase{2.0f, 0.25f, 3}));
 
 TEST(WorldClocks, ChangingTheScaleAffectsOnlyLaterFrames) {
     World world;
@@ -43,6 +45,25 @@ TEST(WorldClocks, ChangingTheScaleAffectsOnlyLaterFrames) {
     EXPECT_DOUBLE_EQ(world.time().unscaledTime, 1.25);
     EXPECT_DOUBLE_EQ(world.time().time, 1.0);
     EXPECT_EQ(world.time().frameCount, 3u);
+}
+
+TEST(WorldClocks, AHoldStopsScaledTimeWithoutTouchingTheGamesTimeScale) {
+    World world;
+    world.Step(0.5f);
+    world.time().SetHold(Time::kHoldAway, true);
+    world.time().timeScale = 0.0f;  // another owner pauses the game meanwhile ...
+    world.Step(0.5f);
+    world.time().timeScale = 1.0f;  // ... and lets it go: the hold still stands
+    world.Step(0.5f);
+    EXPECT_NEAR(world.time().time, 0.5, 1e-9);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, 0.0f);
+    EXPECT_NEAR(world.time().unscaledTime, 1.5, 1e-9);
+    world.time().SetHold(Time::kHoldAway, true);  // holding twice is one hold
+    world.time().SetHold(Time::kHoldAway, false);
+    EXPECT_FALSE(world.time().held());
+    world.Step(0.5f);
+    EXPECT_NEAR(world.time().time, 1.0, 1e-9);
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1.0f);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@ namespace engine {
 float Evaluate(Ease ease, float t) {
     constexpr float s = 1.70158f;  // the usual back overshoot
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InBack: return t * t * ((s + 1) * t - s);
+        case Ease::Linear:
+            return t;
+        case Ease::InBack:
+            return t * t * ((s + 1) * t - s);
         case Ease::OutBack: {
             float u = t - 1;
             return u * u * ((s + 1) * u + s) + 1;
@@ -18,10 +20,14 @@ float Evaluate(Ease ease, float t) {
             float u = t - 1;
             return u * u * u + 1;
         }
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return -t * (t - 2);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic: return t * t * t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return -t * (t - 2);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InCubic:
+            return t * t * t;
     }
     return t;
 }
@@ -84,6 +90,39 @@ void Tween::Advance(float dt) {
         return;
     }
     ApplyAt(local);
+}
+
+int Tween::QuietFrames(float dt, int limit) const {
+    if (dead_) return limit;
+    // The same sums as Advance, so the frame found is the one Advance would act in.
+    double elapsed = elapsed_;
+    for (int n = 0; n < limit; ++n) {
+        elapsed += dt;
+        if (!started_ && elapsed >= delay_) return n;
+        const double local = elapsed - delay_;
+        if (started_ && loops_ >= 0 &&
+            local >= static_cast<double>(duration_) * std::max(1, loops_))
+            return n;
+    }
+    return limit;
+}
+
+int TweenManager::QuietFrames(float scaledDt, float unscaledDt, int limit) const {
+    int quiet = limit;
+    for (const auto& t : tweens_) {
+        quiet = std::min(quiet, t->QuietFrames(t->unscaled_ ? unscaledDt : scaledDt, quiet));
+        if (quiet == 0) break;
+    }
+    return quiet;
+}
+
+void TweenManager::AdvanceQuietly(int frames, float scaledDt, float unscaledDt) {
+    for (auto& t : tweens_) {
+        if (t->dead_) continue;
+        const float dt = t->unscaled_ ? unscaledDt : scaledDt;
+        for (int n = 0; n < frames; ++n) t->elapsed_ += dt;
+        if (t->started_) t->ApplyAt(t->elapsed_ - t->delay_);
+    }
 }
 
 Tween& TweenManager::Create(float duration, std::function<void()> capture,

@@ -20,18 +20,36 @@ class Tween {
 public:
     using Callback = std::function<void()>;
 
-    Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
-    Tween& SetEase(Ease ease) { ease_ = ease; return *this; }
+    Tween& SetDelay(float seconds) {
+        delay_ = seconds;
+        return *this;
+    }
+    Tween& SetEase(Ease ease) {
+        ease_ = ease;
+        return *this;
+    }
     // loops: total number of cycles; -1 loops for ever.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
         loops_ = loops;
         loopType_ = type;
         return *this;
     }
-    Tween& SetUpdate(bool unscaled) { unscaled_ = unscaled; return *this; }
-    Tween& OnStart(Callback cb) { onStart_ = std::move(cb); return *this; }
-    Tween& OnComplete(Callback cb) { onComplete_ = std::move(cb); return *this; }
-    Tween& SetTarget(const void* target) { target_ = target; return *this; }
+    Tween& SetUpdate(bool unscaled) {
+        unscaled_ = unscaled;
+        return *this;
+    }
+    Tween& OnStart(Callback cb) {
+        onStart_ = std::move(cb);
+        return *this;
+    }
+    Tween& OnComplete(Callback cb) {
+        onComplete_ = std::move(cb);
+        return *this;
+    }
+    Tween& SetTarget(const void* target) {
+        target_ = target;
+        return *this;
+    }
 
     // Stops the tween; with `complete` it jumps to its end and runs OnComplete.
     void Kill(bool complete = false);
@@ -50,6 +68,7 @@ private:
 
     void Advance(float dt);
     void ApplyAt(double local);
+    int QuietFrames(float dt, int limit) const;
     void Finish();
 
     uint64_t id_ = 0;
@@ -84,6 +103,14 @@ public:
     Tween* Find(uint64_t id);
     std::size_t ActiveCount() const;
     std::size_t ActiveCountFor(const void* target) const;
+
+    // How many of the next frames (of these deltas, at most `limit`) every live tween only moves
+    // on in: none starts, completes or runs a callback. A driver on a virtual clock may pass
+    // such frames with AdvanceQuietly instead of stepping them.
+    int QuietFrames(float scaledDt, float unscaledDt, int limit) const;
+    // Moves every live tween on by `frames` quiet frames and applies where each then stands, as
+    // that many Updates would have left it.
+    void AdvanceQuietly(int frames, float scaledDt, float unscaledDt);
 
 private:
     std::vector<std::unique_ptr<Tween>> tweens_;

@@ -25,8 +25,9 @@ protected:
     std::vector<std::string> log;
 
     Tween& FloatTo(float to, float duration, const void* target = nullptr) {
-        return DOFloat(world, [this] { return value; }, [this](float v) { value = v; }, to, duration,
-                       target)
+        return DOFloat(
+                   world, [this] { return value; }, [this](float v) { value = v; }, to, duration,
+                   target)
             .SetEase(Ease::Linear);
     }
     uint64_t frame() const { return world.time().frameCount; }
@@ -56,7 +57,7 @@ TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEndsNotAtCreation) {
     value = 10;
     FloatTo(20, 1.0f).SetDelay(0.5f);
     Frames(world, 10);
-    value = 16;  // changed while the tween waits
+    value = 16;         // changed while the tween waits
     Frames(world, 50);  // 1.0 s: half-way through
     EXPECT_NEAR(value, 18, 1e-3);
     Frames(world, 30);
@@ -87,17 +88,18 @@ TEST_P(EaseValues, MatchesTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, EaseValues,
-    ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.25f}, EaseCase{Ease::Linear, 0.5f, 0.5f},
-                      EaseCase{Ease::InBack, 0.25f, -0.0641366f}, EaseCase{Ease::InBack, 0.5f, -0.0876975f},
-                      EaseCase{Ease::OutBack, 0.5f, 1.0876975f}, EaseCase{Ease::OutBack, 0.75f, 1.0641366f},
-                      EaseCase{Ease::OutCubic, 0.25f, 0.578125f}, EaseCase{Ease::OutCubic, 0.5f, 0.875f},
-                      EaseCase{Ease::InQuad, 0.5f, 0.25f}, EaseCase{Ease::OutQuad, 0.5f, 0.75f},
-                      EaseCase{Ease::InOutQuad, 0.25f, 0.125f}, EaseCase{Ease::InOutQuad, 0.75f, 0.875f},
-                      EaseCase{Ease::InCubic, 0.5f, 0.125f}));
+    ::testing::Values(
+        EaseCase{Ease::Linear, 0.25f, 0.25f}, EaseCase{Ease::Linear, 0.5f, 0.5f},
+        EaseCase{Ease::InBack, 0.25f, -0.0641366f}, EaseCase{Ease::InBack, 0.5f, -0.0876975f},
+        EaseCase{Ease::OutBack, 0.5f, 1.0876975f}, EaseCase{Ease::OutBack, 0.75f, 1.0641366f},
+        EaseCase{Ease::OutCubic, 0.25f, 0.578125f}, EaseCase{Ease::OutCubic, 0.5f, 0.875f},
+        EaseCase{Ease::InQuad, 0.5f, 0.25f}, EaseCase{Ease::OutQuad, 0.5f, 0.75f},
+        EaseCase{Ease::InOutQuad, 0.25f, 0.125f}, EaseCase{Ease::InOutQuad, 0.75f, 0.875f},
+        EaseCase{Ease::InCubic, 0.5f, 0.125f}));
 
 TEST(Eases, EveryEaseRunsFromZeroToOne) {
-    for (Ease e : {Ease::Linear, Ease::InBack, Ease::OutBack, Ease::OutCubic, Ease::InQuad, Ease::OutQuad,
-                   Ease::InOutQuad, Ease::InCubic}) {
+    for (Ease e : {Ease::Linear, Ease::InBack, Ease::OutBack, Ease::OutCubic, Ease::InQuad,
+                   Ease::OutQuad, Ease::InOutQuad, Ease::InCubic}) {
         EXPECT_NEAR(Evaluate(e, 0), 0, 1e-6) << static_cast<int>(e);
         EXPECT_NEAR(Evaluate(e, 1), 1, 1e-6) << static_cast<int>(e);
     }
@@ -115,7 +117,8 @@ TEST(Eases, OutBackOvershootsAndInBackDipsBeforeTheEnd) {
 }
 
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
-    DOFloat(world, [this] { return value; }, [this](float v) { value = v; }, 1, 1.0f);
+    DOFloat(
+        world, [this] { return value; }, [this](float v) { value = v; }, 1, 1.0f);
     Frames(world, 30);
     EXPECT_NEAR(value, 0.75f, 1e-3);
 }
@@ -173,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(Types, EndlessLoops,
 TEST_F(TweenTest, UnscaledTweensRunAtTimeScaleZero) {
     float scaled = 0;
     FloatTo(1, 0.5f).SetUpdate(true).OnComplete(Rec("unscaled"));
-    DOFloat(world, [&] { return scaled; }, [&](float v) { scaled = v; }, 1, 0.5f).OnComplete(Rec("scaled"));
+    DOFloat(
+        world, [&] { return scaled; }, [&](float v) { scaled = v; }, 1, 0.5f)
+        .OnComplete(Rec("scaled"));
     world.time().timeScale = 0;
     Frames(world, 60);
     EXPECT_EQ(log, (std::vector<std::string>{"unscaled@30"}));
@@ -197,7 +202,8 @@ TEST_F(TweenTest, KillTargetStopsWithoutOnComplete) {
     float otherValue = 0;
     FloatTo(1, 1.0f, &mine).OnComplete(Rec("mine"));
     FloatTo(1, 1.0f, &mine).SetDelay(2).OnComplete(Rec("mine-later"));
-    DOFloat(world, [&] { return otherValue; }, [&](float v) { otherValue = v; }, 1, 1.0f, &other)
+    DOFloat(
+        world, [&] { return otherValue; }, [&](float v) { otherValue = v; }, 1, 1.0f, &other)
         .OnComplete(Rec("other"));
     Frames(world, 30);
     float at = value;
@@ -215,7 +221,8 @@ TEST_F(TweenTest, KillTargetWithCompleteJumpsToTheEnd) {
     FloatTo(8, 1.0f, &mine).OnComplete(Rec("running"));
     Frames(world, 10);
     float waitingValue = 100;
-    DOFloat(world, [&] { return waitingValue; }, [&](float v) { waitingValue = v; }, 50, 1.0f, &mine)
+    DOFloat(
+        world, [&] { return waitingValue; }, [&](float v) { waitingValue = v; }, 50, 1.0f, &mine)
         .SetDelay(5)
         .OnComplete(Rec("waiting"));
     EXPECT_EQ(world.tweens().KillTarget(&mine, true), 2);
@@ -245,12 +252,14 @@ TEST_F(TweenTest, TweenCreatedDuringAFrameStartsNextFrame) {
     auto* probe = world.CreateObject("p")->AddComponent<Probe>(&journal, "p");
     probe->onUpdate = [&](Probe&) {
         if (frame() == 1) {
-            DOFloat(world, [&] { return fromUpdate; }, [&](float v) { fromUpdate = v; }, 1, 2 * kFrame)
+            DOFloat(
+                world, [&] { return fromUpdate; }, [&](float v) { fromUpdate = v; }, 1, 2 * kFrame)
                 .SetEase(Ease::Linear);
         }
     };
     FloatTo(1, kFrame).OnComplete([&] {
-        DOFloat(world, [&] { return fromComplete; }, [&](float v) { fromComplete = v; }, 1, 2 * kFrame)
+        DOFloat(
+            world, [&] { return fromComplete; }, [&](float v) { fromComplete = v; }, 1, 2 * kFrame)
             .SetEase(Ease::Linear);
     });
     world.Step(kFrame);

@@ -23,11 +23,13 @@ Tween& DOLocalJump(GameObject* go, glm::vec3 to, float power, int jumps, float d
 // Fast: the shortest way; FastBeyond360: every degree between the current and target angles.
 Tween& DOLocalRotate(GameObject* go, glm::vec3 eulerDegrees, float duration,
                      RotateMode mode = RotateMode::Fast);
-Tween& DORotate(GameObject* go, glm::vec3 eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
+Tween& DORotate(GameObject* go, glm::vec3 eulerDegrees, float duration,
+                RotateMode mode = RotateMode::Fast);
 Tween& DOScale(GameObject* go, glm::vec3 to, float duration);
 Tween& DOScale(GameObject* go, float to, float duration);
 // Scales out by `punch` and springs back to the start, `vibrato` times, losing `elasticity`.
-Tween& DOPunchScale(GameObject* go, glm::vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+Tween& DOPunchScale(GameObject* go, glm::vec3 punch, float duration, int vibrato = 10,
+                    float elasticity = 1);
 Tween& DOFade(Graphic* graphic, float alpha, float duration);
 Tween& DOFade(CanvasGroup* group, float alpha, float duration);
 Tween& DOFillAmount(Image* image, float to, float duration);

@@ -79,15 +79,20 @@ TEST_P(LocalJump, PeaksAtPowerAboveTheLineAtMidHopAndEndsOnTarget) {
         float above = go->localPosition().y - line.y;
         ASSERT_GE(above, -1e-4f) << "frame " << f;
         ASSERT_LE(above, c.power + 1e-4f) << "frame " << f;
-        if (f % hop == hop / 2) EXPECT_NEAR(above, c.power, 1e-3f) << "mid-hop at frame " << f;
-        if (f % hop == 0) EXPECT_NEAR(above, 0, 1e-3f) << "landing at frame " << f;
+        if (f % hop == hop / 2) {
+            EXPECT_NEAR(above, c.power, 1e-3f) << "mid-hop at frame " << f;
+        }
+        if (f % hop == 0) {
+            EXPECT_NEAR(above, 0, 1e-3f) << "landing at frame " << f;
+        }
         EXPECT_NEAR(go->localPosition().x, line.x, 1e-3f);
     }
     EXPECT_EQ(go->localPosition(), to);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hops, LocalJump,
-                         ::testing::Values(JumpCase{1, 2.0f}, JumpCase{2, 0.5f}, JumpCase{3, 1.0f}));
+                         ::testing::Values(JumpCase{1, 2.0f}, JumpCase{2, 0.5f},
+                                           JumpCase{3, 1.0f}));
 
 TEST_F(TweenHelpers, RotateFastBeyond360PassesThroughEveryAngle) {
     DOLocalRotate(go, {0, 270, 0}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);

@@ -3,24 +3,33 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "engine/world.h"
 
 namespace engine {
 
-void Canvas::OnEnable() { world().RegisterCanvas(this); }
-void Canvas::OnDisable() { world().UnregisterCanvas(this); }
+void Canvas::OnEnable() {
+    world().RegisterCanvas(this);
+}
+void Canvas::OnDisable() {
+    world().UnregisterCanvas(this);
+}
 
 float Canvas::ScaleFactor() const {
-    const Screen& s = gameObject()->world().screen();
-    float lw = std::log2(static_cast<float>(s.width) / referenceResolution.x);
-    float lh = std::log2(static_cast<float>(s.height) / referenceResolution.y);
+    // A canvas inside another scales as the outermost one does, so its layout matches.
+    for (const GameObject* a = gameObject()->parent(); a; a = a->parent()) {
+        if (auto* outer = a->GetComponent<Canvas>()) return outer->ScaleFactor();
+    }
+    const glm::vec4 frame = gameObject()->world().screen().Frame();
+    float lw = std::log2(frame.z / referenceResolution.x);
+    float lh = std::log2(frame.w / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
 glm::vec2 Canvas::Size() const {
-    const Screen& s = gameObject()->world().screen();
-    return glm::vec2(static_cast<float>(s.width), static_cast<float>(s.height)) / ScaleFactor();
+    const glm::vec4 frame = gameObject()->world().screen().Frame();
+    return glm::vec2(frame.z, frame.w) / ScaleFactor();
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
@@ -34,8 +43,8 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 RectTransform::Placement RectTransform::Place() const {
     GameObject* go = gameObject();
     if (auto* canvas = go->GetComponent<Canvas>()) {
-        glm::vec2 size = canvas->Size();
-        return {{0, 0}, glm::vec2(canvas->ScaleFactor()), {{0, 0}, size}};
+        const glm::vec4 frame = go->world().screen().Frame();
+        return {{frame.x, frame.y}, glm::vec2(canvas->ScaleFactor()), {{0, 0}, canvas->Size()}};
     }
     Placement parent{{0, 0}, {1, 1}, {{0, 0}, {0, 0}}};
     if (go->parent()) {
@@ -51,17 +60,34 @@ RectTransform::Placement RectTransform::Place() const {
     return {origin, scale, {-size * pivot, size * (glm::vec2(1.0f) - pivot)}};
 }
 
-Rect RectTransform::LocalRect() const { return Place().local; }
+Rect RectTransform::LocalRect() const {
+    return Place().local;
+}
 
 Rect RectTransform::ScreenRect() const {
     Placement p = Place();
     glm::vec2 a = p.origin + p.scale * p.local.min;
     glm::vec2 b = p.origin + p.scale * p.local.max;
-    return {glm::min(a, b), glm::max(a, b)};
+    Rect r{glm::min(a, b), glm::max(a, b)};
+    if (!bleed) return r;
+    const Screen& screen = gameObject()->world().screen();
+    const glm::vec4 f = screen.Frame();
+    constexpr float kOnEdge = 0.5f;  // pixels
+    if (std::abs(r.min.x - f.x) < kOnEdge) r.min.x = std::min(r.min.x, 0.0f);
+    if (std::abs(r.min.y - f.y) < kOnEdge) r.min.y = std::min(r.min.y, 0.0f);
+    if (std::abs(r.max.x - (f.x + f.z)) < kOnEdge)
+        r.max.x = std::max(r.max.x, static_cast<float>(screen.width));
+    if (std::abs(r.max.y - (f.y + f.w)) < kOnEdge)
+        r.max.y = std::max(r.max.y, static_cast<float>(screen.height));
+    return r;
 }
 
-glm::vec2 RectTransform::ScreenPivot() const { return Place().origin; }
-glm::vec2 RectTransform::ScreenScale() const { return Place().scale; }
+glm::vec2 RectTransform::ScreenPivot() const {
+    return Place().origin;
+}
+glm::vec2 RectTransform::ScreenScale() const {
+    return Place().scale;
+}
 
 float Graphic::EffectiveAlpha() const {
     float a = color.a;
@@ -71,7 +97,9 @@ float Graphic::EffectiveAlpha() const {
     return a;
 }
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject()->GetComponent<RectTransform>();
+}
 
 void Button::Click() {
     auto listeners = onClick_;
@@ -86,8 +114,12 @@ bool Button::IsInteractable() const {
     return true;
 }
 
-void InputField::OnEnable() { world().RegisterInputField(this); }
-void InputField::OnDisable() { world().UnregisterInputField(this); }
+void InputField::OnEnable() {
+    world().RegisterInputField(this);
+}
+void InputField::OnDisable() {
+    world().UnregisterInputField(this);
+}
 
 void InputField::Update() {
     if (!focused) return;
@@ -103,12 +135,16 @@ void InputField::Update() {
             text.push_back(c);
         }
     }
-    if (textComponent) textComponent->text = text;
+    if (textComponent) textComponent->text = DisplayText();
 }
 
 void InputField::SetText(std::string value) {
     text = std::move(value);
-    if (textComponent) textComponent->text = text;
+    if (textComponent) textComponent->text = DisplayText();
+}
+
+std::string InputField::DisplayText() const {
+    return isPassword ? std::string(text.size(), '*') : text;
 }
 
 namespace ui {
@@ -131,12 +167,17 @@ bool UnderEnabledCanvas(const GameObject* o) {
 }
 }  // namespace
 
+bool StartsOwnCanvas(const GameObject* o) {
+    auto* c = o->GetComponent<Canvas>();
+    return c && c->enabled() && c->overrideSorting;
+}
+
 std::vector<Canvas*> CanvasesInOrder(World& world) {
     // The registry holds canvases in the order they were enabled; ties of sorting order go by
     // tree order instead, so re-enabling a canvas does not lift it above its peers.
     std::vector<std::pair<std::pair<int, std::vector<int>>, Canvas*>> keyed;
     for (Canvas* c : world.canvases()) {
-        if (UnderEnabledCanvas(c->gameObject())) continue;
+        if (!c->overrideSorting && UnderEnabledCanvas(c->gameObject())) continue;
         keyed.push_back({{c->sortingOrder, TreePosition(c->gameObject())}, c});
     }
     std::sort(keyed.begin(), keyed.end(),
@@ -151,7 +192,9 @@ namespace {
 void WalkObject(GameObject* o, int depth, const std::function<void(GameObject*, int)>& visit) {
     if (!o->activeSelf() || o->destroyed()) return;
     visit(o, depth);
-    for (auto* c : o->children()) WalkObject(c, depth + 1, visit);
+    for (auto* c : o->children()) {
+        if (!StartsOwnCanvas(c)) WalkObject(c, depth + 1, visit);
+    }
 }
 
 bool BlocksRaycasts(GameObject* o) {
@@ -164,7 +207,8 @@ bool BlocksRaycasts(GameObject* o) {
 bool InsideClips(GameObject* o, glm::vec2 p) {
     for (GameObject* a = o->parent(); a; a = a->parent()) {
         if (a->GetComponent<ScrollRect>()) {
-            if (auto* rt = a->GetComponent<RectTransform>(); rt && !rt->ScreenRect().Contains(p)) return false;
+            if (auto* rt = a->GetComponent<RectTransform>(); rt && !rt->ScreenRect().Contains(p))
+                return false;
         }
     }
     return true;
@@ -181,7 +225,7 @@ Graphic* HitTest(World& world, glm::vec2 screen) {
     Graphic* top = nullptr;
     Walk(world, [&](GameObject* o, int) {
         for (auto& comp : o->components()) {
-            auto* g = dynamic_cast<Graphic*>(comp.get());
+            Graphic* g = comp->AsGraphic();
             if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
             auto* rt = g->rectTransform();
             if (!rt || !rt->ScreenRect().Contains(screen)) continue;
@@ -201,26 +245,115 @@ void InstallPointerRouting(World& world) {
     struct State {
         Button* pressed = nullptr;
         GameObject* pressedObject = nullptr;
+        ScrollRect* scroll = nullptr;  // the view under the press, dragged once it travels
+        glm::vec2 pressAt{0.0f};
+        bool scrolling = false;
+        std::weak_ptr<const char> pressedLife;
     };
     auto state = std::make_shared<State>();
     world.SetUiPointerHandler([&world, state](const PointerEvent& e) {
+        // The view may have gone away during the press.
+        if (state->scroll && !ScrollRect::IsLive(state->scroll)) {
+            state->scroll = nullptr;
+            state->scrolling = false;
+        }
         if (e.type == PointerEvent::Type::Down) {
             Graphic* hit = HitTest(world, e.position);
             state->pressed = hit ? hit->gameObject()->GetComponentInParent<Button>() : nullptr;
             state->pressedObject = state->pressed ? state->pressed->gameObject() : nullptr;
-            InputField* target = hit ? hit->gameObject()->GetComponentInParent<InputField>() : nullptr;
+            state->scroll = hit ? hit->gameObject()->GetComponentInParent<ScrollRect>() : nullptr;
+            state->scrolling = false;
+            state->pressAt = e.position;
+            state->pressedLife =
+                state->pressed ? state->pressed->LifeToken() : std::weak_ptr<const char>();
+            if (state->pressed && state->pressed->onPointerDown &&
+                state->pressed->IsInteractable()) {
+                state->pressed->onPointerDown();
+            }
+            InputField* target =
+                hit ? hit->gameObject()->GetComponentInParent<InputField>() : nullptr;
             for (InputField* field : world.inputFields()) field->focused = field == target;
             return hit != nullptr;
         }
+        if (e.type == PointerEvent::Type::Move) {
+            if (state->scroll && !state->scrolling && state->scroll->vertical &&
+                glm::length(e.position - state->pressAt) > ScrollRect::kDragThreshold) {
+                state->scrolling = true;
+                // A drag is not a tap, and a held button lets go.
+                if (state->pressed && !state->pressedLife.expired() && state->pressed->onPointerUp)
+                    state->pressed->onPointerUp();
+                state->pressed = nullptr;
+                state->pressedLife.reset();
+                state->pressedObject = nullptr;
+                state->scroll->BeginDrag(state->pressAt);
+            }
+            if (state->scrolling) state->scroll->Drag(e.position);
+            return true;
+        }
         if (e.type == PointerEvent::Type::Up) {
-            Button* b = ButtonAt(world, e.position);
-            // The pressed button may have been destroyed meanwhile; compare before touching it.
-            if (b && b == state->pressed && b->IsInteractable()) b->Click();
+            if (state->scrolling) {
+                state->scroll->EndDrag(e.position);
+            } else {
+                Button* b = ButtonAt(world, e.position);
+                // The pressed button may have been destroyed meanwhile; compare before touching it.
+                if (b && b == state->pressed && !state->pressedLife.expired() &&
+                    b->IsInteractable())
+                    b->Click();
+                if (state->pressed && !state->pressedLife.expired() && state->pressed->onPointerUp)
+                    state->pressed->onPointerUp();
+            }
             state->pressed = nullptr;
+            state->pressedLife.reset();
             state->pressedObject = nullptr;
+            state->scroll = nullptr;
+            state->scrolling = false;
         }
         return true;
     });
+}
+
+std::string ApplyColorMarkup(const std::string& text, glm::vec4* color) {
+    static constexpr std::string_view kOpen = "<color=";
+    static constexpr std::string_view kClose = "</color>";
+    if (text.size() < kOpen.size() + kClose.size() + 1 ||
+        text.compare(0, kOpen.size(), kOpen) != 0 ||
+        text.compare(text.size() - kClose.size(), kClose.size(), kClose) != 0) {
+        return text;
+    }
+    const std::size_t end = text.find('>', kOpen.size());
+    if (end == std::string::npos || end + 1 >= text.size() - kClose.size()) return text;
+    const std::string name = text.substr(kOpen.size(), end - kOpen.size());
+    glm::vec3 rgb{0.0f};
+    static const std::pair<const char*, glm::vec3> kNamed[] = {
+        {"red", {1, 0, 0}},        {"green", {0, 0.5f, 0}}, {"blue", {0, 0, 1}},
+        {"white", {1, 1, 1}},      {"black", {0, 0, 0}},    {"yellow", {1, 0.92f, 0.016f}},
+        {"orange", {1, 0.65f, 0}},
+    };
+    bool known = false;
+    for (const auto& [n, c] : kNamed) {
+        if (name == n) {
+            rgb = c;
+            known = true;
+        }
+    }
+    if (!known && name.size() == 7 && name[0] == '#') {
+        unsigned value = 0;
+        known = true;
+        for (std::size_t i = 1; i < 7 && known; ++i) {
+            const char c = name[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) known = false;
+            value = value * 16 + static_cast<unsigned>(digit < 0 ? 0 : digit);
+        }
+        rgb = {((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f,
+               (value & 0xFF) / 255.0f};
+    }
+    if (!known) return text;
+    if (color) *color = glm::vec4(rgb, color->a);
+    return text.substr(end + 1, text.size() - kClose.size() - end - 1);
 }
 
 GameObject* CreateCanvas(World& world, std::string name, int sortingOrder) {

@@ -5,10 +5,12 @@
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/scroll_view.h"
 
 namespace engine {
 
@@ -17,16 +19,22 @@ struct Rect {
     glm::vec2 max{0.0f};
     glm::vec2 size() const { return max - min; }
     glm::vec2 center() const { return (min + max) * 0.5f; }
-    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool Contains(glm::vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
 };
 
-// Screen-space canvas; layout units are scaled to pixels so the reference resolution fits the
-// screen (blend of width and height fit, as match).
+// Screen-space canvas covering the screen's frame (Screen::Frame); layout units are scaled to
+// pixels so the reference resolution fits the frame (blend of width and height fit, as match).
 class Canvas : public Behaviour {
 public:
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
+    // A canvas below another normally draws as part of it; with this set it draws and takes
+    // presses at its own sorting order, as a top-level canvas would (a popup over other
+    // canvases).
+    bool overrideSorting = false;
     void OnEnable() override;
     void OnDisable() override;
     float ScaleFactor() const;
@@ -41,6 +49,9 @@ public:
     glm::vec2 pivot{0.5f};
     glm::vec2 anchoredPosition{0.0f};
     glm::vec2 sizeDelta{100.0f};
+    // Edges that lie on the canvas's border reach on to the screen's border, past the frame
+    // (backdrops and dimming); what is under the element still lays out in the frame.
+    bool bleed = false;
 
     // Stretch to fill the parent with the given insets.
     void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
@@ -56,9 +67,9 @@ public:
 
 private:
     struct Placement {
-        glm::vec2 origin;   // screen position of the local origin (pivot)
-        glm::vec2 scale;    // pixels per local unit
-        Rect local;         // own rect in local units
+        glm::vec2 origin;  // screen position of the local origin (pivot)
+        glm::vec2 scale;   // pixels per local unit
+        Rect local;        // own rect in local units
     };
     Placement Place() const;
 };
@@ -74,6 +85,7 @@ class Graphic : public Behaviour {
 public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
+    Graphic* AsGraphic() override { return this; }
     // Colour alpha times every canvas group above.
     float EffectiveAlpha() const;
     RectTransform* rectTransform() const;
@@ -94,7 +106,7 @@ public:
     float cornerRadius = 0.0f;
     float outlineWidth = 0.0f;
     glm::vec4 outlineColor{0.0f};
-    float shadow = 0.0f;  // drop shadow offset in layout units
+    float shadow = 0.0f;         // drop shadow offset in layout units
     glm::vec2 spriteSize{0.0f};  // pixel size of the sprite, for ReSize
 };
 
@@ -113,6 +125,10 @@ public:
 class Button : public Behaviour {
 public:
     bool interactable = true;
+    // For buttons that act while held: the press landing on the button (when interactable),
+    // and the release of that press wherever the pointer is by then.
+    std::function<void()> onPointerDown;
+    std::function<void()> onPointerUp;
     void AddListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
     void RemoveAllListeners() { onClick_.clear(); }
     std::size_t ListenerCount() const { return onClick_.size(); }
@@ -120,16 +136,12 @@ public:
     void Click();
     // Interactable here and in every canvas group above, and active.
     bool IsInteractable() const;
+    // Expires with the button, so a press can outlive it safely.
+    std::weak_ptr<const char> LifeToken() const { return life_; }
 
 private:
     std::vector<std::function<void()>> onClick_;
-};
-
-// Clips its children to its own rectangle; the content child scrolls vertically.
-class ScrollRect : public Behaviour {
-public:
-    GameObject* content = nullptr;
-    float verticalNormalizedPosition = 1.0f;
+    std::shared_ptr<const char> life_ = std::make_shared<const char>(0);
 };
 
 class InputField : public Behaviour {
@@ -138,10 +150,14 @@ public:
     Text* textComponent = nullptr;
     bool focused = false;
     std::function<void(const std::string&)> onEndEdit;
+    // Typed text is shown (and reported) as one '*' per character.
+    bool isPassword = false;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void SetText(std::string value);
+    // What the field shows: the text, or its mask for a password.
+    std::string DisplayText() const;
 };
 
 namespace ui {
@@ -151,14 +167,23 @@ Graphic* HitTest(World& world, glm::vec2 screen);
 // The button that a press at `screen` would reach: the hit graphic's nearest button above it.
 Button* ButtonAt(World& world, glm::vec2 screen);
 // Active, enabled top-level canvases in drawing order: sorting order, then their order in the
-// tree. A canvas below another enabled canvas draws as part of it.
+// tree. A canvas below another enabled canvas draws as part of it, unless it overrides sorting.
 std::vector<Canvas*> CanvasesInOrder(World& world);
+// Whether `o` starts a canvas of its own inside the one being walked: such a subtree is drawn,
+// hit and walked with that canvas instead.
+bool StartsOwnCanvas(const GameObject* o);
 // Every active UI element of the canvases in drawing order (parents before children).
 void Walk(World& world, const std::function<void(GameObject*, int depth)>& visit);
 
-// Routes pointer events to buttons (press, then release over the same button clicks it) and
-// tells the world whether the UI took the press. Install once per world.
+// Routes pointer events to buttons (press, then release over the same button clicks it) and to
+// scroll views (a press that travels further than a tap drags the view under it and no longer
+// clicks), and tells the world whether the UI took the press. Install once per world.
 void InstallPointerRouting(World& world);
+
+// A text wholly wrapped in a colour tag ("<color=red>00d 00h 00m</color>", "<color=#ff8800>")
+// gives the inner text and, in *color, that colour with the given alpha; any other text is
+// returned as it is.
+std::string ApplyColorMarkup(const std::string& text, glm::vec4* color);
 
 // Builders for code-made layouts.
 GameObject* CreateCanvas(World& world, std::string name, int sortingOrder = 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,119 @@ TEST_P(CanvasMatch, BlendsWidthAndHeightFitInLogSpace) {
     EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CanvasMatch,
-                         ::testing::Values(MatchCase{1080, 1920, 0.5f, 1.0f}, MatchCase{540, 960, 0.0f, 0.5f},
-                                           MatchCase{1080, 1080, 0.0f, 1.0f}, MatchCase{1080, 1080, 1.0f, 0.5625f},
-                                           MatchCase{1080, 1080, 0.5f, 0.75f}, MatchCase{2160, 1920, 0.5f, 1.41421f}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CanvasMatch,
+    ::testing::Values(MatchCase{1080, 1920, 0.5f, 1.0f}, MatchCase{540, 960, 0.0f, 0.5f},
+                      MatchCase{1080, 1080, 0.0f, 1.0f}, MatchCase{1080, 1080, 1.0f, 0.5625f},
+                      MatchCase{1080, 1080, 0.5f, 0.75f}, MatchCase{2160, 1920, 0.5f, 1.41421f}));
+
+struct FrameCase {
+    const char* what;
+    int width, height;
+    glm::vec4 safeArea;
+    float maxAspect;
+    glm::vec4 frame;
+};
+
+class ScreenFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(ScreenFrames, FrameIsTheSafeAreaNarrowedToTheWidestAspect) {
+    const FrameCase& c = GetParam();
+    Screen s;
+    s.width = c.width;
+    s.height = c.height;
+    s.safeArea = c.safeArea;
+    s.maxFrameAspect = c.maxAspect;
+    const glm::vec4 f = s.Frame();
+    EXPECT_FLOAT_EQ(f.x, c.frame.x);
+    EXPECT_FLOAT_EQ(f.y, c.frame.y);
+    EXPECT_FLOAT_EQ(f.z, c.frame.z);
+    EXPECT_FLOAT_EQ(f.w, c.frame.w);
+}
+
+constexpr float kPortrait = 9.0f / 16.0f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenFrames,
+    ::testing::Values(
+        FrameCase{"portrait", 540, 960, {}, kPortrait, {0, 0, 540, 960}},
+        FrameCase{"wide", 1280, 720, {}, kPortrait, {437, 0, 405, 720}},
+        FrameCase{"full_hd", 1920, 1080, {}, kPortrait, {656, 0, 608, 1080}},
+        FrameCase{"square", 1000, 1000, {}, kPortrait, {218, 0, 563, 1000}},
+        FrameCase{"taller", 540, 1200, {}, kPortrait, {0, 0, 540, 1200}},
+        FrameCase{"no_limit", 1280, 720, {}, 0.0f, {0, 0, 1280, 720}},
+        FrameCase{"cut_out", 540, 1200, {0, 40, 540, 1100}, kPortrait, {0, 40, 540, 1100}},
+        FrameCase{"wide_cut_out", 1280, 720, {80, 0, 1120, 720}, kPortrait, {437, 0, 405, 720}},
+        // Left from a larger window: cut to the screen, not trusted past it.
+        FrameCase{"stale", 540, 960, {0, 0, 1080, 1920}, kPortrait, {0, 0, 540, 960}},
+        FrameCase{"outside", 540, 960, {600, 0, 100, 960}, kPortrait, {0, 0, 540, 960}}),
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.what); });
+
+class WideScreen : public ::testing::Test {
+protected:
+    WideScreen() {
+        world.screen().width = 1280;
+        world.screen().height = 720;
+        world.screen().maxFrameAspect = kPortrait;
+    }
+    RectTransform* Element(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size) {
+        GameObject* go = world.CreateObject("Element", canvas);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    World world;
+    GameObject* canvas = ui::CreateCanvas(world, "Canvas");
+};
+
+TEST_F(WideScreen, TheCanvasLaysOutInThePortraitFrameAtItsScale) {
+    auto* c = canvas->GetComponent<Canvas>();
+    EXPECT_FLOAT_EQ(c->ScaleFactor(), 0.375f)
+        << "720 pixels for 1920 units, not a blend with the width";
+    EXPECT_NEAR(c->Size().x, 1080.0f, 0.5f);
+    EXPECT_NEAR(c->Size().y, 1920.0f, 1e-3f);
+    ExpectRect(canvas->GetComponent<RectTransform>()->ScreenRect(), {437, 0}, {842, 720}, 0.2f);
+    // A corner button keeps to the frame's corner, not the window's.
+    RectTransform* corner = Element({0, 1}, {0, 1}, {120, 120});
+    corner->pivot = {0, 1};
+    ExpectRect(corner->ScreenRect(), {437, 675}, {482, 720}, 0.2f);
+    Graphic* hit = Element({0, 1}, {0, 1}, {120, 120})->gameObject()->AddComponent<Image>();
+    hit->rectTransform()->pivot = {0, 1};
+    EXPECT_EQ(ui::HitTest(world, {460, 700}), hit);
+    EXPECT_EQ(ui::HitTest(world, {20, 700}), nullptr) << "nothing lies beside the frame";
+}
+
+TEST_F(WideScreen, ABleedingElementReachesTheWindowEdgesThatItsFrameEdgesTouch) {
+    RectTransform* backdrop = Element({0, 0}, {1, 1}, {0, 0});
+    backdrop->bleed = true;
+    ExpectRect(backdrop->ScreenRect(), {0, 0}, {1280, 720});
+    RectTransform* bar = Element({0, 0}, {1, 0}, {0, 150});
+    bar->pivot = {0.5f, 0};
+    bar->bleed = true;
+    ExpectRect(bar->ScreenRect(), {0, 0}, {1280, 150 * 0.375f}, 0.2f);
+    RectTransform* inside = Element({0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200});
+    inside->bleed = true;
+    ExpectRect(inside->ScreenRect(), {602, 322.5f}, {677, 397.5f}, 0.6f);
+    // Without the flag a full-size element stays in the frame.
+    ExpectRect(Element({0, 0}, {1, 1}, {0, 0})->ScreenRect(), {437, 0}, {842, 720}, 0.2f);
+    // What lies under a bleeding element still lays out in the frame.
+    GameObject* child = world.CreateObject("Child", backdrop->gameObject());
+    auto* rt = child->AddComponent<RectTransform>();
+    rt->Stretch();
+    ExpectRect(rt->ScreenRect(), {437, 0}, {842, 720}, 0.2f);
+}
+
+TEST_F(WideScreen, ANestedCanvasScalesAsTheOutermostOne) {
+    canvas->GetComponent<Canvas>()->referenceResolution = {720, 1280};
+    GameObject* popup = world.CreateObject("Popup", canvas);
+    popup->AddComponent<RectTransform>()->Stretch();
+    auto* nested = popup->AddComponent<Canvas>();
+    nested->overrideSorting = true;
+    EXPECT_FLOAT_EQ(nested->ScaleFactor(), canvas->GetComponent<Canvas>()->ScaleFactor());
+    EXPECT_FLOAT_EQ(nested->ScaleFactor(), 720.0f / 1280.0f);
+}
 
 struct LayoutCase {
     const char* what;
@@ -78,13 +188,43 @@ TEST_P(RectLayout, ScreenRectAt540x960) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectLayout,
     ::testing::Values(
-        LayoutCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {220, 455}, {320, 505}},
-        LayoutCase{"offset", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -200}, {200, 100}, {270, 355}, {370, 405}},
+        LayoutCase{"centred",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {200, 100},
+                   {220, 455},
+                   {320, 505}},
+        LayoutCase{"offset",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {100, -200},
+                   {200, 100},
+                   {270, 355},
+                   {370, 405}},
         LayoutCase{"top-left", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {100, 50}, {10, 920}, {60, 945}},
-        LayoutCase{"bottom-right", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 100}, {485, 5}, {535, 55}},
-        LayoutCase{"pivot off the anchor", {0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, -400}, {600, 200}, {120, 760}, {420, 860}},
-        LayoutCase{"full width bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 160}, {0, 880}, {540, 960}},
-        LayoutCase{"stretch with size delta", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}, {25, 50}, {515, 910}}));
+        LayoutCase{
+            "bottom-right", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 100}, {485, 5}, {535, 55}},
+        LayoutCase{"pivot off the anchor",
+                   {0.5f, 1},
+                   {0.5f, 1},
+                   {0.5f, 0},
+                   {0, -400},
+                   {600, 200},
+                   {120, 760},
+                   {420, 860}},
+        LayoutCase{
+            "full width bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 160}, {0, 880}, {540, 960}},
+        LayoutCase{"stretch with size delta",
+                   {0, 0},
+                   {1, 1},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {-100, -200},
+                   {25, 50},
+                   {515, 910}}));
 
 TEST_F(UiLayout, StretchWithInsets) {
     GameObject* go = world.CreateObject("panel", canvas);
@@ -122,7 +262,8 @@ TEST_F(UiLayout, ElementScaleShrinksAroundItsPivot) {
 class UiHits : public UiLayout {
 protected:
     Image* Panel(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
-        return ui::CreateElement(world, name, parent, {0.5f, 0.5f}, pos, size)->AddComponent<Image>();
+        return ui::CreateElement(world, name, parent, {0.5f, 0.5f}, pos, size)
+            ->AddComponent<Image>();
     }
     std::string HitName(glm::vec2 p) {
         Graphic* g = ui::HitTest(world, p);
@@ -185,7 +326,8 @@ TEST_F(UiHits, TextIsNotARaycastTargetByDefault) {
 
 TEST_F(UiHits, GroupNotBlockingRaycastsLetsHitsThroughToWhatIsBelow) {
     Panel("Below", canvas, {0, 0}, {400, 400});
-    GameObject* overlay = ui::CreateElement(world, "Overlay", canvas, {0.5f, 0.5f}, {0, 0}, {400, 400});
+    GameObject* overlay =
+        ui::CreateElement(world, "Overlay", canvas, {0.5f, 0.5f}, {0, 0}, {400, 400});
     overlay->AddComponent<Image>();
     Panel("Inner", overlay, {0, 0}, {100, 100});
     auto* group = overlay->AddComponent<CanvasGroup>();
@@ -198,16 +340,18 @@ TEST_F(UiHits, GroupNotBlockingRaycastsLetsHitsThroughToWhatIsBelow) {
 TEST_F(UiHits, ScrollViewClipsItsContent) {
     GameObject* view = ui::CreateElement(world, "View", canvas, {0.5f, 0.5f}, {0, 0}, {400, 400});
     auto* scroll = view->AddComponent<ScrollRect>();
-    GameObject* content = ui::CreateElement(world, "Content", view, {0.5f, 0.5f}, {0, 0}, {400, 2000});
+    GameObject* content =
+        ui::CreateElement(world, "Content", view, {0.5f, 0.5f}, {0, 0}, {400, 2000});
     scroll->content = content;
-    Panel("Row", content, {0, 500}, {400, 100});   // above the visible window
+    Panel("Row", content, {0, 500}, {400, 100});  // above the visible window
     Panel("Visible", content, {0, 0}, {400, 100});
     EXPECT_EQ(HitName({270, 480}), "Visible");
     EXPECT_EQ(HitName({270, 480 + 250}), "");
 }
 
 TEST_F(UiHits, ButtonAtFindsTheButtonAboveTheHitGraphic) {
-    GameObject* b = ui::CreateElement(world, "ButtonPlay", canvas, {0.5f, 0.5f}, {0, 0}, {300, 120});
+    GameObject* b =
+        ui::CreateElement(world, "ButtonPlay", canvas, {0.5f, 0.5f}, {0, 0}, {300, 120});
     auto* button = b->AddComponent<Button>();
     Panel("Icon", b, {0, 0}, {60, 60});
     EXPECT_EQ(ui::ButtonAt(world, {270, 480}), button);
@@ -236,7 +380,8 @@ TEST_F(UiHits, ButtonInteractableHonoursEveryGroupAbove) {
 }
 
 TEST_F(UiHits, ClickRunsListenersInOrderAndOneAddedMeanwhileRunsNextTime) {
-    auto* button = ui::CreateElement(world, "B", canvas, {0.5f, 0.5f}, {0, 0}, {10, 10})->AddComponent<Button>();
+    auto* button = ui::CreateElement(world, "B", canvas, {0.5f, 0.5f}, {0, 0}, {10, 10})
+                       ->AddComponent<Button>();
     std::vector<int> calls;
     button->AddListener([&] { calls.push_back(1); });
     button->AddListener([&] {
@@ -265,7 +410,8 @@ TEST_F(UiHits, WalkVisitsActiveElementsParentsFirstInDrawingOrder) {
     Panel("Hidden", canvas, {0, 0}, {10, 10})->gameObject()->SetActive(false);
     ui::CreateCanvas(world, "Top", 5);
     std::vector<std::string> seen;
-    ui::Walk(world, [&](GameObject* o, int depth) { seen.push_back(std::to_string(depth) + o->name()); });
+    ui::Walk(world,
+             [&](GameObject* o, int depth) { seen.push_back(std::to_string(depth) + o->name()); });
     EXPECT_EQ(seen, (std::vector<std::string>{"0Canvas", "1A", "2A1", "0Top"}));
 }
 
@@ -334,6 +480,47 @@ TEST_F(UiRouting, ACanvasTakesClicksOnlyWhileActiveAndEnabled) {
     EXPECT_EQ(Tap(kCorner), "Loose");
 }
 
+// A held button hears its press and the release of that press, even when the finger has slid
+// off it; a release after the button is gone reaches nothing.
+TEST_F(UiRouting, HeldButtonsHearThePressAndItsReleaseWherever) {
+    Button* hold = AddButton(base, "Hold", {0.5f, 0.5f}, {0, 0}, {300, 300});
+    std::vector<std::string> heard;
+    hold->onPointerDown = [&] { heard.push_back("down"); };
+    hold->onPointerUp = [&] { heard.push_back("up"); };
+    world.input().Push({PointerEvent::Type::Down, kCentre});
+    world.Step(testing::kFrame);
+    EXPECT_EQ(heard, std::vector<std::string>{"down"});
+    world.input().Push({PointerEvent::Type::Up, kCorner});
+    world.Step(testing::kFrame);
+    EXPECT_EQ(heard, (std::vector<std::string>{"down", "up"}));
+
+    // A press beside it reaches neither hook.
+    heard.clear();
+    Queue(kCorner);
+    world.Step(testing::kFrame);
+    EXPECT_TRUE(heard.empty());
+
+    // Not interactable: no press is heard.
+    hold->interactable = false;
+    world.input().Push({PointerEvent::Type::Down, kCentre});
+    world.Step(testing::kFrame);
+    EXPECT_TRUE(heard.empty());
+    world.input().Push({PointerEvent::Type::Up, kCentre});
+    world.Step(testing::kFrame);
+    hold->interactable = true;
+    heard.clear();
+
+    // Pressed, then destroyed: the release touches nothing that is gone.
+    world.input().Push({PointerEvent::Type::Down, kCentre});
+    world.Step(testing::kFrame);
+    world.Destroy(hold->gameObject());
+    world.Step(testing::kFrame);
+    heard.clear();
+    world.input().Push({PointerEvent::Type::Up, kCentre});
+    world.Step(testing::kFrame);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(UiRouting, DeactivatingAnAncestorStopsTheCanvasBelowIt) {
     GameObject* holder = world.CreateObject("Holder");
     GameObject* middle = world.CreateObject("Middle", holder);
@@ -355,13 +542,15 @@ TEST_F(UiRouting, DeactivatingAnAncestorStopsTheCanvasBelowIt) {
 struct MidRoutingCase {
     const char* what;
     std::function<void(World&, GameObject* top, UiRouting&)> onClick;
-    const char* second;  // what a second tap in the same frame reaches
+    const char* second;         // what a second tap in the same frame reaches
     std::size_t canvasesAfter;  // registered once the frame is over
 };
 
 class UiRoutingMidFrame : public UiRouting, public ::testing::WithParamInterface<MidRoutingCase> {
 public:
-    Button* PublicAddButton(GameObject* parent, const std::string& name) { return AddButton(parent, name); }
+    Button* PublicAddButton(GameObject* parent, const std::string& name) {
+        return AddButton(parent, name);
+    }
 };
 
 TEST_P(UiRoutingMidFrame, AClickThatChangesTheCanvasesRoutesTheNextTapOfTheSameFrame) {
@@ -383,11 +572,14 @@ TEST_P(UiRoutingMidFrame, AClickThatChangesTheCanvasesRoutesTheNextTapOfTheSameF
 INSTANTIATE_TEST_SUITE_P(
     Changes, UiRoutingMidFrame,
     ::testing::Values(
-        MidRoutingCase{"destroyed at once", [](World& w, GameObject* top, UiRouting&) { w.DestroyImmediate(top); },
+        MidRoutingCase{"destroyed at once",
+                       [](World& w, GameObject* top, UiRouting&) { w.DestroyImmediate(top); },
                        "Base", 1},
         MidRoutingCase{"destroyed at the end of the frame",
                        [](World& w, GameObject* top, UiRouting&) { w.Destroy(top); }, "Base", 1},
-        MidRoutingCase{"deactivated", [](World&, GameObject* top, UiRouting&) { top->SetActive(false); }, "Base", 1},
+        MidRoutingCase{"deactivated",
+                       [](World&, GameObject* top, UiRouting&) { top->SetActive(false); }, "Base",
+                       1},
         MidRoutingCase{"replaced by a new canvas above",
                        [](World& w, GameObject* top, UiRouting& t) {
                            w.DestroyImmediate(top);
@@ -436,11 +628,37 @@ TEST_F(UiRouting, ANestedCanvasIsPartOfItsParentUntilItLeavesIt) {
     EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Nested"}));
 }
 
+TEST_F(UiRouting, ANestedCanvasThatOverridesSortingIsDrawnHitAndWalkedAtItsOwnOrder) {
+    GameObject* banner = ui::CreateCanvas(world, "Banner", 50);
+    AddButton(banner, "Banner");
+    GameObject* popup = world.CreateObject("PopupRoot", base);
+    popup->AddComponent<RectTransform>()->Stretch();
+    auto* own = popup->AddComponent<Canvas>();
+    own->sortingOrder = 60;
+    own->overrideSorting = true;
+    AddButton(popup, "Popup");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Banner", "PopupRoot"}));
+    EXPECT_EQ(Tap(), "Popup")
+        << "the popup lies above the canvas at 50, not inside its parent at 0";
+    std::vector<std::string> walked;
+    ui::Walk(world, [&](GameObject* o, int) { walked.push_back(o->name()); });
+    EXPECT_EQ(std::count(walked.begin(), walked.end(), "PopupRoot"), 1)
+        << "walked once, as its own canvas";
+    // Closed, the parent's order rules again.
+    popup->SetActive(false);
+    EXPECT_EQ(Tap(), "Banner");
+    EXPECT_EQ(Order(), (std::vector<std::string>{"Base", "Banner"}));
+    popup->SetActive(true);
+    own->overrideSorting = false;
+    EXPECT_EQ(Tap(), "Banner");
+}
+
 TEST_F(UiRouting, SceneLoadsReplaceTheSceneCanvasesAndKeepTheSurvivingOnes) {
     world.DestroyImmediate(base);
     for (int index : {0, 1}) {
         world.RegisterScene(index, [this, index](World& w) {
-            AddButton(ui::CreateCanvas(w, "Scene" + std::to_string(index)), "Scene" + std::to_string(index));
+            AddButton(ui::CreateCanvas(w, "Scene" + std::to_string(index)),
+                      "Scene" + std::to_string(index));
         });
     }
     GameObject* overlay = ui::CreateCanvas(world, "Overlay", 10);
@@ -467,8 +685,10 @@ TEST_F(UiRouting, APressFocusesTheFieldUnderItAndNoOther) {
         fields.push_back(f->AddComponent<InputField>());
     }
     late->SetActive(true);
-    const glm::vec2 first = fields[0]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
-    const glm::vec2 second = fields[1]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
+    const glm::vec2 first =
+        fields[0]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
+    const glm::vec2 second =
+        fields[1]->gameObject()->GetComponent<RectTransform>()->ScreenRect().center();
     Tap(first);
     EXPECT_TRUE(fields[0]->focused);
     EXPECT_FALSE(fields[1]->focused);
@@ -483,6 +703,35 @@ TEST_F(UiRouting, APressFocusesTheFieldUnderItAndNoOther) {
     EXPECT_FALSE(fields[0]->focused);
     EXPECT_EQ(world.inputFields().size(), 1u);
 }
+
+struct MarkupCase {
+    const char* text;
+    const char* shown;
+    glm::vec4 color;
+};
+
+class ColorMarkup : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(ColorMarkup, AWholeTextColourTagColoursTheInnerText) {
+    const MarkupCase c = GetParam();
+    glm::vec4 color{0.2f, 0.3f, 0.4f, 0.5f};
+    EXPECT_EQ(ui::ApplyColorMarkup(c.text, &color), c.shown);
+    EXPECT_NEAR(color.r, c.color.r, 1e-3f);
+    EXPECT_NEAR(color.g, c.color.g, 1e-3f);
+    EXPECT_NEAR(color.b, c.color.b, 1e-3f);
+    EXPECT_FLOAT_EQ(color.a, 0.5f);  // the element's own alpha stays
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ColorMarkup,
+    ::testing::Values(
+        MarkupCase{"<color=red>00d 00h 00m</color>", "00d 00h 00m", {1, 0, 0, 0}},
+        MarkupCase{"<color=#3366FF>x</color>", "x", {0.2f, 0.4f, 1.0f, 0}},
+        MarkupCase{"plain 05d", "plain 05d", {0.2f, 0.3f, 0.4f, 0}},
+        MarkupCase{"<color=mauve>x</color>", "<color=mauve>x</color>", {0.2f, 0.3f, 0.4f, 0}},
+        MarkupCase{"<color=#12345G>x</color>", "<color=#12345G>x</color>", {0.2f, 0.3f, 0.4f, 0}},
+        MarkupCase{"<color=red></color>", "<color=red></color>", {0.2f, 0.3f, 0.4f, 0}},
+        MarkupCase{"<color=red>open", "<color=red>open", {0.2f, 0.3f, 0.4f, 0}}));
 
 }  // namespace
 }  // namespace engine

@@ -1,12 +1,34 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 
 namespace engine {
+
+glm::vec4 Screen::SafeArea() const {
+    const glm::vec2 size(static_cast<float>(std::max(1, width)),
+                         static_cast<float>(std::max(1, height)));
+    if (safeArea.z <= 0 || safeArea.w <= 0) return {0, 0, size.x, size.y};
+    // A safe area left over from an earlier window size is cut to the screen it now has.
+    const glm::vec2 lo = glm::clamp(glm::vec2(safeArea.x, safeArea.y), glm::vec2(0.0f), size);
+    const glm::vec2 hi = glm::clamp(glm::vec2(safeArea.x + safeArea.z, safeArea.y + safeArea.w),
+                                    glm::vec2(0.0f), size);
+    if (hi.x - lo.x < 1.0f || hi.y - lo.y < 1.0f) return {0, 0, size.x, size.y};
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+glm::vec4 Screen::Frame() const {
+    const glm::vec4 safe = SafeArea();
+    if (maxFrameAspect <= 0 || safe.z <= safe.w * maxFrameAspect) return safe;
+    // Whole pixels, so the frame's edges stay crisp.
+    const float w = std::max(1.0f, std::round(safe.w * maxFrameAspect));
+    const float x = safe.x + std::floor((safe.z - w) / 2.0f);
+    return {x, safe.y, w, safe.w};
+}
 
 World::World() : assets_(std::make_unique<Assets>(*this)) {}
 
@@ -38,7 +60,9 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     return raw;
 }
 
-World::Construction::Construction(World& world) : world_(world) { ++world_.constructionDepth_; }
+World::Construction::Construction(World& world) : world_(world) {
+    ++world_.constructionDepth_;
+}
 
 World::Construction::~Construction() {
     if (--world_.constructionDepth_ > 0) return;
@@ -53,7 +77,8 @@ World::Construction::~Construction() {
         if (b && !b->destroyed_ && b->gameObject_->activeInHierarchy()) world_.Awaken(b);
     }
     for (auto* b : deferred) {
-        if (b && !b->destroyed_ && b->enabled_ && b->gameObject_->activeInHierarchy()) world_.Enable(b);
+        if (b && !b->destroyed_ && b->enabled_ && b->gameObject_->activeInHierarchy())
+            world_.Enable(b);
     }
     world_.closing_.pop_back();
 }
@@ -102,8 +127,9 @@ void World::AdoptRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> World::ReleaseRoot(GameObject* object) {
-    auto it = std::find_if(roots_.begin(), roots_.end(),
-                           [object](const std::unique_ptr<GameObject>& r) { return r.get() == object; });
+    auto it =
+        std::find_if(roots_.begin(), roots_.end(),
+                     [object](const std::unique_ptr<GameObject>& r) { return r.get() == object; });
     if (it == roots_.end()) return nullptr;
     auto owned = std::move(*it);
     roots_.erase(it);
@@ -124,7 +150,8 @@ void World::Destroy(GameObject* object, float delay) {
         return;
     }
     // Owned by the object, so an earlier destruction cancels the call.
-    scheduler_.After(delay, [this, object] { Destroy(object); }, object);
+    scheduler_.After(
+        delay, [this, object] { Destroy(object); }, object);
 }
 
 void World::DestroyImmediate(GameObject* object) {
@@ -171,13 +198,15 @@ void World::DestroyNow(GameObject* object) {
                 b->startQueued_ = false;
             }
             if (!deferred_.empty()) {
-                deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), b), deferred_.end());
+                deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), b),
+                                deferred_.end());
             }
             for (auto* list : closing_) std::replace(list->begin(), list->end(), b, kGone);
         }
         destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), o),
                             destroyQueue_.end());
-        constructed_.erase(std::remove(constructed_.begin(), constructed_.end(), o), constructed_.end());
+        constructed_.erase(std::remove(constructed_.begin(), constructed_.end(), o),
+                           constructed_.end());
     }
     std::unique_ptr<GameObject> owned =
         object->parent_ ? object->parent_->DetachChild(object) : ReleaseRoot(object);
@@ -208,7 +237,9 @@ void World::RegisterTemplate(std::string path, TemplateBuilder builder) {
     templates_[std::move(path)] = std::move(builder);
 }
 
-bool World::HasTemplate(std::string_view path) const { return templates_.find(path) != templates_.end(); }
+bool World::HasTemplate(std::string_view path) const {
+    return templates_.find(path) != templates_.end();
+}
 
 GameObject* World::Instantiate(std::string_view path, GameObject* parent) {
     auto it = templates_.find(path);
@@ -220,9 +251,13 @@ GameObject* World::Instantiate(std::string_view path, GameObject* parent) {
     return it->second(*this, parent);
 }
 
-void World::RegisterScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
+void World::RegisterScene(int index, SceneBuilder builder) {
+    scenes_[index] = std::move(builder);
+}
 
-void World::LoadScene(int index) { pendingScene_ = index; }
+void World::LoadScene(int index) {
+    pendingScene_ = index;
+}
 
 void World::UnloadScene() {
     auto roots = rootView_;
@@ -240,6 +275,7 @@ void World::LoadSceneNow(int index) {
         Debug::LogError("no scene with index " + std::to_string(index));
         return;
     }
+    if (taps_.sceneLoad) taps_.sceneLoad(index);
     UnloadScene();
     activeScene_ = index;
     ++sceneLoads_;
@@ -267,22 +303,29 @@ GameObject* World::FindObject(std::string_view name) const {
     return nullptr;
 }
 
-void World::RegisterCollider(Collider* c) { colliders_.push_back(c); }
+void World::RegisterCollider(Collider* c) {
+    colliders_.push_back(c);
+}
 
 void World::UnregisterCollider(Collider* c) {
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
 }
 
-void World::RegisterCanvas(Canvas* c) { canvases_.push_back(c); }
+void World::RegisterCanvas(Canvas* c) {
+    canvases_.push_back(c);
+}
 
 void World::UnregisterCanvas(Canvas* c) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
 }
 
-void World::RegisterInputField(InputField* f) { inputFields_.push_back(f); }
+void World::RegisterInputField(InputField* f) {
+    inputFields_.push_back(f);
+}
 
 void World::UnregisterInputField(InputField* f) {
-    inputFields_.erase(std::remove(inputFields_.begin(), inputFields_.end(), f), inputFields_.end());
+    inputFields_.erase(std::remove(inputFields_.begin(), inputFields_.end(), f),
+                       inputFields_.end());
 }
 
 void World::RunStarts() {
@@ -313,10 +356,12 @@ void World::RunStarts() {
 void World::ProcessInput() {
     input_.typedThisFrame_ = std::move(input_.text_);
     input_.text_.clear();
+    if (taps_.text && !input_.typedThisFrame_.empty()) taps_.text(input_.typedThisFrame_);
     pressedThisFrame_ = false;
     auto events = std::move(input_.queue_);
     input_.queue_.clear();
     for (const auto& e : events) {
+        if (taps_.pointer) taps_.pointer(e);
         input_.position_ = e.position;
         switch (e.type) {
             case PointerEvent::Type::Down: {
@@ -397,8 +442,9 @@ void World::Step(float dt) {
 }
 
 bool World::Idle() const {
-    return tweens_.ActiveCount() == 0 && scheduler_.PendingCount() == 0 && !scheduler_.HasFrameWork() &&
-           mainQueue_.Pending() == 0 && pendingScene_ < 0 && destroyQueue_.empty();
+    return tweens_.ActiveCount() == 0 && scheduler_.PendingCount() == 0 &&
+           !scheduler_.HasFrameWork() && mainQueue_.Pending() == 0 && pendingScene_ < 0 &&
+           destroyQueue_.empty();
 }
 
 }  // namespace engine

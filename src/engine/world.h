@@ -30,9 +30,14 @@ struct Screen {
     int height = 960;
     // Usable part of the screen in pixels (origin bottom-left); the whole screen when empty.
     glm::vec4 safeArea{0, 0, 0, 0};  // x, y, w, h
-    glm::vec4 SafeArea() const {
-        return safeArea.z > 0 ? safeArea : glm::vec4(0, 0, width, height);
-    }
+    // The widest frame (width / height) the game lays out in; 0 for any.
+    float maxFrameAspect = 0.0f;
+
+    glm::vec4 SafeArea() const;
+    // Where canvases and the main camera lay out (x, y, w, h in pixels): the safe area, or a
+    // band of its full height centred in it when the safe area is wider than maxFrameAspect.
+    // What lies beside the band is for backdrops only.
+    glm::vec4 Frame() const;
 };
 
 class World {
@@ -126,6 +131,15 @@ public:
     using UiPointerHandler = std::function<bool(const PointerEvent&)>;
     void SetUiPointerHandler(UiPointerHandler handler) { uiPointer_ = std::move(handler); }
 
+    // Listeners for a recorder of played levels: every pointer event and typed text as the frame
+    // handles it, and every scene load as it begins (before the old scene goes).
+    struct Taps {
+        std::function<void(const PointerEvent&)> pointer;
+        std::function<void(const std::string&)> text;
+        std::function<void(int index)> sceneLoad;
+    };
+    void SetTaps(Taps taps) { taps_ = std::move(taps); }
+
     // True when nothing timed is waiting: no tween, no delayed call, no routine, no queued action,
     // no scene load and no destruction waiting for the end of a frame.
     bool Idle() const;
@@ -184,6 +198,7 @@ private:
     bool pressConsumedByUi_ = false;
     bool pressedThisFrame_ = false;
     UiPointerHandler uiPointer_;
+    Taps taps_;
     bool stepping_ = false;
 };
 

@@ -63,8 +63,8 @@ TEST_F(Scenes, LoadSceneReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(journal.Count("Keeper:OnDestroy"), 0);
     // The new scene's objects are built in one construction: all Awakes, then all enables.
     std::vector<std::string> built(journal.entries.end() - 4, journal.entries.end());
-    EXPECT_EQ(built, (std::vector<std::string>{"Scene1/Child:Awake", "Scene1:Awake", "Scene1/Child:OnEnable",
-                                               "Scene1:OnEnable"}));
+    EXPECT_EQ(built, (std::vector<std::string>{"Scene1/Child:Awake", "Scene1:Awake",
+                                               "Scene1/Child:OnEnable", "Scene1:OnEnable"}));
     EXPECT_EQ(world.sceneLoadCount(), 2u);
 }
 
@@ -116,7 +116,8 @@ TEST_F(Scenes, LoadSceneNowFromAnUpdateIsSafe) {
     };
     // Many behaviours after the switcher, so the update pass is mid-way when the scene goes.
     world.RegisterScene(0, [&](World& w) {
-        for (int i = 0; i < 20; ++i) w.CreateObject("Filler")->AddComponent<Probe>(&journal, "filler");
+        for (int i = 0; i < 20; ++i)
+            w.CreateObject("Filler")->AddComponent<Probe>(&journal, "filler");
     });
     world.LoadSceneNow(0);
     Frames(world, 4);
@@ -124,6 +125,40 @@ TEST_F(Scenes, LoadSceneNowFromAnUpdateIsSafe) {
     EXPECT_EQ(world.FindObject("Filler"), nullptr);
     EXPECT_NE(world.FindObject("Scene1"), nullptr);
     EXPECT_EQ(journal.Count("Scene1:Update"), 2);
+}
+
+// A recorder hears each input event in the frame that handles it, and each scene load while the
+// old scene is still there to look at.
+TEST_F(Scenes, TapsHearInputInItsFrameAndLoadsBeforeTheOldSceneGoes) {
+    world.LoadSceneNow(0);
+    std::vector<std::string> heard;
+    World::Taps taps;
+    taps.pointer = [&](const PointerEvent& e) {
+        heard.push_back(std::to_string(world.time().frameCount) + ":" +
+                        std::to_string(static_cast<int>(e.type)) + "@" +
+                        std::to_string(static_cast<int>(e.position.x)));
+    };
+    taps.text = [&](const std::string& t) {
+        heard.push_back(std::to_string(world.time().frameCount) + ":" + t);
+    };
+    taps.sceneLoad = [&](int index) {
+        heard.push_back("load " + std::to_string(index) +
+                        (world.FindObject("Scene0") ? " over Scene0" : ""));
+    };
+    world.SetTaps(taps);
+    world.Step(kFrame);
+    world.input().Push({PointerEvent::Type::Down, {5, 5}});
+    world.input().Push({PointerEvent::Type::Up, {7, 5}});
+    world.input().PushText("ab");
+    world.Step(kFrame);
+    world.LoadScene(1);
+    world.Step(kFrame);
+    const std::vector<std::string> expected{"2:ab", "2:0@5", "2:2@7", "load 1 over Scene0"};
+    EXPECT_EQ(heard, expected);
+    world.SetTaps({});
+    world.input().Push({PointerEvent::Type::Down, {5, 5}});
+    world.Step(kFrame);
+    EXPECT_EQ(heard.size(), expected.size());
 }
 
 TEST(Templates, InstantiateBuildsUnderAParentInOneConstruction) {

@@ -440,8 +440,7 @@ void AdNetwork::ScriptNext(bool fill, AdOutcome outcome) {
     }
 }
 
-void AdNetwork::ShowMediationDebugger() {
-    ++debuggerCount_;
+std::vector<std::string> AdNetwork::MediationDebuggerLines() const {
     auto state = [](UnitState s) {
         switch (s) {
             case UnitState::Idle:
@@ -453,12 +452,21 @@ void AdNetwork::ShowMediationDebugger() {
         }
         return "";
     };
-    engine::Debug::Log(fmt::format(
-        "Mediation debugger: sdk {}{}, {} mode", initialized_ ? "initialised" : "not initialised",
+    std::vector<std::string> lines;
+    lines.push_back(fmt::format(
+        "sdk {}{}, {} mode", initialized_ ? "initialised" : "not initialised",
         disabled_ ? " (ads off: malformed settings)" : "", scripted_ ? "scripted" : "simulated"));
     for (const auto& [id, u] : units_) {
-        engine::Debug::Log(fmt::format("Mediation debugger: {} {} {}", AdFormatLabel(u.format), id,
-                                       state(u.state)));
+        lines.push_back(fmt::format("{} {} {}", AdFormatLabel(u.format), id, state(u.state)));
+    }
+    return lines;
+}
+
+void AdNetwork::ShowMediationDebugger() {
+    ++debuggerCount_;
+    debuggerOpen_ = true;
+    for (const std::string& line : MediationDebuggerLines()) {
+        engine::Debug::Log("Mediation debugger: " + line);
     }
 }
 

@@ -126,9 +126,14 @@ public:
     bool IsRewardedReady(const std::string& unit) const;
     void ShowRewarded(const std::string& unit, const std::string& placement);
 
-    // Writes the SDK's state (initialisation, each unit's load state) to the debug log.
+    // Opens the SDK's debugger screen (its state: initialisation, each unit's load state) and
+    // writes the same lines to the debug log.
     void ShowMediationDebugger();
+    void CloseMediationDebugger() { debuggerOpen_ = false; }
+    bool mediationDebuggerOpen() const { return debuggerOpen_; }
     int mediationDebuggerCount() const { return debuggerCount_; }
+    // The lines the debugger screen shows.
+    std::vector<std::string> MediationDebuggerLines() const;
 
     // Scripting. `fill` holds for every later load (false also drops ads already loaded);
     // `outcome` is queued for the next show, except NoFill, which makes the next load of each
@@ -210,6 +215,7 @@ private:
     std::deque<AdOutcome> outcomes_;
     Showing current_;
     int debuggerCount_ = 0;
+    bool debuggerOpen_ = false;
     int loadRequests_[3] = {0, 0, 0};
 };
 

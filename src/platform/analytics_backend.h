@@ -34,7 +34,7 @@ const char* AnalyticsValueTypeName(const AnalyticsValue& value);
 std::string AnalyticsValueText(const AnalyticsValue& value);
 
 class AnalyticsBackend {
-  public:
+public:
     virtual ~AnalyticsBackend() = default;
     virtual void LogEvent(const AnalyticsEventData& event) = 0;
 };
@@ -53,7 +53,7 @@ inline constexpr std::uintmax_t kAnalyticsFileMaxBytes = 8u * 1024u * 1024u;
 // file is for its owner alone. A file that cannot be opened or written is reported once and
 // events are dropped.
 class JsonlAnalyticsBackend : public AnalyticsBackend {
-  public:
+public:
     explicit JsonlAnalyticsBackend(std::filesystem::path path,
                                    std::uintmax_t maxBytes = kAnalyticsFileMaxBytes);
     ~JsonlAnalyticsBackend() override;
@@ -64,11 +64,11 @@ class JsonlAnalyticsBackend : public AnalyticsBackend {
     // "<path>.1": the file's previous part.
     std::filesystem::path OldPath() const;
 
-  protected:
+protected:
     // Stamped on every line when not empty; an event's own sdk field wins.
     std::string sdkTag_;
 
-  private:
+private:
     bool EnsureOpen();
     void Close();
     void RotateBefore(std::size_t adding);
@@ -88,18 +88,18 @@ class JsonlAnalyticsBackend : public AnalyticsBackend {
 
 // The same lines with an "sdk" field, for calls meant for an attribution or social SDK.
 class JsonlSdkBackend : public JsonlAnalyticsBackend {
-  public:
+public:
     JsonlSdkBackend(std::filesystem::path path, std::string sdk,
                     std::uintmax_t maxBytes = kAnalyticsFileMaxBytes);
 };
 
 class MemoryAnalyticsBackend : public AnalyticsBackend {
-  public:
+public:
     void LogEvent(const AnalyticsEventData& event) override { events_.push_back(event); }
     const std::vector<AnalyticsEventData>& events() const { return events_; }
     std::vector<AnalyticsEventData> Take();
 
-  private:
+private:
     std::vector<AnalyticsEventData> events_;
 };
 

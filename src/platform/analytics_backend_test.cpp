@@ -35,7 +35,7 @@ AnalyticsEventData SampleEvent() {
 }
 
 class ChannelsReset : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         InstallAnalyticsBackend(nullptr);
         InstallSdkBackend(SdkChannel::Attribution, nullptr);
@@ -244,7 +244,7 @@ TEST(MemoryAnalyticsBackend, TakeEmptiesIt) {
 }
 
 class ThrowingBackend : public AnalyticsBackend {
-  public:
+public:
     void LogEvent(const AnalyticsEventData&) override { throw std::runtime_error("sdk down"); }
 };
 

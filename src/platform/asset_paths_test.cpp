@@ -116,8 +116,9 @@ TEST_F(AssetPathsTest, AFolderWithoutTheLevelsIsNotTheAssets) {
     // A broken install is reported as such, not just as nothing found.
     const AssetRootResult r = FindAssetRoot(Installed());
     EXPECT_TRUE(r.root.empty());
-    EXPECT_NE(r.error.find(installedData().string() + ": not the game's assets folder (Difficulty.json"),
-              std::string::npos)
+    EXPECT_NE(
+        r.error.find(installedData().string() + ": not the game's assets folder (Difficulty.json"),
+        std::string::npos)
         << r.error;
 }
 
@@ -127,7 +128,8 @@ TEST(AssetPathsDefaultTest, TheRunningTestFindsTheSourceAssets) {
     s.environment.clear();
     const AssetRootResult r = FindAssetRoot(s);
     EXPECT_EQ(r.error, "");
-    EXPECT_EQ(fs::weakly_canonical(r.root), fs::weakly_canonical(fs::path(TESSEL_SOURCE_DIR) / "assets"));
+    EXPECT_EQ(fs::weakly_canonical(r.root),
+              fs::weakly_canonical(fs::path(TESSEL_SOURCE_DIR) / "assets"));
 }
 
 }  // namespace

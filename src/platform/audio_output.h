@@ -18,6 +18,9 @@ public:
     virtual void PlayMusic(int track) = 0;
     virtual void StopMusic() = 0;
     virtual bool MusicPlaying() const = 0;
+    // Holds every sound where it is while the game is away (minimised, unfocused); effects asked
+    // for meanwhile are dropped, music asked for starts on return.
+    virtual void SetPaused(bool paused) = 0;
 };
 
 class RecordingAudioOutput : public AudioOutput {
@@ -39,6 +42,7 @@ public:
     }
     void StopMusic() override { musicPlaying = false; }
     bool MusicPlaying() const override { return musicPlaying; }
+    void SetPaused(bool value) override { paused = value; }
 
     std::function<double()> clock;
     std::vector<Played> played;
@@ -47,6 +51,7 @@ public:
     bool musicPlaying = false;
     int musicTrack = -1;
     int musicStarts = 0;
+    bool paused = false;
 };
 
 }  // namespace tessel

@@ -19,7 +19,7 @@ constexpr Field kFields[] = {
     {"adUnitBanner", &BuildSettings::adUnitBanner},
     {"adUnitInter", &BuildSettings::adUnitInter},
     {"adUnitRewarded", &BuildSettings::adUnitRewarded},
-    {"developerPassCode", &BuildSettings::developerPassCode},
+    {"developerPassCodeHash", &BuildSettings::developerPassCodeHash},
     {"remoteConfigUrl", &BuildSettings::remoteConfigUrl},
     {"applicationId", &BuildSettings::applicationId},
 };

@@ -14,7 +14,8 @@ struct BuildSettings {
     std::string adUnitBanner;
     std::string adUnitInter;
     std::string adUnitRewarded;
-    std::string developerPassCode;
+    // The developer pass code's salted hash (platform/pass_code.h); never the code itself.
+    std::string developerPassCodeHash;
     std::string remoteConfigUrl;
     std::string applicationId;
 };

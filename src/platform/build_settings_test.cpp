@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/pass_code.h"
 #include "platform/temp_dir.h"
 
 namespace tessel {
@@ -18,7 +19,8 @@ TEST(BuildSettings, PackagedFileLoadsWithWellFormedAdValues) {
     EXPECT_TRUE(IsValidAdUnitId(s.adUnitBanner));
     EXPECT_TRUE(IsValidAdUnitId(s.adUnitInter));
     EXPECT_TRUE(IsValidAdUnitId(s.adUnitRewarded));
-    EXPECT_EQ(s.developerPassCode.size(), 15u);
+    // The pass code itself is never in the file, only its salted hash.
+    EXPECT_TRUE(IsValidPassCodeHash(s.developerPassCodeHash)) << s.developerPassCodeHash;
     EXPECT_EQ(s.remoteConfigUrl, "");
     EXPECT_EQ(s.applicationId, "com.tessel.game");
 }
@@ -26,7 +28,7 @@ TEST(BuildSettings, PackagedFileLoadsWithWellFormedAdValues) {
 TEST(BuildSettings, MissingAndMistypedFieldsAreNamedAndTheRestLoads) {
     auto result = ParseBuildSettings(
         R"({"adSdkKey": 12, "adUnitBanner": "0123456789abcdef", "adUnitInter": "x",
-            "adUnitRewarded": "r", "developerPassCode": "p", "remoteConfigUrl": ""})",
+            "adUnitRewarded": "r", "developerPassCodeHash": "p", "remoteConfigUrl": ""})",
         "settings.json");
     ASSERT_EQ(result.errors.size(), 2u);
     EXPECT_EQ(result.errors[0], "settings.json: adSdkKey: must be a text");

@@ -32,6 +32,9 @@ public:
     }
 
     std::optional<int> FindInt(std::string_view key) const override { return inner_.FindInt(key); }
+    std::optional<std::int64_t> FindInt64(std::string_view key) const override {
+        return inner_.FindInt64(key);
+    }
     std::optional<float> FindFloat(std::string_view key) const override {
         return inner_.FindFloat(key);
     }
@@ -43,6 +46,10 @@ public:
     void SetInt(std::string_view key, int value) override {
         Note(key);
         inner_.SetInt(key, value);
+    }
+    void SetInt64(std::string_view key, std::int64_t value) override {
+        Note(key);
+        inner_.SetInt64(key, value);
     }
     void SetFloat(std::string_view key, float value) override {
         Note(key);

@@ -21,6 +21,10 @@ int KeyValueStore::GetInt(std::string_view key, int def) const {
     return FindInt(key).value_or(def);
 }
 
+std::int64_t KeyValueStore::GetInt64(std::string_view key, std::int64_t def) const {
+    return FindInt64(key).value_or(def);
+}
+
 float KeyValueStore::GetFloat(std::string_view key, float def) const {
     return FindFloat(key).value_or(def);
 }

@@ -26,6 +26,12 @@ public:
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
 
+    // Whole numbers past 32 bits (times). Ints and these are one stored kind: a value written
+    // with SetInt reads here unchanged, and FindInt gives nullopt for one that does not fit an int.
+    virtual std::optional<std::int64_t> FindInt64(std::string_view key) const = 0;
+    virtual void SetInt64(std::string_view key, std::int64_t value) = 0;
+    std::int64_t GetInt64(std::string_view key, std::int64_t def) const;
+
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     // Durable on disk when it returns.

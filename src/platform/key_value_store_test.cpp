@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -59,6 +60,28 @@ TYPED_TEST(KeyValueStoreContract, IntsRoundTrip) {
         EXPECT_EQ(s.FindInt("k"), value);
         EXPECT_EQ(s.GetInt("k", 7), value);
     }
+}
+
+// Times need 64 bits; they share the int kind, so an int written by an older build reads as a
+// 64-bit value, and a value too wide for an int is absent to int readers, never cut short.
+TYPED_TEST(KeyValueStoreContract, WideIntsShareTheIntKindWithoutTruncation) {
+    KeyValueStore& s = this->store();
+    s.SetInt("k", -7);
+    EXPECT_EQ(s.FindInt64("k"), -7);
+    for (std::int64_t wide :
+         {std::int64_t{INT_MAX} + 1, std::int64_t{4294967396}, std::int64_t{INT_MIN} - 1,
+          std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+        s.SetInt64("k", wide);
+        EXPECT_EQ(s.FindInt64("k"), wide);
+        EXPECT_EQ(s.FindInt("k"), std::nullopt) << wide;
+        EXPECT_EQ(s.GetInt("k", 5), 5) << wide;
+        EXPECT_EQ(s.FindFloat("k"), std::nullopt);
+    }
+    s.SetInt64("k", 2'300'000'000 - 2'000'000'000);
+    EXPECT_EQ(s.FindInt("k"), 300'000'000);
+    EXPECT_EQ(s.GetInt64("absent", -2), -2);
+    s.SetString("k", "text");
+    EXPECT_EQ(s.FindInt64("k"), std::nullopt);
 }
 
 TYPED_TEST(KeyValueStoreContract, FloatsRoundTrip) {

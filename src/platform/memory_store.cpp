@@ -1,5 +1,6 @@
 #include "platform/memory_store.h"
 
+#include <limits>
 #include <utility>
 
 namespace tessel {
@@ -23,7 +24,15 @@ void MemoryStore::Put(std::string_view key, Value value) {
 }
 
 std::optional<int> MemoryStore::FindInt(std::string_view key) const {
-    return Find<int>(key);
+    std::optional<std::int64_t> value = Find<std::int64_t>(key);
+    if (!value || *value < std::numeric_limits<int>::min() ||
+        *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+std::optional<std::int64_t> MemoryStore::FindInt64(std::string_view key) const {
+    return Find<std::int64_t>(key);
 }
 std::optional<float> MemoryStore::FindFloat(std::string_view key) const {
     return Find<float>(key);
@@ -33,6 +42,9 @@ std::optional<std::string> MemoryStore::FindString(std::string_view key) const {
 }
 
 void MemoryStore::SetInt(std::string_view key, int value) {
+    Put(key, std::int64_t{value});
+}
+void MemoryStore::SetInt64(std::string_view key, std::int64_t value) {
     Put(key, value);
 }
 void MemoryStore::SetFloat(std::string_view key, float value) {

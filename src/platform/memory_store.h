@@ -21,6 +21,9 @@ public:
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
 
+    std::optional<std::int64_t> FindInt64(std::string_view key) const override;
+    void SetInt64(std::string_view key, std::int64_t value) override;
+
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void Flush() override {}
@@ -35,7 +38,7 @@ public:
     std::size_t size() const { return values_.size(); }
 
 private:
-    using Value = std::variant<int, float, std::string>;
+    using Value = std::variant<std::int64_t, float, std::string>;
     template <typename T>
     std::optional<T> Find(std::string_view key) const;
     void Put(std::string_view key, Value value);

@@ -9,7 +9,7 @@
 namespace tessel {
 
 class PushMessagingService {
-  public:
+public:
     using TokenListener = std::function<void(const std::string& token)>;
     using MessageListener = std::function<void(const std::string& from)>;
 
@@ -23,7 +23,7 @@ class PushMessagingService {
 
     const std::string& LastToken() const { return lastToken_; }
 
-  private:
+private:
     std::vector<TokenListener> tokenListeners_;
     std::vector<MessageListener> messageListeners_;
     std::string lastToken_;

@@ -36,7 +36,7 @@ struct LastFetchInfo {
 };
 
 class RemoteConfigService {
-  public:
+public:
     virtual ~RemoteConfigService() = default;
     virtual void CheckAndFixDependencies(
         std::function<void(RemoteReadiness, std::string status)> done) = 0;
@@ -65,7 +65,7 @@ struct HttpRemoteConfigOptions {
 // The active values are kept in `cache` (when given) so a run without network starts from the
 // values activated last time.
 class HttpRemoteConfigService : public RemoteConfigService {
-  public:
+public:
     static constexpr const char* kCacheKey = "remote_config_active";
     // A server asking for a longer pause than this is taken as asking for this long.
     static constexpr double kMaxThrottleSeconds = 24 * 60 * 60;
@@ -97,7 +97,7 @@ class HttpRemoteConfigService : public RemoteConfigService {
     // Whether this build's HTTP library can speak https.
     static bool HttpsSupported();
 
-  private:
+private:
     struct Core;
     std::shared_ptr<Core> core_;
 };

@@ -33,7 +33,7 @@ constexpr std::size_t kLimit = 256;
 
 // Holds stalling handlers until opened; bounded so a failed test cannot hang.
 class Gate {
-  public:
+public:
     void Wait() {
         std::unique_lock lock(mutex_);
         opened_.wait_for(lock, 10s, [this] { return open_; });
@@ -46,7 +46,7 @@ class Gate {
         opened_.notify_all();
     }
 
-  private:
+private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
@@ -55,7 +55,7 @@ class Gate {
 // A server on 127.0.0.1 with a free port, serving one handler on every path. It opens the
 // gate before stopping, so handlers stalled on it never keep the server from stopping.
 class LoopbackServer {
-  public:
+public:
     explicit LoopbackServer(Handler handler, Gate* gate = nullptr)
         : handler_(std::move(handler)), gate_(gate) {
         server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
@@ -81,7 +81,7 @@ class LoopbackServer {
     int port() const { return port_; }
     int hits() const { return hits_; }
 
-  private:
+private:
     Handler handler_;
     Gate* gate_;
     httplib::Server server_;
@@ -124,7 +124,7 @@ bool RunUntil(engine::MainThreadQueue& queue, const bool& done) {
 }
 
 class RemoteConfigTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { engine::WallClock::SetFixed(kNow); }
     void TearDown() override { engine::WallClock::Reset(); }
 
@@ -168,7 +168,7 @@ int UnusedLoopbackPort() {
 // empty) and every later one with `slow`, a byte at a time, far slower than any deadline under
 // test but fast enough that no single read times out. Stops when destroyed.
 class TricklingServer {
-  public:
+public:
     TricklingServer(std::string first, std::string slow)
         : first_(std::move(first)), slow_(std::move(slow)) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -193,7 +193,7 @@ class TricklingServer {
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
     static constexpr auto kByteInterval = 50ms;
 
-  private:
+private:
     void Serve() {
         bool answeredFirst = first_.empty();
         while (!stop_) {

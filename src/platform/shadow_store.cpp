@@ -19,6 +19,9 @@ KeyValueStore& ShadowStore::Writer(std::string_view key) {
 std::optional<int> ShadowStore::FindInt(std::string_view key) const {
     return Reader(key).FindInt(key);
 }
+std::optional<std::int64_t> ShadowStore::FindInt64(std::string_view key) const {
+    return Reader(key).FindInt64(key);
+}
 std::optional<float> ShadowStore::FindFloat(std::string_view key) const {
     return Reader(key).FindFloat(key);
 }
@@ -28,6 +31,9 @@ std::optional<std::string> ShadowStore::FindString(std::string_view key) const {
 
 void ShadowStore::SetInt(std::string_view key, int value) {
     Writer(key).SetInt(key, value);
+}
+void ShadowStore::SetInt64(std::string_view key, std::int64_t value) {
+    Writer(key).SetInt64(key, value);
 }
 void ShadowStore::SetFloat(std::string_view key, float value) {
     Writer(key).SetFloat(key, value);

@@ -16,10 +16,12 @@ public:
     ShadowStore(KeyValueStore& base, const std::vector<std::string>& shadowedKeys);
 
     std::optional<int> FindInt(std::string_view key) const override;
+    std::optional<std::int64_t> FindInt64(std::string_view key) const override;
     std::optional<float> FindFloat(std::string_view key) const override;
     std::optional<std::string> FindString(std::string_view key) const override;
 
     void SetInt(std::string_view key, int value) override;
+    void SetInt64(std::string_view key, std::int64_t value) override;
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
 
@@ -28,6 +30,8 @@ public:
     void Flush() override { base_.Flush(); }
     void BeginTransaction() override { base_.BeginTransaction(); }
     void CommitTransaction() override { base_.CommitTransaction(); }
+    std::optional<std::string> Problem() const override { return base_.Problem(); }
+    std::uint64_t LostWrites() const override { return base_.LostWrites(); }
 
 private:
     bool Shadowed(std::string_view key) const { return keys_.find(key) != keys_.end(); }

@@ -580,10 +580,110 @@ PcmBuffer MakeGiftOpen() {
     return Finish(b, 1, 0.65f);
 }
 
+// Two quick glides crossing each other: one stack goes up as the other comes down.
+PcmBuffer MakeSwap() {
+    Buffer b = Seconds(0.32f);
+    for (int k = 0; k < 2; ++k) {
+        Tone t;
+        t.start = 0.04f * static_cast<float>(k);
+        t.duration = 0.26f;
+        t.freq = k == 0 ? 420.0f : 980.0f;
+        t.freqEnd = k == 0 ? 980.0f : 420.0f;
+        t.amp = 0.35f;
+        t.attack = 0.01f;
+        t.decay = 9.0f;
+        t.release = 0.05f;
+        t.wave = Wave::Triangle;
+        AddTone(b, t);
+    }
+    NoiseBurst n;
+    n.duration = 0.2f;
+    n.amp = 0.25f;
+    n.swell = true;
+    n.lowpassStart = 1200.0f;
+    n.lowpassEnd = 4000.0f;
+    n.highpass = 500.0f;
+    n.seed = 57;
+    AddNoise(b, n);
+    return Finish(b, 1, 0.55f);
+}
+
+// A soft low "uh-uh": two falling notes, muffled, so a refused drop is heard without scolding.
+PcmBuffer MakeDropRejected() {
+    Buffer b = Seconds(0.34f);
+    const float starts[] = {0.0f, 0.13f};
+    const float freqs[] = {330.0f, 247.0f};
+    for (int k = 0; k < 2; ++k) {
+        Tone t;
+        t.start = starts[k];
+        t.duration = 0.18f;
+        t.freq = freqs[k];
+        t.freqEnd = freqs[k] * 0.94f;
+        t.amp = 0.5f;
+        t.attack = 0.008f;
+        t.decay = 12.0f;
+        t.release = 0.04f;
+        t.wave = Wave::Soft;
+        AddTone(b, t);
+    }
+    return Finish(b, 1, 0.5f);
+}
+
 constexpr std::array<std::string_view, kSoundEffectCount> kNames = {
-    "click",         "pop",         "stack_down", "level_start", "hammer",   "level_lost",
-    "tray_pop",      "level_won",   "reward",     "unlock",      "flip",     "element_done",
-    "building_done", "wheel_start", "cube_sent",  "coin",        "gift_hit", "gift_open"};
+    "click",      "pop",          "stack_down",    "level_start", "hammer",
+    "level_lost", "tray_pop",     "level_won",     "reward",      "unlock",
+    "flip",       "element_done", "building_done", "wheel_start", "cube_sent",
+    "coin",       "gift_hit",     "gift_open",     "swap",        "drop_rejected"};
+
+// A loop: its tempo, eight bars of chords and the arpeggio's walk up and down each chord.
+struct Song {
+    float bpm;
+    std::array<std::array<int, 3>, 8> chords;
+    std::array<int, 8> pattern;
+    int transpose;
+};
+
+const std::array<Song, kMusicTrackCount>& Songs() {
+    static const std::array<Song, kMusicTrackCount> songs = {{
+        // Home: I - vi - IV - V, then I - iii - IV - V(sus): calm and resolving back to the start.
+        {90.0f,
+         {{{C4, E4, G4},
+           {A4 - 12, C4, E4},
+           {F4 - 12, A4 - 12, C4},
+           {G4 - 12, B4 - 12, D4},
+           {C4, E4, G4},
+           {E4 - 12, G4 - 12, B4 - 12},
+           {F4 - 12, A4 - 12, C4},
+           {G4 - 12, C4, D4}}},
+         {0, 1, 2, 3, 4, 3, 2, 1},
+         0},
+        // Level: IV - I - V - vi twice, a step brighter and a little quicker.
+        {100.0f,
+         {{{F4 - 12, A4 - 12, C4},
+           {C4, E4, G4},
+           {G4 - 12, B4 - 12, D4},
+           {A4 - 12, C4, E4},
+           {F4 - 12, A4 - 12, C4},
+           {C4, E4, G4},
+           {G4 - 12, B4 - 12, D4},
+           {G4 - 12, C4, D4}}},
+         {0, 2, 1, 3, 2, 4, 3, 1},
+         2},
+        // Level: ii - V - I - IV, thoughtful, walking.
+        {84.0f,
+         {{{D4 - 12, F4 - 12, A4 - 12},
+           {G4 - 12, B4 - 12, D4},
+           {C4, E4, G4},
+           {F4 - 12, A4 - 12, C4},
+           {D4 - 12, F4 - 12, A4 - 12},
+           {G4 - 12, B4 - 12, D4},
+           {E4 - 12, G4 - 12, B4 - 12},
+           {G4 - 12, C4, D4}}},
+         {0, 1, 2, 1, 3, 2, 4, 2},
+         -3},
+    }};
+    return songs;
+}
 
 }  // namespace
 
@@ -637,29 +737,25 @@ PcmBuffer SynthesizeSoundEffect(int index) {
             return MakeKnock();
         case SoundEffect::GiftOpen:
             return MakeGiftOpen();
+        case SoundEffect::Swap:
+            return MakeSwap();
+        case SoundEffect::DropRejected:
+            return MakeDropRejected();
     }
     return {};
 }
 
-PcmBuffer SynthesizeMusicLoop() {
-    constexpr float kBeat = 60.0f / 90.0f;
+PcmBuffer SynthesizeMusicLoop(int track) {
+    if (track < 0 || track >= kMusicTrackCount) return {};
+    const Song& song = Songs()[static_cast<size_t>(track)];
+    const float kBeat = 60.0f / song.bpm;
     constexpr int kBars = 8;
     const auto frames = static_cast<size_t>(std::lround(kBars * 4 * kBeat * kRate));
     Buffer b(frames * 2, 0.0f);
-    // I - vi - IV - V, then I - iii - IV - V(sus): calm and resolving back to the start.
-    const std::array<std::array<int, 3>, kBars> chords = {{
-        {C4, E4, G4},
-        {A4 - 12, C4, E4},
-        {F4 - 12, A4 - 12, C4},
-        {G4 - 12, B4 - 12, D4},
-        {C4, E4, G4},
-        {E4 - 12, G4 - 12, B4 - 12},
-        {F4 - 12, A4 - 12, C4},
-        {G4 - 12, C4, D4},
-    }};
     for (int bar = 0; bar < kBars; ++bar) {
         const float barStart = static_cast<float>(bar) * 4.0f * kBeat;
-        const auto& ch = chords[static_cast<size_t>(bar)];
+        std::array<int, 3> ch = song.chords[static_cast<size_t>(bar)];
+        for (int& note : ch) note += song.transpose;
         // Pad: slow swell, a little detuned between the ears; its tail runs into the next bar
         // and, for the last bar, round into the first.
         for (int k = 0; k < 3; ++k) {
@@ -690,9 +786,8 @@ PcmBuffer SynthesizeMusicLoop() {
             AddTone(b, t, 2, true);
         }
         // Arpeggio in eighths up and down the chord.
-        const int pattern[8] = {0, 1, 2, 3, 4, 3, 2, 1};
         for (int e = 0; e < 8; ++e) {
-            const int idx = pattern[e];
+            const int idx = song.pattern[static_cast<size_t>(e)];
             const int note = ch[static_cast<size_t>(idx % 3)] + 12 * (idx / 3) + 12;
             const float at = barStart + static_cast<float>(e) * kBeat * 0.5f;
             Tone t;

@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds, made in code: short effects and one calm music loop, as 16-bit PCM at
+// The game's sounds, made in code: short effects and three music loops, as 16-bit PCM at
 // 44100 Hz. Pure C++ so the shapes of the sounds can be tested without an audio device.
 #include <cstdint>
 #include <string_view>
@@ -40,8 +40,11 @@ enum class SoundEffect {
     Coin = 15,  // coins counting up
     GiftHit = 16,
     GiftOpen = 17,  // the gift opens with its reward
+    // Added after the authored list, so the indexes above stay.
+    Swap = 18,          // two stacks trade places
+    DropRejected = 19,  // a stack let go where it cannot land goes back to the tray
 };
-inline constexpr int kSoundEffectCount = 18;
+inline constexpr int kSoundEffectCount = 20;
 
 // "click", "pop", ...; empty for an index out of range.
 std::string_view SoundEffectName(int index);
@@ -50,7 +53,9 @@ int SoundEffectIndex(std::string_view name);
 
 // Mono. An index out of range gives an empty buffer.
 PcmBuffer SynthesizeSoundEffect(int index);
-// Stereo, about 21 s, made to loop without a seam.
-PcmBuffer SynthesizeMusicLoop();
+// Music tracks: 0 the calm home loop, 1 and 2 the level loops.
+inline constexpr int kMusicTrackCount = 3;
+// Stereo, about 20 s, made to loop without a seam; empty for a track out of range.
+PcmBuffer SynthesizeMusicLoop(int track = 0);
 
 }  // namespace tessel

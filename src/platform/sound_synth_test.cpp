@@ -53,7 +53,15 @@ const EffectCase kEffects[] = {
     {SoundEffect::Coin, "coin", 0.1, 0.5},
     {SoundEffect::GiftHit, "gift_hit", 0.08, 0.35},
     {SoundEffect::GiftOpen, "gift_open", 0.5, 1.6},
+    {SoundEffect::Swap, "swap", 0.15, 0.5},
+    {SoundEffect::DropRejected, "drop_rejected", 0.15, 0.5},
 };
+
+TEST(SoundSynth, NewEffectsComeAfterTheAuthoredEighteen) {
+    EXPECT_EQ(static_cast<int>(SoundEffect::GiftOpen), 17);
+    EXPECT_EQ(static_cast<int>(SoundEffect::Swap), 18);
+    EXPECT_EQ(static_cast<int>(SoundEffect::DropRejected), 19);
+}
 
 TEST(SoundSynth, EveryEffectIsAudibleBoundedAndOfItsLength) {
     ASSERT_EQ(std::size(kEffects), static_cast<size_t>(kSoundEffectCount));
@@ -103,8 +111,23 @@ TEST(SoundSynth, UnknownEffectsAreEmptyAndUnnamed) {
     EXPECT_EQ(SoundEffectIndex(""), -1);
 }
 
-TEST(SoundSynth, MusicIsACalmStereoLoopWithoutASeam) {
-    const PcmBuffer music = SynthesizeMusicLoop();
+TEST(SoundSynth, EachMusicTrackIsItsOwnLoopAndOthersAreEmpty) {
+    std::vector<std::vector<int16_t>> tracks;
+    for (int t = 0; t < kMusicTrackCount; ++t) {
+        const PcmBuffer music = SynthesizeMusicLoop(t);
+        ASSERT_FALSE(music.samples.empty()) << t;
+        for (const auto& other : tracks) EXPECT_NE(other, music.samples) << "track " << t;
+        tracks.push_back(music.samples);
+    }
+    EXPECT_TRUE(SynthesizeMusicLoop(-1).samples.empty());
+    EXPECT_TRUE(SynthesizeMusicLoop(kMusicTrackCount).samples.empty());
+}
+
+class MusicLoop : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(SoundSynth, MusicLoop, ::testing::Range(0, kMusicTrackCount));
+
+TEST_P(MusicLoop, IsACalmStereoLoopWithoutASeam) {
+    const PcmBuffer music = SynthesizeMusicLoop(GetParam());
     ASSERT_EQ(music.channels, 2);
     EXPECT_GE(music.seconds(), 18.0);
     EXPECT_LE(music.seconds(), 32.0);

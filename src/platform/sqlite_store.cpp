@@ -359,8 +359,17 @@ void SqliteStore::Upsert(std::string_view key, Kind kind, Bind&& bind) {
 }
 
 std::optional<int> SqliteStore::FindInt(std::string_view key) const {
-    int value = 0;
-    if (!Select(key, Kind::Int, [&](sqlite3_stmt* s) { value = sqlite3_column_int(s, 1); })) {
+    std::optional<std::int64_t> value = FindInt64(key);
+    if (!value || *value < std::numeric_limits<int>::min() ||
+        *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+
+std::optional<std::int64_t> SqliteStore::FindInt64(std::string_view key) const {
+    std::int64_t value = 0;
+    if (!Select(key, Kind::Int, [&](sqlite3_stmt* s) { value = sqlite3_column_int64(s, 1); })) {
         return std::nullopt;
     }
     return value;
@@ -389,6 +398,10 @@ std::optional<std::string> SqliteStore::FindString(std::string_view key) const {
 
 void SqliteStore::SetInt(std::string_view key, int value) {
     Upsert(key, Kind::Int, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+}
+
+void SqliteStore::SetInt64(std::string_view key, std::int64_t value) {
+    Upsert(key, Kind::Int, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
 }
 
 void SqliteStore::SetFloat(std::string_view key, float value) {

@@ -42,6 +42,9 @@ public:
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
 
+    std::optional<std::int64_t> FindInt64(std::string_view key) const override;
+    void SetInt64(std::string_view key, std::int64_t value) override;
+
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void Flush() override;

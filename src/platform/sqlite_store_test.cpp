@@ -121,6 +121,8 @@ TEST_F(SqliteStoreTest, ValuesAndTheirTypesSurviveReopening) {
         store->SetString("keyDateActive", "2027-01-29");
         store->SetInt("deleted", 1);
         store->DeleteKey("deleted");
+        store->SetInt64("keyHeartTimeUnlimit", 4'102'444'800);  // 2100-01-01
+        store->SetInt("keyHeartTimeReduce", 1'800'000'000);
     }
     auto store = SqliteStore::Open(File());
     ASSERT_NE(store, nullptr);
@@ -129,6 +131,8 @@ TEST_F(SqliteStoreTest, ValuesAndTheirTypesSurviveReopening) {
     EXPECT_EQ(store->FindString("keyDateActive"), "2027-01-29");
     EXPECT_EQ(store->FindString("keyCoin"), std::nullopt);
     EXPECT_FALSE(store->HasKey("deleted"));
+    EXPECT_EQ(store->FindInt64("keyHeartTimeUnlimit"), 4'102'444'800);
+    EXPECT_EQ(store->FindInt64("keyHeartTimeReduce"), 1'800'000'000);
 }
 
 TEST_F(SqliteStoreTest, FlushPutsEverythingIntoTheMainFile) {

@@ -57,8 +57,7 @@ float BoardFraming::Frame() {
     // the far rows pass under the top bar, which lets touches through.
     float shift = floor - span.x;
     if (span.y - span.x <= ceiling - floor) shift += ((ceiling - floor) - (span.y - span.x)) / 2.0f;
-    const float pixelsPerUnit =
-        static_cast<float>(world().screen().height) / (2.0f * boardCamera->orthographicSize);
+    const float pixelsPerUnit = world().screen().Frame().w / (2.0f * boardCamera->orthographicSize);
     engine::GameObject* cam = boardCamera->gameObject();
     cam->SetPosition(cam->position() - boardCamera->up() * (shift / pixelsPerUnit));
     return shift;

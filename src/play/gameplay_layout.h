@@ -33,6 +33,10 @@ inline constexpr float kLockIconY = 0.2f;
 inline constexpr glm::vec2 kLockIconSize{1.1f, 1.1f};
 inline constexpr float kTileFaceOffset = 0.126f;
 inline constexpr glm::vec2 kTileFaceSize{1.2f, 1.2f};
+// The drop target's glow ring: flat on the slot, wide enough to show round a held stack.
+inline constexpr float kTargetRingY = 0.3f;
+inline constexpr float kTargetRingSize = 3.8f;
+inline constexpr glm::vec4 kTargetRingColor{1.0f, 0.62f, 0.05f, 1.0f};
 inline constexpr glm::vec3 kStackColliderSize{2.0f, 0.26f, 2.0f};
 inline constexpr glm::vec3 kAdMarkOffset{0.0f, 0.6f, 0.0f};
 inline constexpr float kAdMarkSize = 0.7f;
@@ -56,13 +60,29 @@ inline constexpr glm::vec4 kGiftSafeIcon{1.0f, 0.84f, 0.3f, 1.0f};
 inline constexpr glm::vec4 kGiftCrateIcon{1.0f, 0.9f, 0.45f, 1.0f};
 inline constexpr glm::vec4 kGiftThornIcon{0.85f, 1.0f, 0.7f, 1.0f};
 
-// The hammer: it hangs over the struck stack, swings back and comes down as the strike lands.
-inline constexpr glm::vec3 kHammerHeadSize{1.3f, 0.7f, 0.7f};
-inline constexpr glm::vec3 kHammerHandleSize{0.22f, 1.8f, 0.22f};
+// The hammer: it hangs over the struck stack, swings back and comes down as the strike lands,
+// bounces a little off the stack and rings. A steel drum head with darker faces and a shine
+// along its top, on a wooden handle with a red grip.
 inline constexpr float kHammerHover = 1.4f;
-inline constexpr float kHammerRaise = 50.0f;  // degrees swung back before the blow
-inline constexpr glm::vec4 kHammerHead{0.55f, 0.57f, 0.62f, 1.0f};
-inline constexpr glm::vec4 kHammerHandle{0.62f, 0.40f, 0.22f, 1.0f};
+inline constexpr float kHammerRaise = 50.0f;   // degrees swung back before the blow
+inline constexpr float kHammerBlow = 75.0f;    // where the blow ends
+inline constexpr float kHammerRecoil = 12.0f;  // degrees it bounces back off the stack
+inline constexpr float kHammerHandleLength = 2.0f;
+inline constexpr float kHammerHandleWidth = 0.26f;
+inline constexpr float kHammerGripLength = 0.6f;
+inline constexpr float kHammerGripWidth = 0.34f;
+inline constexpr float kHammerHeadLength = 1.5f;
+inline constexpr float kHammerHeadWidth = 0.72f;
+inline constexpr float kHammerFaceLength = 0.12f;
+inline constexpr float kHammerFaceWidth = 0.8f;
+inline constexpr glm::vec3 kHammerCollarSize{0.34f, 0.16f, 0.34f};
+inline constexpr glm::vec3 kHammerShineSize{1.05f, 0.05f, 0.12f};
+inline constexpr glm::vec4 kHammerHead{0.62f, 0.66f, 0.74f, 1.0f};
+inline constexpr glm::vec4 kHammerFace{0.40f, 0.43f, 0.50f, 1.0f};
+inline constexpr glm::vec4 kHammerShine{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr glm::vec4 kHammerHandle{0.70f, 0.46f, 0.24f, 1.0f};
+inline constexpr glm::vec4 kHammerGrip{0.86f, 0.26f, 0.28f, 1.0f};
+inline constexpr float kHammerMetalGloss = 0.9f;
 
 // Where the win confetti is thrown from: the middle of the board, a little above the slots.
 inline constexpr glm::vec3 kConfettiPosition{0.0f, 0.5f, 2.0f};
@@ -88,31 +108,50 @@ inline constexpr glm::vec2 kReference{1080.0f, 1920.0f};
 // Top bar: settings, lives, coins; then the level title, the goal bar and its count.
 inline constexpr glm::vec2 kSettingButtonPos{90.0f, -90.0f};
 inline constexpr glm::vec2 kSettingButtonSize{120.0f, 120.0f};
+inline constexpr glm::vec2 kOfferButtonPos{90.0f, -240.0f};
+inline constexpr glm::vec2 kOfferButtonSize{120.0f, 120.0f};
 inline constexpr glm::vec2 kHeartCounterPos{345.0f, -90.0f};
 inline constexpr glm::vec2 kCoinCounterPos{-190.0f, -90.0f};
 inline constexpr glm::vec2 kLevelTitlePos{0.0f, -178.0f};
 inline constexpr glm::vec2 kLevelTitleSize{600.0f, 72.0f};
 inline constexpr float kLevelTitleFont = 56.0f;
-inline constexpr glm::vec2 kGoalBarPos{0.0f, -245.0f};
+// The goal bar fills from the left up to its marker; the count stands right of the bar, so the
+// marker never passes over its digits.
+inline constexpr glm::vec2 kGoalBarPos{-80.0f, -245.0f};
 inline constexpr glm::vec2 kGoalBarSize{260.0f, 30.0f};
-inline constexpr float kGoalBarScale = 1.8f;
-inline constexpr glm::vec2 kGoalMarkerSize{26.0f, 44.0f};
-// The count sits on the bar.
-inline constexpr glm::vec2 kGoalCountPos{0.0f, -245.0f};
-inline constexpr glm::vec2 kGoalCountSize{300.0f, 54.0f};
-inline constexpr float kGoalCountFont = 40.0f;
+inline constexpr float kGoalBarScale = 1.5f;
+inline constexpr float kGoalFillInset = 4.0f;
+inline constexpr glm::vec2 kGoalMarkerSize{34.0f, 34.0f};
+inline constexpr float kGoalMarkerOutline = 4.0f;
+inline constexpr glm::vec2 kGoalCountPos{225.0f, -245.0f};
+inline constexpr glm::vec2 kGoalCountSize{190.0f, 60.0f};
+inline constexpr float kGoalCountFont = 44.0f;
 
-// The hint shown while the hammer or the swap is armed.
-inline constexpr glm::vec2 kHintPos{0.0f, -340.0f};
-inline constexpr glm::vec2 kHintSize{820.0f, 104.0f};
+// The hint shown while the hammer or the swap is armed: over the level title and the goal bar,
+// which the board is framed below, so it never covers a slot.
+inline constexpr glm::vec2 kHintPos{0.0f, -208.0f};
+inline constexpr glm::vec2 kHintSize{860.0f, 124.0f};
+inline constexpr glm::vec4 kHintColor{0.09f, 0.07f, 0.20f, 0.97f};
+
+// The card that explains a new obstacle once: where the hint shows, over the title and goal.
+inline constexpr glm::vec2 kObstacleCardSize{960.0f, 124.0f};
+inline constexpr glm::vec4 kObstacleCardColor{0.98f, 0.95f, 0.90f, 1.0f};
+inline constexpr glm::vec2 kObstacleIconPos{70.0f, 0.0f};
+inline constexpr float kObstacleIcon = 60.0f;
+inline constexpr glm::vec2 kObstacleTextPos{40.0f, 0.0f};
+inline constexpr glm::vec2 kObstacleTextSize{820.0f, 100.0f};
+inline constexpr float kObstacleFont = 40.0f;
+inline constexpr unsigned kObstacleGlyph = 0xF05A;  // an "i" in a circle
 
 // Booster bar above the banner.
-inline constexpr float kBoosterBarY = 255.0f;
+inline constexpr float kBoosterBarY = 268.0f;
 inline constexpr float kBoosterSpacing = 290.0f;
 inline constexpr glm::vec2 kBoosterSize{184.0f, 184.0f};
 inline constexpr float kBoosterIcon = 92.0f;
 inline constexpr float kBoosterBadge = 74.0f;
 inline constexpr glm::vec2 kPriceBadgeSize{170.0f, 62.0f};
+// The price pill rides on the button's lower edge, lifted so it stays clear of the banner.
+inline constexpr glm::vec2 kPriceBadgePos{0.0f, 20.0f};
 inline constexpr int kBoosterPrice = 50;
 inline constexpr unsigned kHammerGlyph = 0xF0E3;
 inline constexpr unsigned kSwapGlyph = 0xF0EC;
@@ -180,19 +219,29 @@ inline constexpr glm::vec2 kWinCollectPos{0.0f, -410.0f};
 inline constexpr glm::vec2 kFXCoinPos{0.0f, -410.0f};
 inline constexpr glm::vec2 kFXCoinX2Pos{0.0f, -250.0f};
 
-// Lose popup.
-inline constexpr glm::vec2 kLoseIconPos{0.0f, 340.0f};
-inline constexpr float kLoseIcon = 140.0f;
-inline constexpr glm::vec2 kLoseInfoPos{0.0f, 220.0f};
-inline constexpr glm::vec2 kLoseGoalLabelPos{-70.0f, 130.0f};
-inline constexpr glm::vec2 kLoseGoalLabelSize{300.0f, 80.0f};
-inline constexpr glm::vec2 kLoseGoalPos{90.0f, 130.0f};
-inline constexpr glm::vec2 kLoseGoalSize{260.0f, 80.0f};
-inline constexpr float kLoseGoalFont = 60.0f;
-inline constexpr glm::vec2 kLoseReviveAdPos{0.0f, -10.0f};
-inline constexpr glm::vec2 kLoseReviveCoinPos{0.0f, -180.0f};
-inline constexpr glm::vec2 kLoseTryAgainPos{0.0f, -350.0f};
-inline constexpr glm::vec2 kLoseLeavePos{0.0f, -490.0f};
+// Lose popup: a low, compact card under a light dimming, so the board that lost stays in view
+// above it. Positions from the card's centre; the card's bottom rests above the banner.
+inline constexpr float kLoseCardBottom = 165.0f;  // from the screen's bottom edge
+inline constexpr float kLoseDimAlpha = 0.45f;
+inline constexpr glm::vec2 kLoseIconPos{-250.0f, 176.0f};
+inline constexpr float kLoseIcon = 80.0f;
+inline constexpr glm::vec2 kLoseInfoPos{40.0f, 176.0f};
+inline constexpr glm::vec2 kLoseInfoSize{560.0f, 70.0f};
+inline constexpr float kLoseInfoFont = 46.0f;
+inline constexpr glm::vec2 kLoseGoalLabelPos{-60.0f, 108.0f};
+inline constexpr glm::vec2 kLoseGoalLabelSize{200.0f, 60.0f};
+inline constexpr glm::vec2 kLoseGoalPos{70.0f, 108.0f};
+inline constexpr glm::vec2 kLoseGoalSize{200.0f, 60.0f};
+inline constexpr float kLoseGoalFont = 48.0f;
+inline constexpr float kLoseColumnX = 205.0f;
+inline constexpr glm::vec2 kLoseReviveAdPos{-kLoseColumnX, -5.0f};
+inline constexpr glm::vec2 kLoseReviveCoinPos{kLoseColumnX, -5.0f};
+inline constexpr glm::vec2 kLoseTryAgainPos{-kLoseColumnX, -165.0f};
+inline constexpr glm::vec2 kLoseLeavePos{kLoseColumnX, -165.0f};
+inline constexpr glm::vec2 kLoseReviveButton{400.0f, 140.0f};
+inline constexpr glm::vec2 kLoseSmallButton{400.0f, 120.0f};
+inline constexpr float kLoseButtonFont = 50.0f;
+inline constexpr float kLoseSmallFont = 44.0f;
 
 // Coins-not-enough popup.
 inline constexpr glm::vec2 kNoCoinIconPos{0.0f, 130.0f};
@@ -223,6 +272,32 @@ inline constexpr glm::vec2 kSettingLabelSize{300.0f, 90.0f};
 inline constexpr float kSettingLabelFont = 52.0f;
 inline constexpr float kSwitchKnob = 74.0f;
 inline constexpr glm::vec2 kSettingHomePos{0.0f, -260.0f};
+// Room at the bottom of the card for a screen's own button (the gameplay screen's home button).
+inline constexpr float kSettingButtonRoom = 260.0f;
+// The card sits above the middle, leaving room below it for the pass-code and developer panels.
+inline constexpr float kSettingCardY = 230.0f;
+inline constexpr glm::vec2 kSettingHiddenSpotPos{80.0f, -80.0f};  // from the card's top left
+inline constexpr glm::vec2 kSettingHiddenSpotSize{150.0f, 150.0f};
+inline constexpr glm::vec2 kPassPanelPos{0.0f, -600.0f};  // from the card's centre
+inline constexpr glm::vec2 kPassPanelSize{980.0f, 220.0f};
+inline constexpr glm::vec2 kPassInputPos{-150.0f, 0.0f};
+inline constexpr glm::vec2 kPassInputSize{600.0f, 120.0f};
+inline constexpr glm::vec2 kPassOkPos{320.0f, 0.0f};
+inline constexpr glm::vec2 kPassOkSize{260.0f, 120.0f};
+inline constexpr float kInputFont = 52.0f;
+inline constexpr glm::vec2 kDebugPanelPos{0.0f, -770.0f};
+inline constexpr glm::vec2 kDebugPanelSize{980.0f, 600.0f};
+inline constexpr glm::vec2 kDebugTitlePos{0.0f, 245.0f};
+inline constexpr glm::vec2 kDebugTitleSize{900.0f, 70.0f};
+inline constexpr float kDebugTitleFont = 44.0f;
+inline constexpr float kDebugColumnX = 235.0f;
+inline constexpr float kDebugRow1Y = 120.0f;
+inline constexpr float kDebugRow2Y = -30.0f;
+inline constexpr float kDebugRow3Y = -180.0f;
+inline constexpr glm::vec2 kDebugButtonSize{440.0f, 120.0f};
+inline constexpr float kDebugButtonFont = 38.0f;
+inline constexpr glm::vec4 kDebugPanelColor{0.16f, 0.13f, 0.28f, 0.96f};
+inline constexpr glm::vec4 kInputColor{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Win-streak free-booster popup.
 inline constexpr glm::vec2 kStreakInfoPos{0.0f, 150.0f};
@@ -236,7 +311,7 @@ inline constexpr float kStreakFreeFont = 44.0f;
 
 // Popups.
 inline constexpr glm::vec2 kWinPopupSize{880.0f, 1060.0f};
-inline constexpr glm::vec2 kLosePopupSize{880.0f, 1180.0f};
+inline constexpr glm::vec2 kLosePopupSize{880.0f, 580.0f};
 inline constexpr glm::vec2 kSmallPopupSize{800.0f, 660.0f};
 inline constexpr glm::vec2 kSettingPopupSize{800.0f, 900.0f};
 inline constexpr glm::vec2 kStreakPopupSize{880.0f, 640.0f};
@@ -248,6 +323,8 @@ inline constexpr glm::vec2 kStreakEntrySize{220.0f, 250.0f};
 // Colours.
 inline constexpr glm::vec4 kBarColor{0.29f, 0.25f, 0.33f, 1.0f};
 inline constexpr glm::vec4 kMarkerColor{1.0f, 0.78f, 0.18f, 1.0f};
+inline constexpr glm::vec4 kGoalFillColor{0.42f, 0.86f, 0.38f, 1.0f};
+inline constexpr glm::vec4 kMarkerOutline{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kTextColor{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kTextOutline{0.2f, 0.16f, 0.24f, 1.0f};
 inline constexpr glm::vec4 kPopupColor{0.98f, 0.95f, 0.90f, 1.0f};

@@ -78,8 +78,17 @@ engine::GameObject* BuildBottomCell(engine::World& world, engine::GameObject* pa
     text->color = L::kAdMarkColor;
     lock->SetActive(false);
 
+    engine::GameObject* ring = world.CreateObject("TargetRing", root);
+    ring->SetLocalPosition({0.0f, L::kTargetRingY, 0.0f});
+    auto* glow = ring->AddComponent<engine::SpriteRenderer>();
+    glow->sprite = "target_ring";
+    glow->size = {L::kTargetRingSize, L::kTargetRingSize};
+    glow->color = L::kTargetRingColor;
+    ring->SetActive(false);
+
     cell->meshRenderer = plate;
     cell->cellView = view;
+    cell->goTargetRing = ring;
     cell->goLockView = lock;
     return root;
 }
@@ -140,23 +149,72 @@ engine::MeshRenderer* Mesh(engine::World& world, engine::GameObject* parent, con
     return renderer;
 }
 
-// The hammer hangs over the stack, swings back and comes down as the strike lands (1.2 s).
+// An upright cylinder of `width` and `length` centred on `centre`, turned to lie along x when
+// `lying`.
+engine::MeshRenderer* Rod(engine::World& world, engine::GameObject* parent, const char* name,
+                          glm::vec4 color, glm::vec3 centre, float width, float length,
+                          bool lying) {
+    engine::MeshRenderer* rod = Mesh(world, parent, name, "cylinder", color,
+                                     lying ? centre + glm::vec3(length / 2.0f, 0.0f, 0.0f)
+                                           : centre - glm::vec3(0.0f, length / 2.0f, 0.0f),
+                                     {width, length, width});
+    // The mesh runs up from its base; turned a quarter about z it runs from +x towards -x.
+    if (lying) rod->gameObject()->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    return rod;
+}
+
+// The hammer hangs over the stack, swings back and comes down as the strike lands (1.2 s),
+// then bounces back off the stack a little.
 engine::GameObject* BuildHammer(engine::World& world, engine::GameObject* parent) {
     engine::GameObject* root = world.CreateObject("Hammer", parent);
     engine::GameObject* pivot = world.CreateObject("Pivot", root);
     pivot->SetLocalPosition({0.0f, L::kHammerHover, 0.0f});
-    Mesh(world, pivot, "Handle", "cylinder", L::kHammerHandle,
-         {0.0f, L::kHammerHandleSize.y / 2.0f, 0.0f}, L::kHammerHandleSize);
-    Mesh(world, pivot, "Head", "box", L::kHammerHead, {0.0f, L::kHammerHandleSize.y, 0.0f},
-         L::kHammerHeadSize);
+    const float handleTop = L::kHammerHandleLength;
+    Rod(world, pivot, "Handle", L::kHammerHandle, {0.0f, handleTop / 2.0f, 0.0f},
+        L::kHammerHandleWidth, L::kHammerHandleLength, false);
+    Rod(world, pivot, "Grip", L::kHammerGrip, {0.0f, L::kHammerGripLength / 2.0f + 0.05f, 0.0f},
+        L::kHammerGripWidth, L::kHammerGripLength, false);
+    Mesh(world, pivot, "Collar", "box", L::kHammerFace,
+         {0.0f, handleTop - L::kHammerHeadWidth / 2.0f, 0.0f}, L::kHammerCollarSize);
+
+    engine::GameObject* head = world.CreateObject("Head", pivot);
+    head->SetLocalPosition({0.0f, handleTop, 0.0f});
+    engine::MeshRenderer* drum = Rod(world, head, "Drum", L::kHammerHead, glm::vec3(0.0f),
+                                     L::kHammerHeadWidth, L::kHammerHeadLength, true);
+    drum->material->floats["_Glossiness"] = L::kHammerMetalGloss;
+    for (int side : {-1, 1}) {
+        const float x = static_cast<float>(side) *
+                        (L::kHammerHeadLength / 2.0f - L::kHammerFaceLength / 2.0f + 0.02f);
+        engine::MeshRenderer* face =
+            Rod(world, head, side < 0 ? "FaceLeft" : "FaceRight", L::kHammerFace, {x, 0.0f, 0.0f},
+                L::kHammerFaceWidth, L::kHammerFaceLength, true);
+        face->material->floats["_Glossiness"] = L::kHammerMetalGloss;
+    }
+    engine::MeshRenderer* shine =
+        Mesh(world, head, "Shine", "box", L::kHammerShine,
+             {0.0f, L::kHammerHeadWidth / 2.0f - 0.01f, -L::kHammerHeadWidth * 0.18f},
+             L::kHammerShineSize);
+    shine->material->emission = 0.8f;
+    shine->castShadow = false;
+
     pivot->SetLocalEulerAngles({0.0f, 0.0f, -20.0f});
     engine::DOLocalRotate(pivot, {0.0f, 0.0f, -L::kHammerRaise}, 0.8f)
         .SetEase(engine::Ease::OutCubic)
         .SetUpdate(true);
-    engine::DOLocalRotate(pivot, {0.0f, 0.0f, 75.0f}, 0.3f)
+    engine::DOLocalRotate(pivot, {0.0f, 0.0f, L::kHammerBlow}, 0.3f)
         .SetDelay(0.9f)
         .SetEase(engine::Ease::InCubic)
         .SetUpdate(true);
+    // The weight of the blow: it bounces back off the stack and the head shudders.
+    engine::DOLocalRotate(pivot, {0.0f, 0.0f, L::kHammerBlow - L::kHammerRecoil}, 0.1f)
+        .SetDelay(1.2f)
+        .SetEase(engine::Ease::OutCubic)
+        .SetUpdate(true);
+    engine::DOLocalRotate(pivot, {0.0f, 0.0f, L::kHammerBlow}, 0.15f)
+        .SetDelay(1.3f)
+        .SetEase(engine::Ease::InCubic)
+        .SetUpdate(true);
+    engine::DOPunchScale(head, {0.18f, -0.12f, 0.18f}, 0.25f, 6).SetDelay(1.2f).SetUpdate(true);
     return root;
 }
 
@@ -228,11 +286,12 @@ void RegisterGameplayTemplates(engine::World& world) {
     world.RegisterTemplate("Gameplay/GiftHexa", BuildGiftHexa);
     world.RegisterTemplate("Gameplay/GiftStep", BuildGiftStep);
     world.RegisterTemplate("Gameplay/WinStreakPower", BuildWinStreakPower);
-    world.RegisterTemplate("Gameplay/FX/StarTrail", [](engine::World& w, engine::GameObject* parent) {
-        engine::GameObject* star = Effect("StarTrail", "star_trail", true)(w, parent);
-        star->AddComponent<StarFlight>();
-        return star;
-    });
+    world.RegisterTemplate(
+        "Gameplay/FX/StarTrail", [](engine::World& w, engine::GameObject* parent) {
+            engine::GameObject* star = Effect("StarTrail", "star_trail", true)(w, parent);
+            star->AddComponent<StarFlight>();
+            return star;
+        });
     world.RegisterTemplate("Gameplay/FX/ClearBurst", Effect("ClearBurst", "clear_burst", false));
     world.RegisterTemplate("Gameplay/FX/HammerStrike",
                            Effect("HammerStrike", "hammer_strike", false));

@@ -163,7 +163,8 @@ TEST(GameplaySceneTest, SlotPickVolumesLeaveNoGapBetweenNeighbours) {
                 const glm::vec3 p = glm::mix(from, to, static_cast<float>(i) / 40.0f);
                 engine::RaycastHit hit;
                 const bool found = engine::Physics::Raycast(
-                    world, {p + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}}, 20.0f, mask, &hit);
+                    world, {p + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}}, 20.0f, mask,
+                    &hit);
                 EXPECT_TRUE(found) << "between (" << a->row << "," << a->col << ") and (" << b->row
                                    << "," << b->col << ") at " << i << "/40";
             }

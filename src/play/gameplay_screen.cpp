@@ -1,5 +1,6 @@
 #include "play/gameplay_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/goal_process.h"
@@ -10,13 +11,18 @@
 #include "economy/economy_widgets.h"
 #include "economy/heart_image.h"
 #include "economy/popup_more_coin.h"
+#include "economy/popup_offer.h"
 #include "economy/popup_refill_lives.h"
 #include "engine/render_components.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "play/gameplay_layout.h"
+#include "play/level_guide.h"
+#include "play/obstacle_card.h"
 #include "play/popup_setting_controller.h"
 #include "play/ui_manager.h"
+#include "progression/popup_quest_gift_reward.h"
+#include "shell/affordable_button.h"
 #include "shell/popup_builder.h"
 #include "shell/sound_manager.h"
 #include "shell/ui_style.h"
@@ -65,6 +71,21 @@ GameObject* CoinEffect(World& world, GameObject* canvas, const char* name, glm::
 
 // ---- top bar and goal -------------------------------------------------------------------------
 
+// Fills the goal bar up to wherever its marker stands, so the bar and the marker never disagree
+// while the marker slides.
+class GoalBarFill : public Behaviour {
+public:
+    RectTransform* marker = nullptr;
+    Image* fill = nullptr;
+    float halfWidth = 1.0f;
+
+    void Update() override {
+        if (!marker || !fill || halfWidth <= 0.0f) return;
+        fill->fillAmount =
+            std::clamp((marker->anchoredPosition.x + halfWidth) / (2.0f * halfWidth), 0.0f, 1.0f);
+    }
+};
+
 GoalProcess* BuildGoal(World& world, GameObject* canvas, UIManager* ui) {
     ui->textLevelMain = Title(world, canvas, "TextLevel", kTop, L::kLevelTitlePos,
                               L::kLevelTitleSize, "LEVEL 1", L::kLevelTitleFont);
@@ -73,10 +94,24 @@ GoalProcess* BuildGoal(World& world, GameObject* canvas, UIManager* ui) {
                           ->gameObject();
     bar->SetLocalScale(L::kGoalBarScale);
     auto* goal = bar->AddComponent<GoalProcess>();
-    GameObject* marker = P::AddPanel(world, bar, "Marker", kCenter, {-GoalProcess::xBound, 0.0f},
-                                     L::kGoalMarkerSize, L::kMarkerColor, 8.0f)
-                             ->gameObject();
+    GameObject* fillObject = world.CreateObject("Fill", bar);
+    fillObject->AddComponent<RectTransform>()->Stretch(L::kGoalFillInset, L::kGoalFillInset,
+                                                       L::kGoalFillInset, L::kGoalFillInset);
+    Image* fill = ui_style::Panel(fillObject, L::kGoalFillColor,
+                                  L::kGoalBarSize.y / 2.0f - L::kGoalFillInset);
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->fillAmount = 0.0f;
+    Image* knob = P::AddPanel(world, bar, "Marker", kCenter, {-GoalProcess::xBound, 0.0f},
+                              L::kGoalMarkerSize, L::kMarkerColor, L::kGoalMarkerSize.y / 2.0f);
+    knob->outlineWidth = L::kGoalMarkerOutline;
+    knob->outlineColor = L::kMarkerOutline;
+    GameObject* marker = knob->gameObject();
     goal->rectTransformValue = marker->GetComponent<RectTransform>();
+    auto* filler = bar->AddComponent<GoalBarFill>();
+    filler->marker = goal->rectTransformValue;
+    filler->fill = fill;
+    filler->halfWidth = L::kGoalBarSize.x / 2.0f - L::kGoalFillInset;
     goal->textCount = Title(world, canvas, "TextCount", kTop, L::kGoalCountPos, L::kGoalCountSize,
                             "0/0", L::kGoalCountFont);
     PassThrough(bar);
@@ -110,13 +145,12 @@ BoosterButton* BuildBoosterButton(World& world, GameObject* canvas, const char* 
                    {L::kBoosterBadge, L::kBoosterBadge}, "0", L::kBadgeFont, L::kTextColor);
 
     Image* price =
-        P::AddPanel(world, go, "PriceBadge", {0.5f, 0.0f}, {0.0f, 0.0f}, L::kPriceBadgeSize,
+        P::AddPanel(world, go, "PriceBadge", {0.5f, 0.0f}, L::kPriceBadgePos, L::kPriceBadgeSize,
                     ui_style::kButtonOrange, L::kPriceBadgeSize.y / 2.0f);
     price->raycastTarget = false;
     GameObject* row = ui::CreateElement(world, "PriceRow", price->gameObject(), kCenter,
                                         {0.0f, 0.0f}, L::kPriceBadgeSize);
-    P::AddIcon(world, row, "Coin", {0.0f, 0.5f}, L::kPriceCoinPos, L::kPriceCoinIcon, E::kCoinGlyph,
-               E::kCoinColor);
+    P::AddCoin(world, row, "Coin", {0.0f, 0.5f}, L::kPriceCoinPos, L::kPriceCoinIcon);
     booster->textPrice = P::AddText(world, row, "TextPrice", kCenter, L::kPriceTextPos,
                                     L::kPriceTextSize, "50", L::kPriceFont, L::kTextColor);
     PassThrough(count->gameObject());
@@ -126,7 +160,7 @@ BoosterButton* BuildBoosterButton(World& world, GameObject* canvas, const char* 
 
 GameObject* BuildBoosterHint(World& world, GameObject* canvas, UIManager* ui) {
     GameObject* hint = P::AddPanel(world, canvas, "BoosterHint", kTop, L::kHintPos, L::kHintSize,
-                                   ui_style::kBarBack, L::kHintSize.y / 2.0f)
+                                   L::kHintColor, L::kHintSize.y / 2.0f)
                            ->gameObject();
     ui->textBoosterHint = P::AddText(world, hint, "TextHint", kCenter, L::kHintTextPos,
                                      L::kHintTextSize, "", L::kHintFont, L::kTextColor);
@@ -135,8 +169,30 @@ GameObject* BuildBoosterHint(World& world, GameObject* canvas, UIManager* ui) {
                                    {L::kHintCancelSize, L::kHintCancelSize}, ui_style::kButtonRed,
                                    0xF00D, "", L::kHintFont);
     cancel->AddListener([ui] { ui->OnBoosterHintCancelTapped(); });
+    ui->goBoosterHintCancel = cancel->gameObject();
     hint->SetActive(false);
     return hint;
+}
+
+void BuildObstacleCard(World& world, GameObject* canvas) {
+    Button* button = ui_style::MakeButton(world, canvas, "ObstacleCard", kTop, L::kHintPos,
+                                          L::kObstacleCardSize, L::kObstacleCardColor, "");
+    GameObject* card = button->gameObject();
+    if (auto* face = card->GetComponent<Image>()) {
+        face->cornerRadius = L::kObstacleCardSize.y / 2.0f;
+        face->outlineWidth = L::kBoosterOutline;
+        face->outlineColor = L::kHeaderInfo;
+    }
+    P::AddIcon(world, card, "Icon", {0.0f, 0.5f}, L::kObstacleIconPos, L::kObstacleIcon,
+               L::kObstacleGlyph, L::kHeaderInfo)
+        ->raycastTarget = false;
+    auto* explainer = canvas->AddComponent<ObstacleCard>();
+    explainer->card = card;
+    explainer->textLine = P::AddText(world, card, "TextLine", kCenter, L::kObstacleTextPos,
+                                     L::kObstacleTextSize, "", L::kObstacleFont, L::kPopupText);
+    explainer->textLine->raycastTarget = false;
+    button->AddListener([explainer] { explainer->OnCardTapped(); });
+    card->SetActive(false);
 }
 
 // ---- popups -----------------------------------------------------------------------------------
@@ -175,8 +231,7 @@ GameObject* BuildWinPopup(World& world, GameObject* canvas, UIManager* ui, GoalP
                L::kBoosterGlyph);
     goal->textWinHexa = Body(world, card, "TextGoal", L::kWinGoalPos, L::kWinRowSize, "0",
                              L::kWinRowFont, Text::Font::Bold);
-    P::AddIcon(world, card, "Coin", kCenter, L::kWinRewardIconPos, L::kWinRowIcon, E::kCoinGlyph,
-               E::kCoinColor);
+    P::AddCoin(world, card, "Coin", kCenter, L::kWinRewardIconPos, L::kWinRowIcon);
     Body(world, card, "TextReward", L::kWinRewardPos, L::kWinRowSize,
          "+" + std::to_string(UIManager::kWinCoins), L::kWinRowFont, Text::Font::Bold);
 
@@ -194,31 +249,39 @@ GameObject* BuildWinPopup(World& world, GameObject* canvas, UIManager* ui, GoalP
 GameObject* BuildLosePopup(World& world, GameObject* canvas, UIManager* ui, GoalProcess* goal) {
     P::PopupParts p = P::MakePopup(world, canvas, "PopupLose", L::kLosePopupSize, "OUT OF SPACE",
                                    L::kHeaderLose, false);
+    if (p.animation) p.animation->backgroundEndAlpha = L::kLoseDimAlpha;
     GameObject* card = p.content;
+    if (auto* rect = card->GetComponent<RectTransform>()) {
+        rect->SetAnchor({0.5f, 0.0f});
+        rect->anchoredPosition = {0.0f, L::kLoseCardBottom + L::kLosePopupSize.y / 2.0f};
+    }
     P::AddIcon(world, card, "Sad", kCenter, L::kLoseIconPos, L::kLoseIcon, 0xF119, L::kHeaderLose);
-    Body(world, card, "TextInfo", L::kLoseInfoPos, L::kInfoSize, "No free slot is left!",
-         L::kInfoFont);
+    Body(world, card, "TextInfo", L::kLoseInfoPos, L::kLoseInfoSize, "No free slot is left!",
+         L::kLoseInfoFont);
     Body(world, card, "TextGoalLabel", L::kLoseGoalLabelPos, L::kLoseGoalLabelSize, "Goal",
-         L::kInfoFont);
+         L::kLoseInfoFont);
     goal->textLoseHexa = Body(world, card, "TextGoal", L::kLoseGoalPos, L::kLoseGoalSize, "0",
                               L::kLoseGoalFont, Text::Font::Bold);
 
-    Button* ad =
-        P::IconButton(world, card, "ButtonReviveAd", kCenter, L::kLoseReviveAdPos, L::kWideButton,
-                      ui_style::kButtonGreen, E::kVideoGlyph, "Revive", L::kWideButtonFont);
+    Button* ad = P::IconButton(world, card, "ButtonReviveAd", kCenter, L::kLoseReviveAdPos,
+                               L::kLoseReviveButton, ui_style::kButtonGreen, E::kVideoGlyph,
+                               "Revive", L::kLoseButtonFont);
     ad->AddListener([ui] { ui->OnLoseReviveTapped(); });
-    Button* coins =
-        P::IconButton(world, card, "ButtonReviveCoin", kCenter, L::kLoseReviveCoinPos,
-                      L::kWideButton, ui_style::kButtonOrange, E::kCoinGlyph,
-                      "Revive  " + std::to_string(UIManager::kRevivePrice), L::kWideButtonFont);
+    Button* coins = P::PriceButton(world, card, "ButtonReviveCoin", kCenter, L::kLoseReviveCoinPos,
+                                   L::kLoseReviveButton, ui_style::kButtonOrange, 0, "Revive",
+                                   UIManager::kRevivePrice, L::kLoseButtonFont);
+    auto* look = coins->gameObject()->AddComponent<AffordableButton>();
+    look->price = UIManager::kRevivePrice;
+    look->face = coins->gameObject()->GetComponent<Image>();
+    look->readyColor = ui_style::kButtonOrange;
     coins->AddListener([ui] { ui->OnReviveCoinTapped(); });
-    Button* again =
-        P::IconButton(world, card, "ButtonTryAgain", kCenter, L::kLoseTryAgainPos, L::kWideButton,
-                      ui_style::kButtonBlue, 0xF01E, "Try again", L::kWideButtonFont);
+    Button* again = P::IconButton(world, card, "ButtonTryAgain", kCenter, L::kLoseTryAgainPos,
+                                  L::kLoseSmallButton, ui_style::kButtonBlue, 0xF01E, "Try again",
+                                  L::kLoseSmallFont);
     again->AddListener([ui] { ui->PopupLoseTryAgainTapped(); });
     Button* leave =
-        P::IconButton(world, card, "ButtonLostIt", kCenter, L::kLoseLeavePos, L::kNarrowButton,
-                      ui_style::kButtonRed, 0xF015, "Give up", L::kNarrowButtonFont);
+        P::IconButton(world, card, "ButtonLostIt", kCenter, L::kLoseLeavePos, L::kLoseSmallButton,
+                      ui_style::kButtonRed, 0xF015, "Give up", L::kLoseSmallFont);
     leave->AddListener([ui] { ui->OnLoseLostItTapped(); });
     return p.root;
 }
@@ -227,8 +290,7 @@ GameObject* BuildCoinNotEnoughPopup(World& world, GameObject* canvas, GameObject
     P::PopupParts p = P::MakePopup(world, canvas, "PopupCoinNotEnough", L::kSmallPopupSize, "OOPS!",
                                    L::kHeaderStreak);
     GameObject* card = p.content;
-    P::AddIcon(world, card, "Coin", kCenter, L::kNoCoinIconPos, L::kNoCoinIcon, E::kCoinGlyph,
-               E::kCoinColor);
+    P::AddCoin(world, card, "Coin", kCenter, L::kNoCoinIconPos, L::kNoCoinIcon);
     Body(world, card, "TextInfo", L::kNoCoinInfoPos, L::kInfoSize, "Not enough coins",
          L::kNoCoinInfoFont, Text::Font::Bold);
     Button* more =
@@ -262,43 +324,17 @@ GameObject* BuildYouSurePopup(World& world, GameObject* canvas, UIManager* ui) {
     return p.root;
 }
 
-Image* SettingRow(World& world, GameObject* card, const char* name, float y, unsigned glyph,
-                  const char* label, std::function<void()> onTap) {
-    GameObject* row = ui::CreateElement(world, name, card, kCenter, {0.0f, y}, L::kSettingRowSize);
-    P::AddIcon(world, row, "Icon", {0.0f, 0.5f}, L::kSettingIconPos, L::kSettingIcon, glyph,
-               L::kBoosterGlyph);
-    P::AddText(world, row, "Label", {0.0f, 0.5f}, L::kSettingLabelPos, L::kSettingLabelSize, label,
-               L::kSettingLabelFont, L::kPopupText);
-    Button* toggle =
-        ui_style::MakeButton(world, row, "ButtonSwitch", {1.0f, 0.5f},
-                             {-L::kSwitchSize.x / 2.0f, 0.0f}, L::kSwitchSize, L::kSwitchOn, "");
-    P::AddIcon(world, toggle->gameObject(), "Knob", kCenter, {0.0f, 0.0f}, L::kSwitchKnob, 0xF205,
-               L::kTextColor)
-        ->raycastTarget = false;
-    toggle->AddListener(std::move(onTap));
-    return toggle->gameObject()->GetComponent<Image>();
-}
-
-GameObject* BuildSettingPopup(World& world, GameObject* canvas, UIManager* ui) {
-    P::PopupParts p = P::MakePopup(world, canvas, "PopupSetting", L::kSettingPopupSize, "SETTINGS",
-                                   L::kHeaderInfo);
-    auto* settings = p.root->AddComponent<PopupSettingController>();
-    GameObject* card = p.content;
-    settings->imgButtonSound = SettingRow(world, card, "RowSound", L::kSettingSoundY, 0xF028,
-                                          "Sound", [settings] { settings->OnSoundTapped(); });
-    settings->imgButtonMusic = SettingRow(world, card, "RowMusic", L::kSettingMusicY, 0xF001,
-                                          "Music", [settings] { settings->OnMusicTapped(); });
-    settings->imgButtonVib = SettingRow(world, card, "RowVibration", L::kSettingVibrationY, 0xF10B,
-                                        "Vibration", [settings] { settings->OnVibTapped(); });
+GameObject* BuildGameplaySettingPopup(World& world, GameObject* canvas, UIManager* ui) {
+    SettingPopupParts p = BuildSettingPopup(world, canvas, true);
     Button* home =
-        P::IconButton(world, card, "ButtonHome", kCenter, L::kSettingHomePos, L::kWideButton,
+        P::IconButton(world, p.card, "ButtonHome", kCenter, L::kSettingHomePos, L::kWideButton,
                       ui_style::kButtonOrange, 0xF015, "Home", L::kWideButtonFont);
     AnimationPopup* self = p.animation;
     home->AddListener([self, ui] {
         self->OnHide();
         ui->OnSettingHomeTapped();
     });
-    return p.root;
+    return p.controller->gameObject();
 }
 
 GameObject* BuildWinStreakBoosterPopup(World& world, GameObject* canvas, BoosterButton* hammer,
@@ -376,21 +412,26 @@ GameplayScreen BuildGameplayScreen(World& world) {
     swap->actionStart.AddListener([ui] { ui->OnBoosterSwap(); });
     shuffle->actionStart.AddListener([ui] { ui->OnBoosterShuffle(); });
 
+    BuildObstacleCard(world, canvas);
     ui->boosterAnimationSequencer = BuildBoosterHint(world, canvas, ui);
     ui->goStartGoalPanel = BuildStartGoalPanel(world, canvas, ui);
+    BuildLevelGuide(world, canvas);
 
     // Popups, above everything else; the first ones lie under the later ones.
     screen.popupWin = BuildWinPopup(world, canvas, ui, screen.goal);
     ui->goPopupLose = BuildLosePopup(world, canvas, ui, screen.goal);
     ui->goFXCoin = CoinEffect(world, canvas, "FXCoin", L::kFXCoinPos);
     ui->goFXCoinX2 = CoinEffect(world, canvas, "FXCoinX2", L::kFXCoinX2Pos);
-    GameObject* setting = BuildSettingPopup(world, canvas, ui);
+    GameObject* setting = BuildGameplaySettingPopup(world, canvas, ui);
     screen.popupWinStreakBooster = BuildWinStreakBoosterPopup(world, canvas, hammer, swap, shuffle);
     PopupRefillLives* refill = nullptr;
     ui->goPopupYouSure = BuildYouSurePopup(world, canvas, ui);
     PopupMoreCoin* moreCoin = BuildMoreCoinPopup(world, canvas);
     ui->goPopupCoinNotEnough = BuildCoinNotEnoughPopup(world, canvas, moreCoin->gameObject());
     refill = BuildRefillLivesPopup(world, canvas, moreCoin->gameObject());
+    // The offer pays into the screen's own reward display, which comes to the front when shown.
+    PopupQuestGiftReward* offerReward = BuildPopupQuestGiftReward(world, canvas);
+    GameObject* offer = BuildPopupOffer(world, canvas, offerReward);
     // The more-coins popup opens from the two above, so it lies over them.
     moreCoin->gameObject()->SetAsLastSibling();
     for (BoosterButton* b : {hammer, swap, shuffle}) {
@@ -404,6 +445,13 @@ GameplayScreen BuildGameplayScreen(World& world) {
     gear->AddListener([setting] { setting->SetActive(true); });
     BuildHeartCounter(world, canvas, {0.0f, 1.0f}, L::kHeartCounterPos, refill->gameObject());
     BuildCoinCounter(world, canvas, {1.0f, 1.0f}, L::kCoinCounterPos, moreCoin->gameObject());
+    if (offer) {
+        Button* gift =
+            P::IconButton(world, canvas, "ButtonOffer", {0.0f, 1.0f}, L::kOfferButtonPos,
+                          L::kOfferButtonSize, ui_style::kButtonOrange, 0xF06B, "", 64.0f);
+        gift->AddListener([offer] { offer->SetActive(true); });
+        gift->gameObject()->SetAsFirstSibling();
+    }
     for (const char* name : {"ButtonSetting", "HeartImage", "CoinImage"}) {
         if (GameObject* o = canvas->Find(name)) o->SetAsFirstSibling();
     }

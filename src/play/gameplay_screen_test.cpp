@@ -72,9 +72,9 @@ TEST(GameplayScreenTest, EveryLevelIsFramedBetweenTheBars) {
 
 TEST(GameplayScreenTest, EveryPopupStartsClosedAndNamedForTheDriver) {
     GameplayHarness h(testing::RectLevel(1, 2));
-    for (const char* name :
-         {"PopupWin", "PopupLose", "PopupCoinNotEnough", "PopupYouSure", "PopupSetting",
-          "PopupWinStreakBooster", "PopupMoreCoin", "PopupRefillLives"}) {
+    for (const char* name : {"PopupWin", "PopupLose", "PopupCoinNotEnough", "PopupYouSure",
+                             "PopupSetting", "PopupWinStreakBooster", "PopupMoreCoin",
+                             "PopupRefillLives", "PopupOffer", "PopupQuestGiftReward"}) {
         engine::GameObject* popup = h.world.FindByPath(std::string("Canvas/") + name);
         ASSERT_NE(popup, nullptr) << name;
         EXPECT_FALSE(popup->activeSelf()) << name;

@@ -424,6 +424,8 @@ void UIManager::PlayBoosterAnimation(const char* hint) {
     StopBoosterAnimation();
     engine::GameObject* sequencer = boosterAnimationSequencer;
     if (!sequencer) return;
+    CancelInvoke("HideBoosterNotice");
+    if (goBoosterHintCancel) goBoosterHintCancel->SetActive(true);
     if (textBoosterHint) textBoosterHint->text = hint;
     sequencer->SetActive(true);
     sequencer->SetLocalScale(0.0f);
@@ -473,6 +475,22 @@ void UIManager::ResetSwapUI() {
 void UIManager::OnBoosterHintCancelTapped() {
     if (isUsingHammer) CancelHammer();
     if (isUsingSwap) CancelSwap();
+}
+
+void UIManager::ShowBoosterNotice(const char* text) {
+    engine::GameObject* hint = boosterAnimationSequencer;
+    if (!hint || isUsingHammer || isUsingSwap) return;
+    world().tweens().KillTarget(hint);
+    if (textBoosterHint) textBoosterHint->text = text;
+    if (goBoosterHintCancel) goBoosterHintCancel->SetActive(false);
+    hint->SetActive(true);
+    hint->SetLocalScale(0.0f);
+    engine::DOScale(hint, 1.0f, kHintPopDuration).SetEase(engine::Ease::OutBack);
+    Invoke("HideBoosterNotice", kNoticeHold, [this] {
+        // A booster armed meanwhile owns the hint now.
+        if (isUsingHammer || isUsingSwap) return;
+        StopBoosterAnimation();
+    });
 }
 
 void UIManager::LogEvent(const std::string& eventName) {

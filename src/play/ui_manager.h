@@ -86,6 +86,13 @@ public:
     void OnBoosterShuffle();
     // The hint's cancel button: disarms whichever booster is armed.
     void OnBoosterHintCancelTapped();
+    // A short line in the hint's place when a booster ended without being used, such as a swap
+    // dropped back on its own slot (nothing is paid); it fades after kNoticeHold.
+    void ShowBoosterNotice(const char* text);
+    static constexpr const char* kSwapUnusedNotice = "Swap cancelled: use another slot";
+    static constexpr float kNoticeHold = 1.8f;
+    // The hint's cancel button, hidden while a notice shows.
+    engine::GameObject* goBoosterHintCancel = nullptr;
     void LogEvent(const std::string& eventName);
 
     // The two slots a revive strikes, in strike order (fewer when none qualifies), drawn with the

@@ -12,6 +12,7 @@
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "platform/group_recording_store.h"
+#include "shell/ui_style.h"
 
 namespace tessel {
 namespace {
@@ -339,6 +340,34 @@ TEST(UIManagerTest, EachPlayerActionIsWrittenAsOneGroup) {
         oneGroup(recorder.Take(), 3);
         EXPECT_EQ(UserData::heart, 4);
     }
+}
+
+// The lose popup's coin revive looks unavailable while coins are short, yet stays tappable: the
+// tap still opens the coins-not-enough popup, as the rules say. With enough coins it is orange.
+TEST(UIManagerTest, ReviveByCoinsLooksDisabledWhenCoinsAreShortButStillAnswersTheTap) {
+    GameplayHarness h(RectLevel(1, 2));
+    engine::GameObject* button = h.world.FindByPath("Canvas/PopupLose/Content/ButtonReviveCoin");
+    ASSERT_NE(button, nullptr);
+    auto* face = button->GetComponent<engine::Image>();
+    auto* tap = button->GetComponent<engine::Button>();
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(tap, nullptr);
+
+    UserData::coin = UIManager::kRevivePrice - 1;
+    h.ui()->OnLose();
+    h.Frames(2);
+    EXPECT_EQ(face->color, ui_style::kButtonDisabled);
+    EXPECT_TRUE(tap->IsInteractable());
+    tap->Click();
+    h.Frames(1);
+    EXPECT_TRUE(h.ui()->goPopupCoinNotEnough->activeSelf());
+    EXPECT_EQ(UserData::coin, UIManager::kRevivePrice - 1);
+
+    // Coins bought meanwhile (the popup stays open over the board) light it up again.
+    UserData::coin = UIManager::kRevivePrice;
+    h.Frames(1);
+    EXPECT_EQ(face->color, ui_style::kButtonOrange);
+    EXPECT_TRUE(tap->IsInteractable());
 }
 
 }  // namespace

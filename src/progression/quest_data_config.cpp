@@ -291,24 +291,16 @@ QuestPoolLoadResult ParseQuestPool(std::string_view text, std::string_view fileN
 }
 
 QuestPoolLoadResult LoadQuestPool(const engine::Assets& assets) {
-    std::string text, error;
-    if (!assets.LoadText(kQuestPoolAsset, text, error)) {
-        QuestPoolLoadResult result;
-        result.errors.push_back(error);
-        return result;
-    }
-    return ParseQuestPool(text, assets.Resolve(kQuestPoolAsset).filename().string());
+    return engine::LoadAndParse<QuestPoolLoadResult>(
+        assets, kQuestPoolAsset, [](const std::string& text, const std::string& file) {
+            return ParseQuestPool(text, file);
+        });
 }
 
 std::vector<std::string> ValidateQuestPoolFile(const std::filesystem::path& assetsRoot) {
-    const std::string name = std::string(kQuestPoolAsset) + ".json";
-    const std::filesystem::path file = assetsRoot / name;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad())
-        return {fmt::format("{}: missing or unreadable ({})", name, file.string())};
-    return ParseQuestPool(text.str(), name).errors;
+    std::string text, error;
+    if (!engine::ReadAssetFile(assetsRoot, kQuestPoolAsset, text, error)) return {error};
+    return ParseQuestPool(text, std::string(kQuestPoolAsset) + ".json").errors;
 }
 
 }  // namespace tessel

@@ -12,6 +12,8 @@ bool MeshLibrary::Init() {
     Add("box", MakeBox(glm::vec3(1.0f)));
     Add("cylinder", MakeCylinder(0.5f, 1.0f));
     Add("roof", MakeRoof(1.0f, 1.0f, 0.5f));
+    Add("dome", MakeDome(0.5f));
+    Add("cone", MakeCone(0.5f, 1.0f));
     for (const auto& [name, mesh] : meshes_) {
         if (!mesh->valid()) return false;
     }
@@ -28,13 +30,17 @@ const Mesh* MeshLibrary::Find(std::string_view name) const {
 }
 
 bool SpriteLibrary::Init() {
-    if (!symbols_.Create(MakeSymbolAtlas()) || !glow_.Create(MakeGlowImage(64))) return false;
+    if (!symbols_.Create(MakeSymbolAtlas()) || !glow_.Create(MakeGlowImage(64)) ||
+        !targetRing_.Create(MakeHexRingImage(128))) {
+        return false;
+    }
     for (int i = 0; i < kTileSymbolCount; ++i) {
         const Sprite s{&symbols_, SymbolAtlasRect(i)};
         Add("symbol_" + std::string(TileSymbolName(static_cast<TileSymbol>(i))), s);
         Add("symbol_" + std::to_string(i), s);
     }
     Add("glow", {&glow_, {0.0f, 0.0f, 1.0f, 1.0f}});
+    Add("target_ring", {&targetRing_, {0.0f, 0.0f, 1.0f, 1.0f}});
     return true;
 }
 

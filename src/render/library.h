@@ -14,7 +14,8 @@ namespace tessel::render {
 
 // "hexa_tile" and "slot_plate" at board size (mesh.h); "plane" 1 x 1 in x/z facing up; "cube"
 // and "box" the unit cube about the origin; "cylinder" 1 across from y = 0 to 1; "roof" on a
-// 1 x 1 base, 0.5 high. The scene sizes the rest with its transforms.
+// 1 x 1 base, 0.5 high; "dome" a half sphere 1 across on y = 0; "cone" 1 across from y = 0 to
+// its tip at 1. The scene sizes the rest with its transforms.
 class MeshLibrary {
 public:
     bool Init();
@@ -47,6 +48,7 @@ public:
 private:
     Texture symbols_;
     Texture glow_;
+    Texture targetRing_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> owned_;
     std::map<std::string, Sprite, std::less<>> sprites_;
 };

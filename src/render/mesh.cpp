@@ -233,6 +233,29 @@ MeshData MakeCylinder(float radius, float height, int segments) {
     return Lathe({{0.0f, 0.0f}, {radius, 0.0f}, {radius, height}, {0.0f, height}}, o);
 }
 
+MeshData MakeDome(float radius, int segments, int rings) {
+    std::vector<ProfilePoint> profile = {{0.0f, 0.0f}};
+    rings = std::max(2, rings);
+    for (int i = 0; i <= rings; ++i) {
+        const float a = 0.5f * kPi * static_cast<float>(i) / static_cast<float>(rings);
+        // The last ring closes on the axis exactly, so the top has no hole.
+        profile.push_back({i == rings ? 0.0f : radius * std::cos(a), radius * std::sin(a)});
+    }
+    LatheOptions o;
+    o.sides = std::max(3, segments);
+    o.smooth = true;
+    o.uvRadius = radius;
+    return Lathe(profile, o);
+}
+
+MeshData MakeCone(float radius, float height, int segments) {
+    LatheOptions o;
+    o.sides = std::max(3, segments);
+    o.smooth = true;
+    o.uvRadius = radius;
+    return Lathe({{0.0f, 0.0f}, {radius, 0.0f}, {0.0f, height}}, o);
+}
+
 MeshData MakeRoof(float width, float depth, float height) {
     MeshData mesh;
     const float hx = width * 0.5f;

@@ -62,6 +62,10 @@ MeshData MakeBox(const glm::vec3& size);
 MeshData MakeCylinder(float radius, float height, int segments = 24);
 // A gable roof: ridge along x, eaves at z = +-depth/2, from y = 0 up to `height`.
 MeshData MakeRoof(float width, float depth, float height);
+// A half sphere on a flat base at y = 0.
+MeshData MakeDome(float radius, int segments = 24, int rings = 8);
+// A cone from a disc at y = 0 to its tip at `height`.
+MeshData MakeCone(float radius, float height, int segments = 24);
 
 // The GPU copy of a mesh: one vertex array with its buffers.
 class Mesh {

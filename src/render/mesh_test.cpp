@@ -32,6 +32,8 @@ std::vector<NamedMesh> ClosedMeshes() {
          }},
         {"cylinder", [] { return MakeCylinder(0.5f, 2.0f, 16); }},
         {"roof", [] { return MakeRoof(3.0f, 2.0f, 1.0f); }},
+        {"dome", [] { return MakeDome(0.5f, 12, 4); }},
+        {"cone", [] { return MakeCone(0.5f, 1.0f, 12); }},
     };
 }
 

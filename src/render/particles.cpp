@@ -26,7 +26,7 @@ constexpr std::pair<ParticleEffect, std::string_view> kEffectNames[] = {
     {ParticleEffect::StarTrail, "star_trail"},       {ParticleEffect::ClearBurst, "clear_burst"},
     {ParticleEffect::HammerStrike, "hammer_strike"}, {ParticleEffect::ClearSweep, "clear_sweep"},
     {ParticleEffect::LockBreak, "lock_break"},       {ParticleEffect::GiftStep, "gift_step"},
-    {ParticleEffect::CoinFly, "coin_fly"},         {ParticleEffect::WinConfetti, "win_confetti"},
+    {ParticleEffect::CoinFly, "coin_fly"},           {ParticleEffect::WinConfetti, "win_confetti"},
 };
 }  // namespace
 
@@ -222,16 +222,17 @@ void ParticleSystem::PlayUnscaled(ParticleEffect effect, const glm::vec3& at,
         case ParticleEffect::WinConfetti: {
             // Thrown up in a wide fan so it rains over the whole board, paper bits and stars in
             // party colours; normal blending, so it reads on the pale slots.
-            static const glm::vec4 kPaper[] = {{1.0f, 0.36f, 0.42f, 1.0f}, {1.0f, 0.8f, 0.2f, 1.0f},
-                                               {0.3f, 0.75f, 1.0f, 1.0f},  {0.45f, 0.9f, 0.4f, 1.0f},
-                                               {0.75f, 0.45f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.25f, 1.0f}};
+            static const glm::vec4 kPaper[] = {
+                {1.0f, 0.36f, 0.42f, 1.0f}, {1.0f, 0.8f, 0.2f, 1.0f},   {0.3f, 0.75f, 1.0f, 1.0f},
+                {0.45f, 0.9f, 0.4f, 1.0f},  {0.75f, 0.45f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.25f, 1.0f}};
             for (int i = 0; i < 120; ++i) {
                 Particle p;
                 const float a = Range(0.0f, kTau);
                 const float r = std::sqrt(Random01()) * 1.2f;
                 p.position = at + glm::vec3(std::cos(a) * r, 0.0f, std::sin(a) * r);
                 const float spread = Range(1.5f, 4.5f);
-                p.velocity = glm::vec3(std::cos(a) * spread, Range(7.0f, 12.0f), std::sin(a) * spread);
+                p.velocity =
+                    glm::vec3(std::cos(a) * spread, Range(7.0f, 12.0f), std::sin(a) * spread);
                 const bool star = i % 3 == 0;
                 p.color = Lighter(kPaper[i % 6], Range(0.0f, 0.2f));
                 p.size = star ? Range(0.28f, 0.42f) : Range(0.22f, 0.36f);

@@ -14,7 +14,7 @@ namespace {
 const glm::vec4 kGreen{0.2f, 0.9f, 0.3f, 1.0f};
 
 const char* const kNames[] = {"star_trail", "clear_burst", "hammer_strike", "clear_sweep",
-                              "lock_break", "gift_step",   "coin_fly",    "win_confetti"};
+                              "lock_break", "gift_step",   "coin_fly",      "win_confetti"};
 
 TEST(Particles, EveryEffectByNameEmitsAroundItsPlaceAndDiesOut) {
     for (const char* name : kNames) {

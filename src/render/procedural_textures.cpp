@@ -254,6 +254,20 @@ Image MakeGlowImage(int size) {
     return image;
 }
 
+Image MakeHexRingImage(int size, float apothem) {
+    Image image(size, size);
+    Paint(image, 0, 0, size, [apothem](vec2 p, float half) {
+        const float d = std::abs(Hexagon(p, apothem));
+        const float band = std::clamp(0.5f - (d - 0.06f) * half, 0.0f, 1.0f);
+        const float halo = 0.8f * std::exp(-d * 6.0f);
+        // Nothing may reach the picture's edge, or its square would show.
+        const float fade =
+            std::clamp((1.0f - std::max(std::abs(p.x), std::abs(p.y))) * 8.0f, 0.0f, 1.0f);
+        return std::max(band, halo) * fade;
+    });
+    return image;
+}
+
 Image MakeParticleAtlas(int cell) {
     Image image(cell * 2, cell * 2);
     Paint(image, 0, 0, cell, GlowAlpha);

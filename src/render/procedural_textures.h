@@ -44,6 +44,10 @@ glm::vec4 SymbolAtlasRect(int index);
 // A soft round glow, white, alpha falling off from the centre.
 Image MakeGlowImage(int size = 64);
 
+// A glowing hexagonal ring (flat edges up and down), white: a bright band at `apothem` (of the
+// half size) with a soft halo either side, clear in the middle.
+Image MakeHexRingImage(int size = 128, float apothem = 0.62f);
+
 enum class ParticleSprite { Glow, Star, Spark, Ring };
 // Glow, star, spark and ring in a 2 x 2 grid.
 Image MakeParticleAtlas(int cell = 64);

@@ -35,7 +35,9 @@ TEST(TileSymbols, EachIsWhiteAntiAliasedAndLeavesAMargin) {
                 const glm::u8vec4 p = img.Pixel(x, y);
                 EXPECT_EQ(p.r, 255);
                 if (p.a > 0 && p.a < 255) ++partial;
-                if (x < 8 || y < 8 || x >= 120 || y >= 120) EXPECT_EQ(p.a, 0) << x << "," << y;
+                if (x < 8 || y < 8 || x >= 120 || y >= 120) {
+                    EXPECT_EQ(p.a, 0) << x << "," << y;
+                }
                 centroid += glm::dvec2(x, y) * (p.a / 255.0);
                 mass += p.a / 255.0;
             }

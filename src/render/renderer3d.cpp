@@ -37,7 +37,8 @@ glm::mat4 ViewMatrix(const CameraView& c) {
 glm::mat4 ProjectionMatrix(const CameraView& c) {
     const float h = c.orthographicSize;
     const float w = h * c.aspect;
-    return glm::ortho(-w, w, -h, h, c.nearClip, c.farClip);
+    return glm::ortho(w * c.extent.x, w * c.extent.y, h * c.extent.z, h * c.extent.w, c.nearClip,
+                      c.farClip);
 }
 
 glm::vec2 WorldToCanvas(const glm::mat4& viewProj, glm::ivec2 viewport, const glm::vec3& world) {

@@ -32,6 +32,9 @@ struct CameraView {
     glm::vec3 forward{0.0f, -0.7071f, 0.7071f};
     float orthographicSize = 10.0f;  // half the visible height in world units
     float aspect = 540.0f / 960.0f;  // width / height
+    // The viewport's left, right, bottom and top edges in units of the half-extents above: a
+    // view fitted to a frame inside a wider viewport reaches past -1 and 1.
+    glm::vec4 extent{-1.0f, 1.0f, -1.0f, 1.0f};
     float nearClip = 0.3f;
     float farClip = 1000.0f;
 };

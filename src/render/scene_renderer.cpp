@@ -21,29 +21,55 @@
 namespace tessel::render {
 namespace {
 
-Rect ToRect(const engine::Rect& r) { return {r.min.x, r.min.y, r.size().x, r.size().y}; }
+Rect ToRect(const engine::Rect& r) {
+    return {r.min.x, r.min.y, r.size().x, r.size().y};
+}
+
+// The height of the screen's frame in drawable pixels: what the camera and canvases fit.
+float FrameHeight(engine::World& world, glm::ivec2 drawable) {
+    const engine::Screen& s = world.screen();
+    return s.Frame().w * static_cast<float>(drawable.y) / static_cast<float>(std::max(1, s.height));
+}
+
+// A canvas drawn at its own sorting order still fades with the groups above it.
+float AlphaAbove(const engine::GameObject* o) {
+    float a = 1.0f;
+    for (const engine::GameObject* p = o->parent(); p; p = p->parent()) {
+        if (auto* g = p->GetComponent<engine::CanvasGroup>()) a *= g->alpha;
+    }
+    return a;
+}
 
 HAlign ToAlign(engine::Text::Align a) {
     switch (a) {
-        case engine::Text::Align::Left: return HAlign::Left;
-        case engine::Text::Align::Right: return HAlign::Right;
-        default: return HAlign::Center;
+        case engine::Text::Align::Left:
+            return HAlign::Left;
+        case engine::Text::Align::Right:
+            return HAlign::Right;
+        default:
+            return HAlign::Center;
     }
 }
 
 FontFace ToFace(engine::Text::Font f) {
     switch (f) {
-        case engine::Text::Font::Regular: return FontFace::Regular;
-        case engine::Text::Font::Icons: return FontFace::Icons;
-        default: return FontFace::Bold;
+        case engine::Text::Font::Regular:
+            return FontFace::Regular;
+        case engine::Text::Font::Icons:
+            return FontFace::Icons;
+        default:
+            return FontFace::Bold;
     }
 }
 
 FillMethod ToFill(engine::Image::FillMethod m) {
     switch (m) {
-        case engine::Image::FillMethod::Vertical: return FillMethod::Vertical;
-        case engine::Image::FillMethod::Radial360: return FillMethod::Radial360;
-        default: return FillMethod::Horizontal;
+        case engine::Image::FillMethod::Vertical:
+            return FillMethod::Vertical;
+        case engine::Image::FillMethod::Radial360:
+            return FillMethod::Radial360;
+        default:
+            return FillMethod::Horizontal;
     }
 }
 
@@ -58,9 +84,13 @@ bool IsTopOfParent(engine::GameObject* o) {
     return true;
 }
 
-float ColumnLength(const glm::mat4& m, int c) { return glm::length(glm::vec3(m[c])); }
+float ColumnLength(const glm::mat4& m, int c) {
+    return glm::length(glm::vec3(m[c]));
+}
 
-bool IsWhite(const glm::vec4& c) { return c.r > 0.999f && c.g > 0.999f && c.b > 0.999f; }
+bool IsWhite(const glm::vec4& c) {
+    return c.r > 0.999f && c.g > 0.999f && c.b > 0.999f;
+}
 
 // A Font Awesome glyph as a white picture with a dark outline, so a tint colours its face.
 Image RasterIcon(const std::string& fontPath, uint32_t codepoint, int size) {
@@ -95,7 +125,8 @@ Image RasterIcon(const std::string& fontPath, uint32_t codepoint, int size) {
                     const float da = dst[3] / 255.0f;
                     const float oa = a + da * (1.0f - a);
                     for (int k = 0; k < 3; ++k) {
-                        const float c = oa > 0.0f ? (src[k] * a + dst[k] * da * (1.0f - a)) / oa : 0;
+                        const float c =
+                            oa > 0.0f ? (src[k] * a + dst[k] * da * (1.0f - a)) / oa : 0;
                         dst[k] = static_cast<uint8_t>(std::clamp(c, 0.0f, 255.0f));
                     }
                     dst[3] = static_cast<uint8_t>(std::clamp(oa * 255.0f, 0.0f, 255.0f));
@@ -115,8 +146,10 @@ Image MakeHexShadow(int size) {
     Image img(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const float u = std::abs((static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
-            const float v = std::abs((static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
+            const float u =
+                std::abs((static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
+            const float v =
+                std::abs((static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
             // 1 on a flat-top hexagon whose corners touch the picture's sides.
             const float m = std::max(v, 0.866f * u + 0.5f * v) / 0.866f;
             const float t = std::clamp((m - 0.62f) / (0.98f - 0.62f), 0.0f, 1.0f);
@@ -166,7 +199,7 @@ struct SceneRenderer::Walk {
     std::vector<Slot> slots;
     std::unordered_map<engine::GameObject*, size_t> stackIndex;
     std::vector<Stack> stacks;
-    std::vector<Loose> loose;  // tiles in the air, each with its own shadow
+    std::vector<Loose> loose;               // tiles in the air, each with its own shadow
     std::vector<engine::Canvas*> canvases;  // outermost ones, in drawing order
     engine::GameObject* tray = nullptr;
 
@@ -450,8 +483,11 @@ bool SceneRenderer::Init(std::string* error) {
 bool SceneRenderer::MakeIcons(std::string* /*error*/) {
     // Pictures the scene names that are glyphs of the icon font; without the font the scene
     // simply shows no padlock or gift pictures.
-    const std::pair<const char*, uint32_t> icons[] = {
-        {"lock", 0xF023}, {"gift", 0xF06B}, {"snowflake", 0xF2DC}, {"key", 0xF084}, {"leaf", 0xF06C}};
+    const std::pair<const char*, uint32_t> icons[] = {{"lock", 0xF023},
+                                                      {"gift", 0xF06B},
+                                                      {"snowflake", 0xF2DC},
+                                                      {"key", 0xF084},
+                                                      {"leaf", 0xF06C}};
     for (const auto& [name, codepoint] : icons) {
         Image img = RasterIcon(text_.fontPath(FontFace::Icons), codepoint, 112);
         if (img.empty()) continue;
@@ -579,13 +615,15 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
         view_.up = cam->up();
         view_.forward = cam->forward();
         view_.orthographicSize = cam->orthographicSize;
-        view_.aspect = drawable.y > 0 ? static_cast<float>(drawable.x) / static_cast<float>(drawable.y)
-                                      : 1.0f;
+        // Fitted to the frame; the picture reaches on to the drawable's edges.
+        view_.aspect = cam->aspect();
+        view_.extent = cam->ScreenExtent();
         view_.nearClip = cam->nearClip;
         view_.farClip = cam->farClip;
         viewProj_ = ProjectionMatrix(view_) * ViewMatrix(view_);
     }
-    canvasUnit_ = look_.canvasEffectPixelsPerUnit * static_cast<float>(drawable.y) / 960.0f;
+    frameHeight_ = FrameHeight(world, drawable);
+    canvasUnit_ = look_.canvasEffectPixelsPerUnit * frameHeight_ / 960.0f;
     drawable_ = drawable;
     backdropPending_ = false;
 
@@ -641,11 +679,14 @@ void SceneRenderer::HashCanvases(engine::World& world, bool backdrops, uint64_t&
                 h.Add(text->outlineColor);
             }
         }
-        for (engine::GameObject* c : o->children()) visit(c);
+        for (engine::GameObject* c : o->children()) {
+            if (!engine::ui::StartsOwnCanvas(c)) visit(c);
+        }
     };
     for (engine::Canvas* canvas : walk_->canvases) {
         if ((canvas->sortingOrder < 0) != backdrops) continue;
         h.Add(canvas);
+        h.Add(AlphaAbove(canvas->gameObject()));
         visit(canvas->gameObject());
     }
     out = h.h;
@@ -795,7 +836,7 @@ void SceneRenderer::DrawSky(glm::vec4 background, glm::ivec2 drawable) {
 void SceneRenderer::DrawDressing(glm::ivec2 drawable) {
     const Walk& w = *walk_;
     if (w.slots.empty() && !w.tray) return;
-    const float px = static_cast<float>(drawable.y) / 960.0f;
+    const float px = frameHeight_ / 960.0f;
     auto bounds = [&](const glm::vec3& c, float rx, float rz, glm::vec2& lo, glm::vec2& hi) {
         const glm::vec3 corners[4] = {c + glm::vec3(-rx, 0, -rz), c + glm::vec3(rx, 0, -rz),
                                       c + glm::vec3(-rx, 0, rz), c + glm::vec3(rx, 0, rz)};
@@ -855,7 +896,8 @@ glm::vec4 SceneRenderer::TintNear(const glm::vec3& at) const {
         const engine::MaterialPtr& src = m.renderer->activeMaterial();
         if (!src) continue;
         const glm::vec3 p = m.renderer->gameObject()->position();
-        const float d = glm::length(glm::vec2(p.x - at.x, p.z - at.z)) + 0.3f * std::abs(p.y - at.y);
+        const float d =
+            glm::length(glm::vec2(p.x - at.x, p.z - at.z)) + 0.3f * std::abs(p.y - at.y);
         if (d < best) {
             best = d;
             color = src->color;
@@ -870,7 +912,8 @@ void SceneRenderer::Draw3D() {
 
     // Materials are shared by many meshes (one per tile colour), so each converts once.
     converted_.clear();
-    const glm::mat4 centreTile = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -kTileHeight / 2, 0.0f));
+    const glm::mat4 centreTile =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -kTileHeight / 2, 0.0f));
     for (const Walk::MeshItem& item : w.meshes) {
         engine::MeshRenderer* mr = item.renderer;
         const engine::MaterialPtr& src = mr->activeMaterial();
@@ -979,7 +1022,8 @@ void SceneRenderer::UpdateEffects(engine::World& world, float dt) {
         if (fresh) {
             state.playStartTime = fx->playStartTime;
             // A white effect takes the colour of the tiles it is about; on the canvas, gold.
-            state.color = !IsWhite(fx->color) ? fx->color : (fx->screenSpace ? kGold : TintNear(at));
+            state.color =
+                !IsWhite(fx->color) ? fx->color : (fx->screenSpace ? kGold : TintNear(at));
             state.last = at;
             // Sweeps draw their line as they travel (below), and a trail starts where it stands.
             if (kind != ParticleEffect::ClearSweep) system.Play(kind, at, state.color);
@@ -1010,8 +1054,7 @@ void SceneRenderer::DrawTexts(glm::ivec2 drawable) {
         engine::GameObject* go = tm->gameObject();
         const glm::vec2 at = WorldToCanvas(viewProj_, drawable, go->position());
         const float scale = ColumnLength(go->WorldMatrix(), 0);
-        const float px =
-            tm->size * scale / (2.0f * view_.orthographicSize) * static_cast<float>(drawable.y);
+        const float px = tm->size * scale / (2.0f * view_.orthographicSize) * frameHeight_;
         if (px < 4.0f) continue;
         TextStyle style;
         style.size = std::max(8, static_cast<int>(std::lround(px)));
@@ -1039,7 +1082,10 @@ void SceneRenderer::DrawCanvases(engine::World& world, glm::ivec2 drawable, bool
     ui_.Begin(drawable);
     for (engine::Canvas* canvas : walk_->canvases) {
         if ((canvas->sortingOrder < 0) != backdrops) continue;
+        const float above = AlphaAbove(canvas->gameObject());
+        ui_.PushAlpha(above);
         DrawTree(canvas->gameObject());
+        ui_.PopAlpha();
     }
     ui_.End();
     stats_.drawCallsUi += ui_.stats().drawCalls;
@@ -1067,7 +1113,9 @@ void SceneRenderer::DrawTree(engine::GameObject* o) {
         ui_.PushClip(ToRect(rt->ScreenRect()));
         clipped = true;
     }
-    for (auto* c : o->children()) DrawTree(c);
+    for (auto* c : o->children()) {
+        if (!engine::ui::StartsOwnCanvas(c)) DrawTree(c);
+    }
     if (clipped) ui_.PopClip();
     if (turned) ui_.PopRotation();
     if (grouped) ui_.PopAlpha();
@@ -1138,15 +1186,16 @@ void SceneRenderer::DrawElement(engine::GameObject* o) {
             style.size = std::max(6, static_cast<int>(std::lround(text->fontSize * scale)));
             style.minSize = std::max(6, style.size / 2);
             style.color = text->color;
+            const std::string shown = engine::ui::ApplyColorMarkup(text->text, &style.color);
             style.align = ToAlign(text->align);
-            style.wrap = text->text.find('\n') == std::string::npos && r.w < style.size * 14.0f;
+            style.wrap = shown.find('\n') == std::string::npos && r.w < style.size * 14.0f;
             if (text->outlineColor.a > 0) {
                 style.outline = std::max(1, style.size / 14);
                 style.outlineColor = text->outlineColor;
             } else if (style.face != FontFace::Regular) {
                 style.shadowOffset = {0.0f, -std::max(1.0f, style.size / 16.0f)};
             }
-            ui_.Text(text->text, r, style);
+            ui_.Text(shown, r, style);
             ++stats_.uiElements;
         }
     }

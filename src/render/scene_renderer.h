@@ -119,7 +119,8 @@ private:
     // Brings the backdrop or overlay layer up to date with `key` by running `draw` into it;
     // false when `draw` went straight to the screen instead (the picture is changing, or
     // caching is off or failed), true when the layer holds the picture to copy.
-    bool UseLayer(bool overlay, uint64_t key, glm::ivec2 drawable, const std::function<void()>& draw);
+    bool UseLayer(bool overlay, uint64_t key, glm::ivec2 drawable,
+                  const std::function<void()>& draw);
     void DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm::vec4 background);
     void DrawOverlay(engine::World& world, glm::ivec2 drawable);
     void CopyBackdrop(glm::ivec2 drawable, bool behind);
@@ -163,6 +164,7 @@ private:
     glm::mat4 viewProj_{1.0f};
     bool haveCamera_ = false;
     float canvasUnit_ = 40.0f;
+    float frameHeight_ = 960.0f;  // the screen frame's height in drawable pixels
     bool cacheLayers_ = true;
     bool backdropPending_ = false;  // the cached backdrop goes in after the opaque meshes
     glm::ivec2 drawable_{1};

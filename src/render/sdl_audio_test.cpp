@@ -72,29 +72,27 @@ TEST_F(DummyAudio, DisabledEffectsAreSilentAndCutWhatPlays) {
     EXPECT_EQ(audio.effectsPlaying(), 1);
 }
 
-// A hidden page holds its sound: what plays stops where it is, nothing new starts, and showing
-// the page again goes on from there.
-TEST_F(DummyAudio, PausingHoldsMusicAndEffectsAndResumingLetsThemGoOn) {
+TEST_F(DummyAudio, PausedEverythingHoldsNewEffectsAreDroppedAndMusicWaitsForTheReturn) {
     audio.PlayMusic(0);
-    audio.PlayEffect(static_cast<int>(SoundEffect::BuildingDone));
+    audio.PlayEffect(static_cast<int>(SoundEffect::LevelWon));
     ASSERT_EQ(audio.effectsPlaying(), 1);
-
     audio.SetPaused(true);
-    EXPECT_TRUE(audio.paused());
     EXPECT_NE(Mix_Paused(Audio::kMusicChannel), 0);
-    EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1)) << "every sounding channel is held";
+    EXPECT_EQ(Mix_Paused(-1), 2) << "the music and the effect hold where they are";
     audio.PlayEffect(static_cast<int>(SoundEffect::Click));
-    EXPECT_EQ(audio.effectsPlaying(), 1) << "no new effect while paused";
-    audio.StopMusic();
-    audio.PlayMusic(0);
-    EXPECT_NE(Mix_Paused(Audio::kMusicChannel), 0) << "music asked for while paused waits";
-
+    EXPECT_EQ(audio.effectsPlaying(), 1) << "nothing new sounds while away";
     audio.SetPaused(false);
-    EXPECT_FALSE(audio.paused());
     EXPECT_EQ(Mix_Paused(-1), 0);
     EXPECT_TRUE(audio.MusicPlaying());
-    audio.PlayEffect(static_cast<int>(SoundEffect::Click));
-    EXPECT_GE(audio.effectsPlaying(), 1);
+
+    // Music asked for while away starts on the return, not before.
+    audio.StopMusic();
+    audio.SetPaused(true);
+    audio.PlayMusic(0);
+    EXPECT_FALSE(audio.MusicPlaying());
+    audio.SetPaused(false);
+    EXPECT_TRUE(audio.MusicPlaying());
+    EXPECT_EQ(Mix_Paused(Audio::kMusicChannel), 0);
 }
 
 TEST(NoAudioDevice, OpeningFailsSoftWithOneWarningAndEverythingStaysSilent) {

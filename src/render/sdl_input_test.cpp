@@ -161,5 +161,26 @@ TEST(SdlInput, AppWindowTextAndKeyEvents) {
     EXPECT_EQ(out[8].key, Key::Backspace);
 }
 
+TEST(EventTranslatorWindow, MinimiseAndFocusChangesArriveAsAwayAndBack) {
+    EventTranslator t;
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    const auto out =
+        Translate(t,
+                  {window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED),
+                   window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED),
+                   window(SDL_WINDOWEVENT_MOVED)},
+                  {{540, 960}, {540, 960}});
+    ASSERT_EQ(out.size(), 4u) << "a moved window is no event of the game's";
+    EXPECT_EQ(out[0].kind, Kind::FocusLost);
+    EXPECT_EQ(out[1].kind, Kind::Pause);
+    EXPECT_EQ(out[2].kind, Kind::Resume);
+    EXPECT_EQ(out[3].kind, Kind::FocusGained);
+}
+
 }  // namespace
 }  // namespace tessel::sdl

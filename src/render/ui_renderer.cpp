@@ -262,8 +262,8 @@ void UiRenderer::Quad(const Texture& texture, const QuadSpec& q) {
     const glm::vec2 uvs[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     for (int i = 0; i < 4; ++i) {
         // Shapes are measured in the quad's own frame, so they turn with it.
-        vertices_.push_back({corners[i], uvs[i], i < 2 ? bottom : top, unturned[i] - center,
-                             shape, borderBytes, extra});
+        vertices_.push_back({corners[i], uvs[i], i < 2 ? bottom : top, unturned[i] - center, shape,
+                             borderBytes, extra});
     }
     ++stats_.quads;
 }

@@ -58,6 +58,16 @@ int ADBridge::LevelStartShowingInter() const {
 }
 
 void ADBridge::ShowInterstitial(std::string_view placement, Callback onClose, bool isCheckTime) {
+    if (answers) {
+        if (answers->AnswerInterstitial(onClose)) return;
+        const int n = answers->Asked("interstitial");
+        if (onClose) {
+            onClose = [tap = answers, n, onClose = std::move(onClose)] {
+                tap->Answered(n, true);
+                onClose();
+            };
+        }
+    }
     if (!isRemoveAds && isCheckTime && maxAds) {
         float now = static_cast<float>(world().time().time);
         if (now - lastTimeShowAd >= static_cast<float>(InterTimestep()) &&
@@ -70,6 +80,24 @@ void ADBridge::ShowInterstitial(std::string_view placement, Callback onClose, bo
 }
 
 void ADBridge::ShowRewarded(std::string_view placement, Callback onCompleted, Callback onFailed) {
+    if (answers) {
+        if (answers->AnswerRewarded(onCompleted, onFailed)) return;
+        const int n = answers->Asked("rewarded");
+        // An empty callback means something to the ad layer (an empty failure leaves the payout
+        // pending), so only given ones are wrapped.
+        if (onCompleted) {
+            onCompleted = [tap = answers, n, onCompleted = std::move(onCompleted)] {
+                tap->Answered(n, true);
+                onCompleted();
+            };
+        }
+        if (onFailed) {
+            onFailed = [tap = answers, n, onFailed = std::move(onFailed)] {
+                tap->Answered(n, false);
+                onFailed();
+            };
+        }
+    }
     if (!maxAds) {
         if (onFailed) onFailed();
         return;
@@ -78,7 +106,12 @@ void ADBridge::ShowRewarded(std::string_view placement, Callback onCompleted, Ca
 }
 
 bool ADBridge::IsRewardReady() const {
-    return maxAds && maxAds->IsRewardReady();
+    if (answers) {
+        if (auto given = answers->AnswerReady()) return *given;
+    }
+    const bool ready = maxAds && maxAds->IsRewardReady();
+    if (answers) answers->ReadyAnswered(ready);
+    return ready;
 }
 
 void ADBridge::ShowBanner() {

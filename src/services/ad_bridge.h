@@ -4,6 +4,7 @@
 // everything else to MaxManager. It lives on the persistent ad service object.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,29 @@ namespace tessel {
 
 class MaxManager;
 
+// Where a recorded level notes each answer the ad layer gives the game, and where a replayed
+// level takes the recorded answers instead of asking an ad network.
+class AdAnswers {
+public:
+    using Callback = std::function<void()>;
+    virtual ~AdAnswers() = default;
+    // Recording: each request ("rewarded", "interstitial") gets a number, and its answer (paid,
+    // or closed) comes back under it; a request left unanswered has none.
+    virtual int Asked(std::string_view what) { return 0; }
+    virtual void Answered(int request, bool value) {}
+    virtual void ReadyAnswered(bool ready) {}
+    // Replaying: true when the request is answered here, through the callbacks given.
+    virtual bool AnswerRewarded(Callback& onCompleted, Callback& onFailed) { return false; }
+    virtual bool AnswerInterstitial(Callback& onClose) { return false; }
+    virtual std::optional<bool> AnswerReady() { return std::nullopt; }
+};
+
 class ADBridge : public engine::Behaviour {
 public:
     using Callback = std::function<void()>;
 
     static inline ADBridge* instance = nullptr;
+    static inline AdAnswers* answers = nullptr;
     static constexpr const char* AndroidRatingURI = "market://details?id={0}";
 
     MaxManager* maxAds = nullptr;

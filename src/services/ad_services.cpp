@@ -33,7 +33,9 @@ engine::GameObject* CreateVideoLoadingPopup(engine::World& world) {
     animation->animationType = PopupAnimationType::scale;
 
     GameObject* dim = world.CreateObject("Background", panel);
-    dim->AddComponent<RectTransform>()->Stretch();
+    auto* dimRect = dim->AddComponent<RectTransform>();
+    dimRect->Stretch();
+    dimRect->bleed = true;
     animation->background = ui_style::Panel(dim, ui_style::kDim, 0);
 
     GameObject* card =
@@ -64,6 +66,7 @@ engine::GameObject* CreateAdServices(engine::World& world, const AdNetworkSettin
     }
     CreateVideoLoadingPopup(world);
     AdScreen::Create(world);
+    MediationDebuggerScreen::Create(world);
     return service;
 }
 

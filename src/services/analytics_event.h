@@ -14,7 +14,7 @@
 namespace tessel {
 
 class AnalyticsEvent {
-  public:
+public:
     using Param = AnalyticsParam;
 
     static Param Text(std::string_view name, std::string_view value) {
@@ -60,7 +60,7 @@ class AnalyticsEvent {
     // The text written to the debug log for an event.
     static std::string DebugLine(std::string_view eventType, const std::vector<Param>& params);
 
-  private:
+private:
     static Param MakeParam(std::string_view name, std::string_view value) {
         return Text(name, value);
     }

@@ -16,7 +16,7 @@ namespace tessel {
 namespace {
 
 class AnalyticsEventTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         engine::WallClock::SetFixed(1700000000);
         SetAnalyticsSessionId("test-session");
@@ -103,7 +103,7 @@ TEST_F(AnalyticsEventTest, WithoutBackendOnlyTheLineIsWritten) {
 }
 
 class ThrowingBackend : public AnalyticsBackend {
-  public:
+public:
     void LogEvent(const AnalyticsEventData&) override { throw std::runtime_error("boom"); }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/reachability.h"
 #include "services/internet_animation_popup.h"
 #include "shell/game_service_controller.h"
+#include "shell/popup_builder.h"
 #include "shell/ui_style.h"
 
 namespace tessel {
@@ -74,7 +75,9 @@ InternetChecker* CreateInternetChecker(engine::World& world, engine::GameObject*
     GameObject* popup = world.CreateObject("PopupNoInternet", root);
     popup->AddComponent<RectTransform>()->Stretch();
     GameObject* dim = world.CreateObject("Background", popup);
-    dim->AddComponent<RectTransform>()->Stretch();
+    auto* dimRect = dim->AddComponent<RectTransform>();
+    dimRect->Stretch();
+    dimRect->bleed = true;
     Image* background = ui_style::Panel(dim, ui_style::kDim, 0);
     GameObject* panel =
         ui::CreateElement(world, "Content", popup, {0.5f, 0.5f}, {0, 0}, L::panelSize);
@@ -98,6 +101,7 @@ InternetChecker* CreateInternetChecker(engine::World& world, engine::GameObject*
     auto* animation = popup->AddComponent<InternetAnimationPopup>();
     animation->background = background;
     animation->content = panel->GetComponent<RectTransform>();
+    popup_builder::MakeModal(popup, retry);
     popup->SetActive(false);
     return checker;
 }

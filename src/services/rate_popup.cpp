@@ -13,6 +13,7 @@
 #include "services/in_app_rate_controller.h"
 #include "shell/animation_popup.h"
 #include "shell/game_service_controller.h"
+#include "shell/popup_builder.h"
 #include "shell/ui_style.h"
 
 namespace tessel {
@@ -153,7 +154,9 @@ RatePopup* CreateRatePopup(engine::World& world, engine::GameObject* canvas) {
     GameObject* root = world.CreateObject("PopupRate", canvas);
     root->AddComponent<RectTransform>()->Stretch();
     GameObject* dim = world.CreateObject("Background", root);
-    dim->AddComponent<RectTransform>()->Stretch();
+    auto* dimRect = dim->AddComponent<RectTransform>();
+    dimRect->Stretch();
+    dimRect->bleed = true;
     Image* background = ui_style::Panel(dim, ui_style::kDim, 0);
 
     GameObject* panel =
@@ -199,6 +202,7 @@ RatePopup* CreateRatePopup(engine::World& world, engine::GameObject* canvas) {
     animation->background = background;
     animation->content = panel->GetComponent<RectTransform>();
     root->AddComponent<InAppRateController>();
+    popup_builder::MakeModal(root, close);
     root->SetActive(false);
     return rate;
 }

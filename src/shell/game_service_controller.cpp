@@ -15,6 +15,7 @@
 #include "services/analytics_event.h"
 #include "shell/loading_controller.h"
 #include "shell/low_memory_trigger.h"
+#include "shell/sound_manager.h"
 #include "shell/ui_style.h"
 
 namespace tessel {
@@ -44,6 +45,21 @@ struct ServiceLayout {
     static constexpr glm::vec2 closeOffset{-44, 0};  // from the backdrop's top-right corner
     static constexpr float closeFont = 36;
     static constexpr unsigned closeGlyph = 0xF00D;  // Font Awesome "times"
+    // A quiet close: it must not shine above the dimming of an open popup.
+    static constexpr glm::vec4 closeColor{0.22f, 0.20f, 0.30f, 0.95f};
+    static constexpr glm::vec4 closeGlyphColor{0.72f, 0.70f, 0.80f, 1.0f};
+    // The placeholder that stands in for the ad: a framed slot with an "Ad" tag and a line.
+    static constexpr float slotInset = 16;
+    static constexpr glm::vec4 slotColor{1.0f, 1.0f, 1.0f, 0.06f};
+    static constexpr glm::vec4 slotOutline{1.0f, 1.0f, 1.0f, 0.16f};
+    static constexpr glm::vec2 tagPos{70, 0};
+    static constexpr glm::vec2 tagSize{84, 52};
+    static constexpr glm::vec4 tagColor{1.0f, 0.80f, 0.25f, 1.0f};
+    static constexpr glm::vec4 tagText{0.16f, 0.12f, 0.05f, 1.0f};
+    static constexpr float tagFont = 34;
+    static constexpr glm::vec2 lineSize{700, 60};
+    static constexpr float lineFont = 34;
+    static constexpr glm::vec4 lineColor{0.62f, 0.60f, 0.72f, 1.0f};
 };
 
 constexpr int kTargetFrameRate = 60;
@@ -60,18 +76,34 @@ engine::GameObject* BuildGameService(engine::World& world, engine::GameObject* p
 
     GameObject* canvas = ui::CreateCanvas(world, "ServiceCanvas", L::sortingOrder);
     canvas->SetParent(root, false);
+    canvas->AddComponent<CanvasApplySoundClick>();
     GameObject* banner = world.CreateObject("BannerBG", canvas);
     auto* bannerRect = banner->AddComponent<RectTransform>();
     bannerRect->anchorMin = {0, 0};
     bannerRect->anchorMax = {1, 0};
     bannerRect->pivot = {0.5f, 0};
     bannerRect->sizeDelta = {0, L::bannerHeight};
+    bannerRect->bleed = true;  // the bar runs under the whole window, the banner in its middle
     ui_style::Panel(banner, L::bannerColor, 0);
+    GameObject* slot = world.CreateObject("AdSlot", banner);
+    slot->AddComponent<RectTransform>()->Stretch(L::slotInset, L::slotInset, L::slotInset,
+                                                 L::slotInset);
+    Image* frame = ui_style::Panel(slot, L::slotColor, 18);
+    frame->outlineWidth = 3;
+    frame->outlineColor = L::slotOutline;
+    frame->raycastTarget = false;
+    GameObject* tag = ui::CreateElement(world, "TagAd", slot, {0, 0.5f}, L::tagPos, L::tagSize);
+    ui_style::Panel(tag, L::tagColor, 10)->raycastTarget = false;
+    GameObject* tagLabel = world.CreateObject("Label", tag);
+    tagLabel->AddComponent<RectTransform>()->Stretch();
+    ui_style::Label(tagLabel, "Ad", L::tagFont, L::tagText);
+    GameObject* line = ui::CreateElement(world, "TxtAd", slot, {0.5f, 0.5f}, {0, 0}, L::lineSize);
+    ui_style::Label(line, "Advertisement", L::lineFont, L::lineColor, Text::Font::Regular);
     Button* close = ui_style::MakeButton(world, banner, "ButtonCloseBanner", {1, 1}, L::closeOffset,
-                                         L::closeSize, ui_style::kButtonRed, "");
+                                         L::closeSize, L::closeColor, "");
     GameObject* glyph = world.CreateObject("Icon", close->gameObject());
     glyph->AddComponent<RectTransform>()->Stretch();
-    ui_style::Label(glyph, ui_style::Icon(L::closeGlyph), L::closeFont, ui_style::kTextLight,
+    ui_style::Label(glyph, ui_style::Icon(L::closeGlyph), L::closeFont, L::closeGlyphColor,
                     Text::Font::Icons);
     close->AddListener([service] { service->OnCloseBannerTapped(); });
     banner->SetActive(false);

@@ -9,6 +9,7 @@
 
 #include "data/remote_config_controller.h"
 #include "data/user_data.h"
+#include "economy/popup_remove_ads.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/operations.h"
@@ -198,10 +199,11 @@ TEST_F(StartupTest, PresetConfigControllerIsKept) {
 }
 
 TEST_F(StartupTest, BannerBackdropCloseOpensTheRemoveAdsPopupAndReports) {
+    RegisterGameScenes(*world);
+    // A silent stand-in for the game's popup; the service object is made on first use.
     world->RegisterTemplate("Popups/PopupRemoveAds", [](engine::World& w, GameObject* parent) {
         return w.CreateObject("PopupRemoveAds", parent);
     });
-    RegisterGameScenes(*world);
     GameServiceController* service = GameServiceController::instance;
     ASSERT_NE(service->goPopupRemoveAds, nullptr);
     EXPECT_FALSE(service->goPopupRemoveAds->activeSelf());
@@ -225,8 +227,18 @@ TEST_F(StartupTest, BannerBackdropCloseOpensTheRemoveAdsPopupAndReports) {
     EXPECT_EQ(events.events().size(), 2u);
 }
 
-TEST_F(StartupTest, BannerCloseWithoutRemoveAdsPopupStillReports) {
+TEST_F(StartupTest, TheGamePlacesItsRemoveAdsPopupClosedOnTheServiceCanvas) {
     RegisterGameScenes(*world);
+    GameServiceController* service = GameServiceController::instance;
+    ASSERT_NE(service->goPopupRemoveAds, nullptr);
+    EXPECT_NE(service->goPopupRemoveAds->GetComponent<PopupRemoveAds>(), nullptr);
+    EXPECT_FALSE(service->goPopupRemoveAds->activeSelf());
+    EXPECT_EQ(service->goPopupRemoveAds->parent()->name(), "ServiceCanvas");
+}
+
+TEST_F(StartupTest, BannerCloseWithoutRemoveAdsPopupStillReports) {
+    // The service object alone, without the game's popups.
+    RegisterGameServiceTemplate(*world);
     GameServiceController* service = GameServiceController::instance;
     EXPECT_EQ(service->goPopupRemoveAds, nullptr);
     service->OnCloseBannerTapped();

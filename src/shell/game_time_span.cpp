@@ -77,6 +77,10 @@ std::string Game::TimeSpanText(double seconds, std::string_view formatD, std::st
     // Components as a time span gives them: whole units, truncated toward zero.
     const double totalDays = seconds / 86400.0;
     const double totalHours = seconds / 3600.0;
+    // Spans beyond any calendar are shown as the longest one; the conversion must stay defined.
+    constexpr double kLongest = 1e15;
+    if (!(seconds > -kLongest)) seconds = -kLongest;
+    if (!(seconds < kLongest)) seconds = kLongest;
     const long long whole = static_cast<long long>(std::trunc(seconds));
     const long long days = whole / 86400;
     const long long hours = (whole / 3600) % 24;

@@ -32,6 +32,8 @@ TEST(GameTimeSpanTest, FormatChosenByTheSpan) {
         {0, "0m 00s", false},
         {-42, "0m 00s", false},  // raised to 0
         {5, "0m 05s", true},
+        {4102444800.0, "47482d 0h", false},  // a span reaching 2100 needs more than 32 bits
+        {1e300, "11574074074d 1h", true},    // beyond any calendar: capped, never undefined
     };
     for (const Case& c : cases) {
         bool result = !c.result;

@@ -74,7 +74,9 @@ LoadingController* CreateLoadingOverlay(engine::World& world, engine::GameObject
     GameObject* canvas = ui::CreateCanvas(world, "LoadingCanvas", L::sortingOrder);
     if (parent) canvas->SetParent(parent, false);
     GameObject* panel = world.CreateObject("LoadingPanel", canvas);
-    panel->AddComponent<RectTransform>()->Stretch();
+    auto* panelRect = panel->AddComponent<RectTransform>();
+    panelRect->Stretch();
+    panelRect->bleed = true;
     ui_style::Panel(panel, L::dim, 0);  // takes every press while shown
     GameObject* frame =
         ui::CreateElement(world, "Frame", panel, {0.5f, 0.5f}, {0, 0}, L::frameSize);

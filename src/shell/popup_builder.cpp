@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/world.h"
+#include "shell/back_key.h"
 #include "shell/ui_style.h"
 
 namespace tessel::popup_builder {
@@ -55,10 +56,74 @@ Button* IconButton(World& world, GameObject* parent, std::string name, glm::vec2
     return button;
 }
 
+GameObject* AddCoin(World& world, GameObject* parent, std::string name, glm::vec2 anchor,
+                    glm::vec2 position, float size) {
+    constexpr unsigned kDisc = 0xF111;
+    constexpr unsigned kStar = 0xF005;
+    GameObject* coin =
+        ui::CreateElement(world, std::move(name), parent, anchor, position, {size, size});
+    AddIcon(world, coin, "Rim", {0.5f, 0.5f}, {0.0f, 0.0f}, size, kDisc, ui_style::kCoinRim)
+        ->raycastTarget = false;
+    AddIcon(world, coin, "Face", {0.5f, 0.5f}, {0.0f, 0.0f}, size * 0.76f, kDisc,
+            ui_style::kCoinFace)
+        ->raycastTarget = false;
+    AddIcon(world, coin, "Stamp", {0.5f, 0.5f}, {0.0f, size * 0.01f}, size * 0.38f, kStar,
+            ui_style::kCoinStamp)
+        ->raycastTarget = false;
+    return coin;
+}
+
+Button* PriceButton(World& world, GameObject* parent, std::string name, glm::vec2 anchor,
+                    glm::vec2 position, glm::vec2 size, glm::vec4 color, unsigned icon,
+                    std::string label, int price, float fontSize) {
+    Button* button =
+        IconButton(world, parent, std::move(name), anchor, position, size, color, 0, "", fontSize);
+    GameObject* go = button->gameObject();
+    const float chipWidth = std::min(size.x * 0.42f, fontSize * 3.6f);
+    const float pad = size.y * 0.14f;
+    const glm::vec2 chipSize{chipWidth, size.y - 2.0f * pad};
+    const float chipX = size.x / 2.0f - pad - chipSize.x / 2.0f;
+    float left = -size.x / 2.0f + pad;
+    if (icon != 0) {
+        const float iconSize = std::min(size.y * 0.5f, fontSize);
+        AddIcon(world, go, "Icon", {0.5f, 0.5f}, {left + iconSize * 0.6f, 0.0f}, iconSize, icon,
+                ui_style::kTextLight)
+            ->raycastTarget = false;
+        left += iconSize * 1.2f;
+    }
+    const float right = chipX - chipSize.x / 2.0f;
+    Text* text =
+        AddText(world, go, "Label", {0.5f, 0.5f}, {(left + right) / 2.0f, 0.0f},
+                {right - left, size.y}, std::move(label), fontSize * 0.85f, ui_style::kTextLight);
+    text->outlineColor = {0.0f, 0.0f, 0.0f, 0.25f};
+    text->raycastTarget = false;
+
+    Image* chip = AddPanel(world, go, "PriceChip", {0.5f, 0.5f}, {chipX, 0.0f}, chipSize,
+                           ui_style::kPriceChip, chipSize.y / 2.0f);
+    chip->raycastTarget = false;
+    const float coinSize = chipSize.y * 0.72f;
+    AddCoin(world, chip->gameObject(), "Coin", {0.0f, 0.5f}, {chipSize.y / 2.0f, 0.0f}, coinSize);
+    Text* amount = AddText(world, chip->gameObject(), "TextPrice", {0.5f, 0.5f},
+                           {coinSize / 2.0f, 0.0f}, {chipSize.x - coinSize - pad, chipSize.y},
+                           std::to_string(price), fontSize * 0.9f, ui_style::kTextLight);
+    amount->raycastTarget = false;
+    return button;
+}
+
 Text* ButtonLabel(Button* button) {
     if (!button) return nullptr;
     GameObject* label = button->gameObject()->Find("Label");
     return label ? label->GetComponent<Text>() : nullptr;
+}
+
+void MakeModal(GameObject* root, Button* back) {
+    auto* canvas = root->GetComponent<Canvas>();
+    if (!canvas) canvas = root->AddComponent<Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = kModalSortingOrder;
+    auto* modal = root->GetComponent<ModalPopup>();
+    if (!modal) modal = root->AddComponent<ModalPopup>();
+    modal->backButton = back;
 }
 
 PopupParts MakePopup(World& world, GameObject* canvas, std::string name, glm::vec2 size,
@@ -73,7 +138,9 @@ PopupParts MakePopup(World& world, GameObject* canvas, std::string name, glm::ve
     }
 
     GameObject* dim = world.CreateObject("Background", root);
-    dim->AddComponent<RectTransform>()->Stretch();
+    auto* dimRect = dim->AddComponent<RectTransform>();
+    dimRect->Stretch();
+    dimRect->bleed = true;
     Image* dimImage = ui_style::Panel(dim, ui_style::kDim, 0.0f);
 
     GameObject* card = ui::CreateElement(world, "Content", root, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
@@ -100,6 +167,7 @@ PopupParts MakePopup(World& world, GameObject* canvas, std::string name, glm::ve
         if (animation) parts.close->AddListener([animation] { animation->OnHide(); });
     }
 
+    MakeModal(root, parts.close);
     root->SetActive(false);
     parts.root = root;
     parts.content = card;

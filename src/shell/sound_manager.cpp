@@ -6,14 +6,17 @@
 #include "engine/world.h"
 #include "platform/audio_output.h"
 #include "platform/vibration.h"
+#include "shell/game_service_controller.h"
+#include "shell/scene_index.h"
 
 namespace tessel {
 
 const std::vector<std::string>& DefaultSoundNames() {
     static const std::vector<std::string> names{
-        "click", "clear_tile", "set_down", "next_level", "hammer", "lose", "new_stack", "win", "reward",
-        "unlock", "flip", "build_element", "building_done", "wheel", "cube_sent", "coin_count", "gift_hit",
-        "gift_reward"};
+        "click",      "clear_tile",    "set_down",      "next_level", "hammer",
+        "lose",       "new_stack",     "win",           "reward",     "unlock",
+        "flip",       "build_element", "building_done", "wheel",      "cube_sent",
+        "coin_count", "gift_hit",      "gift_reward",   "swap",       "drop_rejected"};
     return names;
 }
 
@@ -24,7 +27,7 @@ void SoundManager::Awake() {
     }
     instance = this;
     if (listAudios.empty()) listAudios = DefaultSoundNames();
-    if (listMusics.empty()) listMusics = {"theme"};
+    if (listMusics.empty()) listMusics = {"theme", "level_a", "level_b"};
     gameObject()->DontDestroyOnLoad();
     UserData::onSoundSetting = [](bool on) {
         if (instance) instance->SettingSound(on);
@@ -39,6 +42,28 @@ void SoundManager::Start() {
     SettingSound(UserData::soundOn);
     SettingMusic(UserData::musicOn);
     Vibration::SetEnabled(UserData::vibrateOn);
+}
+
+void SoundManager::Update() {
+    // The player survives scene loads; each newly loaded scene picks its music.
+    const uint64_t loads = world().sceneLoadCount();
+    if (loads == musicSceneLoad_) return;
+    musicSceneLoad_ = loads;
+    UseMusic(MusicForScene(world().activeScene(), GameServiceController::level));
+}
+
+int SoundManager::MusicForScene(int sceneIndex, int level) {
+    if (sceneIndex == SceneIndex::gameplay) return level % 2 == 0 ? kMusicLevelB : kMusicLevelA;
+    return kMusicHome;
+}
+
+void SoundManager::UseMusic(int index) {
+    if (index < 0 || index >= static_cast<int>(listMusics.size())) return;
+    if (!musicOn_) {
+        currentMusic_ = index;
+        return;
+    }
+    if (!IsSameMusic(index)) PlayMusic(index);
 }
 
 void SoundManager::OnDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's one sound player: numbered effects, the background music and the click of every
 // button. It survives scene loads; callers skip playing when no instance exists.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,13 @@ enum SoundId : int {
     kSoundCoinCount = 15,
     kSoundGiftHit = 16,
     kSoundGiftReward = 17,
+    // Ours, after the authored list so its indexes stay.
+    kSoundSwap = 18,
+    kSoundDropRejected = 19,
 };
+
+// Music tracks: the home screen's and the two that levels take turns with.
+enum MusicId : int { kMusicHome = 0, kMusicLevelA = 1, kMusicLevelB = 2 };
 
 class SoundManager : public engine::Behaviour {
 public:
@@ -48,6 +55,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     void PlaySound(int index);
@@ -57,6 +65,12 @@ public:
     void PlayMusic(int index);
     bool IsSameMusic(int index) const;
     void PlayRandomMusic();
+    // The track a screen wants: switched to when music is on and another one plays; with music
+    // off it only becomes the track music starts with when it is turned on.
+    void UseMusic(int index);
+    // Home plays its track; a level one of the two level tracks, by the level's number.
+    static int MusicForScene(int sceneIndex, int level);
+    int currentMusic() const { return currentMusic_; }
     // Adds the click sound to every button under `target`, inactive ones included.
     void AddSoundForButtons(engine::GameObject* target);
     void AddSoundForButton(engine::Button* button);
@@ -73,6 +87,7 @@ private:
     bool effectsOn_ = true;
     bool musicOn_ = false;
     int currentMusic_ = 0;
+    uint64_t musicSceneLoad_ = 0;
 };
 
 // Gives every button under its object the click sound when it starts.

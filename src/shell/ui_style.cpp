@@ -7,7 +7,9 @@ namespace tessel::ui_style {
 void Background(engine::World& world, engine::GameObject* canvas, glm::vec4 top, glm::vec4 bottom) {
     using namespace engine;
     GameObject* back = world.CreateObject("Background", canvas);
-    back->AddComponent<RectTransform>()->Stretch();
+    auto* backRect = back->AddComponent<RectTransform>();
+    backRect->Stretch();
+    backRect->bleed = true;
     auto* img = back->AddComponent<Image>();
     img->color = bottom;
     img->raycastTarget = false;
@@ -16,6 +18,7 @@ void Background(engine::World& world, engine::GameObject* canvas, glm::vec4 top,
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
+    rt->bleed = true;
     auto* up = upper->AddComponent<Image>();
     up->color = top;
     up->raycastTarget = false;
@@ -39,9 +42,9 @@ engine::Text* Label(engine::GameObject* element, std::string text, float size, g
     return t;
 }
 
-engine::Button* MakeButton(engine::World& world, engine::GameObject* parent, std::string name, glm::vec2 anchor,
-                           glm::vec2 position, glm::vec2 size, glm::vec4 color, std::string label,
-                           float fontSize) {
+engine::Button* MakeButton(engine::World& world, engine::GameObject* parent, std::string name,
+                           glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec4 color,
+                           std::string label, float fontSize) {
     using namespace engine;
     GameObject* go = ui::CreateElement(world, std::move(name), parent, anchor, position, size);
     Image* img = Panel(go, color, size.y * 0.3f);

@@ -22,6 +22,14 @@ inline constexpr glm::vec4 kButtonOrange{1.0f, 0.62f, 0.20f, 1.0f};
 inline constexpr glm::vec4 kButtonBlue{0.25f, 0.56f, 0.96f, 1.0f};
 inline constexpr glm::vec4 kButtonRed{0.93f, 0.33f, 0.36f, 1.0f};
 inline constexpr glm::vec4 kDim{0.05f, 0.03f, 0.12f, 0.9f};
+// The coin picture: a gold face inside a darker rim, a star stamped on it.
+inline constexpr glm::vec4 kCoinFace{1.0f, 0.80f, 0.18f, 1.0f};
+inline constexpr glm::vec4 kCoinRim{0.80f, 0.47f, 0.05f, 1.0f};
+inline constexpr glm::vec4 kCoinStamp{1.0f, 0.93f, 0.55f, 1.0f};
+// A button that cannot be paid for: grey face, softened label.
+inline constexpr glm::vec4 kButtonDisabled{0.66f, 0.64f, 0.70f, 1.0f};
+// The price chip on a coloured button.
+inline constexpr glm::vec4 kPriceChip{0.0f, 0.0f, 0.0f, 0.22f};
 
 // A full-screen gradient-like backdrop (two stacked panels).
 void Background(engine::World& world, engine::GameObject* canvas, glm::vec4 top, glm::vec4 bottom);

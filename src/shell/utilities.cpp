@@ -16,6 +16,15 @@ double Utilities::GetTimestampSeconds() {
     return engine::WallClock::NowSeconds();
 }
 
+std::int64_t Utilities::GetTimestampWholeSeconds() {
+    const double now = GetTimestampSeconds();
+    // A clock source far off the calendar must not make the conversion undefined.
+    constexpr double kFar = 4e18;
+    if (!(now > -kFar)) return static_cast<std::int64_t>(-kFar);
+    if (!(now < kFar)) return static_cast<std::int64_t>(kFar);
+    return static_cast<std::int64_t>(now);
+}
+
 int Utilities::ChooseRandom(const std::vector<float>& probs) {
     if (probs.empty()) return -1;
     float total = 0;

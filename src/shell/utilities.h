@@ -1,6 +1,7 @@
 #pragma once
 // Small shared routines: the day key, Unix time, and the random helpers every feature draws
 // through (all on the engine's one random source).
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@ public:
     // Local year, month and day in decimal one after another, no separators or leading zeros.
     static std::string GetTodayString();
     static double GetTimestampSeconds();
+    // Its whole seconds, in 64 bits so that times past 2038 stay in order.
+    static std::int64_t GetTimestampWholeSeconds();
 
     // For i from the first to the last position, swap i with a uniform position in [i, count).
     template <class T>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 
@@ -48,6 +49,24 @@ TEST_F(UtilitiesTest, DayKeyRunsYearMonthAndDayTogether) {
 TEST_F(UtilitiesTest, TimestampIsTheWallClock) {
     engine::WallClock::SetFixed(1735689600.25);
     EXPECT_DOUBLE_EQ(Utilities::GetTimestampSeconds(), 1735689600.25);
+}
+
+// Whole seconds in 64 bits: past 2038 the count goes on instead of wrapping negative, and a clock
+// source far off the calendar gives a far moment rather than an undefined conversion.
+TEST_F(UtilitiesTest, WholeSecondsStayInOrderPast2038) {
+    struct Case {
+        double clock;
+        std::int64_t whole;
+    };
+    const Case cases[] = {
+        {1735689600.75, 1735689600},        {2147483647.5, 2147483647},
+        {2147483848.0, 2147483848},         {4102444800.9, 4102444800},
+        {1e300, 4'000'000'000'000'000'000}, {-1e300, -4'000'000'000'000'000'000},
+    };
+    for (const Case& c : cases) {
+        engine::WallClock::SetFixed(c.clock);
+        EXPECT_EQ(Utilities::GetTimestampWholeSeconds(), c.whole) << c.clock;
+    }
 }
 
 TEST_F(UtilitiesTest, ShuffleIsAPermutationWithEvenOdds) {

@@ -39,7 +39,8 @@ struct DifficultSpawnData {
 
 struct DifficultyParseResult {
     std::optional<DifficultSpawnData> data;
-    std::string error;  // names the member, e.g. "listDifficultConfigs[0].percentAmountHexaInColumn[1].valueMin"
+    std::string error;  // names the member, e.g.
+                        // "listDifficultConfigs[0].percentAmountHexaInColumn[1].valueMin"
 };
 
 // Parses the JSON form ({"listDifficultConfigs":[...]}). Absent members keep their defaults,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/board_snapshot.h"
 #include "board/bottom_cell.h"
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
@@ -23,13 +24,8 @@
 namespace tessel {
 namespace {
 
-constexpr int kSeedColors = 3;  // seed and fallback colours are drawn from 0..2
 constexpr float kPoppedScale = 0.00001f;
 const float kTrayDelays[] = {0.1f, 0.3f, 0.5f};
-
-bool Contains(const std::vector<int>& list, int value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 template <class T>
 const T* Pick(const std::vector<T>& list, int index) {
@@ -65,29 +61,10 @@ void NextCellSpawner::OnDestroy() {
 // ---- board scan -------------------------------------------------------------------------------
 
 void NextCellSpawner::LoadListColors() {
-    auto& random = engine::Random::Global();
-    currentEmptySlot = 0;
-    listColorsOnMap.clear();
-    listColorsInNeed.clear();
-    listColorsExclude.clear();
-    listColorsOnMap.push_back(random.Range(0, kSeedColors));
-    listColorsInNeed.push_back(random.Range(0, kSeedColors));
-    MapController* mc = MapController::instance;
-    if (!mc) return;
-    for (BottomCell* cell : mc->bottomCells) {
-        HexaCellColumn* column = cell->hexaCellColumn;
-        if (!column) {
-            if (!cell->isLocked) ++currentEmptySlot;
-            continue;
-        }
-        const auto& colors = column->listCellColors;
-        listColorsOnMap.insert(listColorsOnMap.end(), colors.begin(), colors.end());
-        const int top = colors.empty() ? 0 : colors.back();
-        const bool besideRoom =
-            std::any_of(cell->nextToCells.begin(), cell->nextToCells.end(),
-                        [](const BottomCell* n) { return !n->hexaCellColumn && !n->isLocked; });
-        if (besideRoom) listColorsInNeed.push_back(top);
-        if (static_cast<int>(colors.size()) >= kExcludeHeight) listColorsExclude.push_back(top);
+    if (MapController* mc = MapController::instance) {
+        ScanBoard(SnapshotBoard(*mc));
+    } else {
+        ScanBoard(rules::BoardState{});
     }
 }
 
@@ -96,48 +73,21 @@ void NextCellSpawner::LoadListColors() {
 void NextCellSpawner::ChooseDifficultyBand() {
     if (!mapGenerator) mapGenerator = MapGenerator::instance;
     if (!mapGenerator) return;
-    const auto& thresholds = mapGenerator->levelConfig.Thresholds;
-    auto band = std::find_if(
-        thresholds.begin(), thresholds.end(),
-        [this](const DataConfigDiffOfMapLevel& t) { return t.HexCount > spawnedHexaAmount; });
-    // Past the last band: keep what the previous refill used.
-    if (band == thresholds.end()) return;
-
-    if (band->HexCount != selectedDiffCount) {
+    static const std::vector<DifficultSpawnPercentConfig> kNoRecords;
+    const BandChoice band =
+        ChooseBand(mapGenerator->levelConfig.Thresholds,
+                   difficultSpawnConfig ? difficultSpawnConfig->listDifficultConfigs : kNoRecords,
+                   MapGenerator::maxCountOfMapFile);
+    if (band.chosen && band.bandChanged) {
         AnalyticsEvent::LogEvent(
             "mkt_play_level", "mkt_level",
-            std::to_string(GameServiceController::level) + "_" + std::to_string(band->HexCount));
+            std::to_string(GameServiceController::level) + "_" + std::to_string(band.hexCount));
     }
-    selectedDiffCount = band->HexCount;
-    if (band->HexCount == thresholds.front().HexCount) {
-        // The first band of a level is a little wider, within a small cap.
-        maxColorTypes = std::min(4, band->MaxTypes + 1);
-        maxTypesInStack = std::min(3, band->MaxTypesInStack + 1);
-    } else {
-        maxColorTypes = band->MaxTypes;
-        maxTypesInStack = band->MaxTypesInStack;
-    }
-    const EnumConfigDiffTypeOfMap difficulty = currentLevel > MapGenerator::maxCountOfMapFile
-                                                   ? EnumConfigDiffTypeOfMap::Hard
-                                                   : band->Difficulty;
-    if (!currentDiffValueConfig || currentDiffValueConfig->difficultyType != difficulty) {
-        const DifficultSpawnPercentConfig* record = nullptr;
-        if (difficultSpawnConfig) {
-            for (const auto& r : difficultSpawnConfig->listDifficultConfigs) {
-                if (r.difficultyType == difficulty) {
-                    record = &r;
-                    break;
-                }
-            }
-        }
-        if (record) {
-            currentDiffValueConfig = *record;
-        } else {
-            // The level start checks the table; this only guards a table changed behind its back.
-            engine::Debug::LogError("difficulty records: no record for difficulty " +
-                                    std::to_string(static_cast<int>(difficulty)) +
-                                    "; the previous record stays");
-        }
+    if (band.missingRecord) {
+        // The level start checks the table; this only guards a table changed behind its back.
+        engine::Debug::LogError("difficulty records: no record for difficulty " +
+                                std::to_string(static_cast<int>(band.difficulty)) +
+                                "; the previous record stays");
     }
 }
 
@@ -161,50 +111,7 @@ void NextCellSpawner::RespawnNextColumns() {
     for (float delay : kTrayDelays) SpawnNewColumn(delay);
 }
 
-std::pair<std::vector<int>, std::vector<int>> NextCellSpawner::SplitColors(
-    const std::vector<int>& source, int maxColorsIndex) {
-    std::vector<int> present = source;
-    Utilities::Shuffle(present);
-    std::vector<int> absent;
-    for (int c = 0; c <= maxColorsIndex; ++c) {
-        if (!Contains(source, c)) absent.push_back(c);
-    }
-    if (absent.empty()) {
-        absent.push_back(engine::Random::Global().Range(0, maxColorsIndex + 1));
-    } else {
-        Utilities::Shuffle(absent);
-    }
-    return {std::move(present), std::move(absent)};
-}
-
-std::pair<std::vector<int>, std::vector<int>> NextCellSpawner::GetColorsOnMap(int maxColorsIndex) {
-    return SplitColors(listColorsOnMap, maxColorsIndex);
-}
-
-std::pair<std::vector<int>, std::vector<int>> NextCellSpawner::GetColorsInNeed(int maxColorsIndex) {
-    return SplitColors(listColorsInNeed, maxColorsIndex);
-}
-
-int NextCellSpawner::GetMaxColorType() {
-    const auto& entries = currentDiffValueConfig->percentSameColorTypeInColumn;
-    if (entries.empty()) return maxTypesInStack;
-    std::vector<int> weights;
-    for (const auto& e : entries) weights.push_back(e.percent);
-    const int value = entries[static_cast<std::size_t>(Utilities::ChooseRandom(weights))].value;
-    return value == -1 ? maxTypesInStack : value;
-}
-
-std::pair<int, int> NextCellSpawner::GetRangeAmountHexa() {
-    const auto& entries = currentDiffValueConfig->percentAmountHexaInColumn;
-    if (entries.empty()) return {1, 1};
-    std::vector<int> weights;
-    for (const auto& e : entries) weights.push_back(e.percent);
-    const auto& e = entries[static_cast<std::size_t>(Utilities::ChooseRandom(weights))];
-    return {e.valueMin, e.valueMax};
-}
-
 HexaCellColumn* NextCellSpawner::SpawnNewColumn(float delay) {
-    auto& random = engine::Random::Global();
     const int before = static_cast<int>(listCols.size());
     engine::GameObject* object = world().Instantiate(hexaCellColumnTemplate, gameObject());
     if (!object) return nullptr;
@@ -215,61 +122,7 @@ HexaCellColumn* NextCellSpawner::SpawnNewColumn(float delay) {
     }
     object->SetLocalPosition({static_cast<float>(before - 1) * localSpacingX, 0.0f, 0.0f});
 
-    // Size and colour count.
-    auto [minTiles, maxTiles] = GetRangeAmountHexa();
-    int tileCount = random.Range(minTiles, maxTiles + 1);
-    const int colorCount = GetMaxColorType();
-
-    // Colours: each from the board or from outside it, as the record weighs them.
-    std::vector<int> listSelectedColors;
-    const int matchOnMap = currentDiffValueConfig->percentMatchHexaColorOnMap;
-    for (int k = 0; k < colorCount; ++k) {
-        auto [onMap, offMap] = GetColorsOnMap(maxColorTypes);
-        const int pick = Utilities::ChooseRandom(std::vector<int>{matchOnMap, 100 - matchOnMap});
-        const int color = pick == 0 ? onMap.front() : offMap.front();
-        listSelectedColors.push_back(color);
-        if (spawnedTurn <= kRecordTurns) listColorsOnMap.push_back(color);
-    }
-
-    // Colours of very tall board stacks are held back.
-    listSelectedColors.erase(
-        std::remove_if(listSelectedColors.begin(), listSelectedColors.end(),
-                       [this](int c) { return Contains(listColorsExclude, c); }),
-        listSelectedColors.end());
-    if (listSelectedColors.empty()) listSelectedColors.push_back(random.Range(0, kSeedColors));
-
-    // A nearly full board always gets a needed top colour and taller stacks.
-    bool topInNeed = true;
-    if (currentEmptySlot > kCrowdedFreeSlots) {
-        const int inNeed = currentDiffValueConfig->percentNowMatchHexaColorOnMapInNeed;
-        topInNeed = Utilities::ChooseRandom(std::vector<int>{inNeed, 100 - inNeed}) == 0;
-    } else {
-        tileCount += kCrowdedBonusTiles;
-    }
-
-    std::vector<int> drawn;
-    for (int t = 0; t < tileCount; ++t) {
-        drawn.push_back(listSelectedColors[static_cast<std::size_t>(
-            random.Range(0, static_cast<int>(listSelectedColors.size())))]);
-    }
-
-    // One-colour runs, bottom to top in the order the colours were first selected.
-    std::vector<int> colors;
-    for (int c : listSelectedColors) {
-        auto it = std::stable_partition(drawn.begin(), drawn.end(), [c](int d) { return d != c; });
-        colors.insert(colors.end(), it, drawn.end());
-        drawn.erase(it, drawn.end());
-    }
-
-    if (maxTypesInStack > 3) {
-        auto [inNeed, notInNeed] = GetColorsInNeed(maxColorTypes);
-        const int c = topInNeed ? inNeed.front() : notInNeed.front();
-        listColorsInNeed.push_back(c);
-        if (!colors.empty()) {
-            const int top = colors.back();
-            for (auto it = colors.rbegin(); it != colors.rend() && *it == top; ++it) *it = c;
-        }
-    }
+    std::vector<int> colors = DrawStackColors();
 
     column->listCellColors = std::move(colors);
     SpawnHexaColors(column);

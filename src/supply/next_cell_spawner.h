@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/render_components.h"
 #include "supply/difficulty_data.h"
+#include "supply/tray_draw.h"
 
 namespace engine {
 class Camera;
@@ -23,7 +24,8 @@ class DifficultSpawnConfig;
 class HexaCellColumn;
 class MapGenerator;
 
-class NextCellSpawner : public engine::Behaviour {
+// The draw's counters and colour lists are the spawner's own fields, inherited from the draw.
+class NextCellSpawner : public engine::Behaviour, public TrayDrawState {
 public:
     static inline NextCellSpawner* instance = nullptr;
 
@@ -39,28 +41,13 @@ public:
     std::vector<HexaCellColumn*> listCols;
     std::string hexaCellColumnTemplate = "Gameplay/HexaCellColumn";
     std::string hexaCellTemplate = "Gameplay/HexaCell";
-    std::optional<DifficultSpawnPercentConfig> currentDiffValueConfig;
     DifficultSpawnConfig* difficultSpawnConfig = nullptr;
-    int maxColorTypes = 5;
-    int maxTypesInStack = 1;
-    int currentEmptySlot = 0;
-    int currentLevel = 1;
-    int spawnedHexaAmount = 0;
-    int selectedDiffCount = -1;
-    int spawnedTurn = 0;
     static constexpr float localSpacingX = 2.8f;
     int maskLayerPlane = 0;
     int maskLayerBottomCell = 0;
-    std::vector<int> listColorsOnMap;
-    std::vector<int> listColorsInNeed;
-    std::vector<int> listColorsExclude;
     // Where tiles come from and go back to.
     engine::ObjectPool* tilePool = nullptr;
 
-    static constexpr int kExcludeHeight = 16;
-    static constexpr int kCrowdedFreeSlots = 3;
-    static constexpr int kCrowdedBonusTiles = 3;
-    static constexpr int kRecordTurns = 4;
     static constexpr float kPopInDuration = 0.3f;
 
     void Awake() override;
@@ -75,15 +62,6 @@ public:
     void LoadListColors();
     // Picks the band for the next refill (part of RespawnNextColumns).
     void ChooseDifficultyBand();
-    std::pair<std::vector<int>, std::vector<int>> GetColorsOnMap(int maxColorsIndex);
-    std::pair<std::vector<int>, std::vector<int>> GetColorsInNeed(int maxColorsIndex);
-    int GetMaxColorType();
-    std::pair<int, int> GetRangeAmountHexa();
-
-    // Present colours shuffled, and the colours 0..maxColorsIndex absent from `source` shuffled
-    // (or one drawn colour when none is absent).
-    static std::pair<std::vector<int>, std::vector<int>> SplitColors(const std::vector<int>& source,
-                                                                     int maxColorsIndex);
 };
 
 }  // namespace tessel

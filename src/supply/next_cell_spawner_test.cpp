@@ -17,10 +17,6 @@ using testing::Record;
 using testing::RectLevel;
 using Colors = std::vector<int>;
 
-Colors ColorsOf(const HexaCellColumn* c) {
-    return c->listCellColors;
-}
-
 // One record per class, all alike: fixed sizes and colour counts make the draws observable.
 std::vector<DifficultSpawnPercentConfig> Fixed(int colors, int minTiles, int maxTiles,
                                                int matchOnMap = 50, int inNeed = 50) {

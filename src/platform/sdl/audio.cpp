@@ -87,11 +87,10 @@ bool Audio::Open() {
                 fmt::format("effect {} did not load: {}", SoundEffectName(i), Mix_GetError()));
         }
     }
-    music_ = LoadChunk(SynthesizeMusicLoop());
-    if (!music_) return failSoft(fmt::format("music did not load: {}", Mix_GetError()));
+    music_.assign(kMusicTrackCount, nullptr);
     SetEffectsVolume(effectsVolume_);
     SetMusicVolume(musicVolume_);
-    if (musicWanted_ && musicEnabled_) PlayMusic(0);
+    if (musicWanted_ && musicEnabled_) PlayMusic(musicTrack_);
     return true;
 }
 
@@ -103,8 +102,10 @@ void Audio::Close() {
         if (c) Mix_FreeChunk(c);
     }
     effects_.clear();
-    if (music_) Mix_FreeChunk(music_);
-    music_ = nullptr;
+    for (Mix_Chunk* c : music_) {
+        if (c) Mix_FreeChunk(c);
+    }
+    music_.clear();
     if (open_) Mix_CloseAudio();
     open_ = false;
     if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -112,7 +113,6 @@ void Audio::Close() {
 }
 
 void Audio::PlayEffect(int index) {
-    // A paused game makes no new sound either.
     if (!open_ || paused_ || !effectsEnabled_ || index < 0 ||
         index >= static_cast<int>(effects_.size())) {
         return;
@@ -130,11 +130,17 @@ void Audio::PlayEffect(std::string_view name) {
     PlayEffect(SoundEffectIndex(name));
 }
 
-void Audio::PlayMusic(int /*track*/) {
+void Audio::PlayMusic(int track) {
     musicWanted_ = true;
-    if (!open_ || !musicEnabled_ || !music_) return;
-    Mix_PlayChannel(kMusicChannel, music_, -1);
-    if (paused_) Mix_Pause(kMusicChannel);
+    musicTrack_ = track >= 0 && track < kMusicTrackCount ? track : 0;
+    if (!open_ || paused_ || !musicEnabled_) return;
+    Mix_Chunk*& chunk = music_[static_cast<size_t>(musicTrack_)];
+    if (!chunk) chunk = LoadChunk(SynthesizeMusicLoop(musicTrack_));
+    if (!chunk) {
+        engine::Debug::LogWarning(fmt::format("music did not load: {}", Mix_GetError()));
+        return;
+    }
+    Mix_PlayChannel(kMusicChannel, chunk, -1);
 }
 
 void Audio::SetPaused(bool paused) {
@@ -143,9 +149,10 @@ void Audio::SetPaused(bool paused) {
     if (!open_) return;
     if (paused) {
         Mix_Pause(-1);
-    } else {
-        Mix_Resume(-1);
+        return;
     }
+    Mix_Resume(-1);
+    if (musicWanted_ && musicEnabled_ && !MusicPlaying()) PlayMusic(musicTrack_);
 }
 
 void Audio::StopMusic() {
@@ -164,7 +171,7 @@ void Audio::SetMusicEnabled(bool enabled) {
     if (!enabled) {
         Mix_HaltChannel(kMusicChannel);
     } else if (musicWanted_ && !MusicPlaying()) {
-        PlayMusic(0);
+        PlayMusic(musicTrack_);
     }
 }
 

@@ -26,10 +26,13 @@ public:
 
     void PlayEffect(int index) override;
     void PlayEffect(std::string_view name);
-    // There is one music loop; every track index plays it, from the start.
+    // Plays track `track` (0 for one out of range) from the start; each loop is built the first
+    // time it is asked for, so start-up pays for none that music-off players never hear.
     void PlayMusic(int track) override;
     void StopMusic() override;
     bool MusicPlaying() const override;
+    void SetPaused(bool paused) override;
+    bool paused() const { return paused_; }
 
     void SetEffectsEnabled(bool enabled) override;
     // Turning music back on resumes the loop if the game had asked for it.
@@ -39,10 +42,6 @@ public:
     // 0..1
     void SetEffectsVolume(float volume);
     void SetMusicVolume(float volume);
-
-    // Holds every channel where it is, music included; false lets them go on.
-    void SetPaused(bool paused);
-    bool paused() const { return paused_; }
 
     // Effect channels sounding right now.
     int effectsPlaying() const;
@@ -55,14 +54,15 @@ private:
     bool open_ = false;
     bool subsystemStarted_ = false;
     bool warned_ = false;
-    bool paused_ = false;
     bool effectsEnabled_ = true;
     bool musicEnabled_ = true;
     bool musicWanted_ = false;
+    bool paused_ = false;
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 0.6f;
     std::vector<Mix_Chunk*> effects_;
-    Mix_Chunk* music_ = nullptr;
+    std::vector<Mix_Chunk*> music_;
+    int musicTrack_ = 0;
 };
 
 }  // namespace tessel::sdl

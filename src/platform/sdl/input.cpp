@@ -88,6 +88,12 @@ void EventTranslator::Translate(const SDL_Event& e, const SurfaceMetrics& m,
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 ev.kind = PlatformEvent::Kind::Resume;
                 out.push_back(ev);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                ev.kind = PlatformEvent::Kind::FocusLost;
+                out.push_back(ev);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                ev.kind = PlatformEvent::Kind::FocusGained;
+                out.push_back(ev);
             }
             return;
         case SDL_MOUSEBUTTONDOWN:

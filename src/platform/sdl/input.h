@@ -24,8 +24,10 @@ struct PlatformEvent {
         Quit,
         Resize,
         LowMemory,
-        Pause,   // the app goes to the background
-        Resume,  // and comes back
+        Pause,        // the app goes to the background, or its window is minimised
+        Resume,       // and comes back
+        FocusLost,    // another window takes the keyboard
+        FocusGained,  // and gives it back
     };
 
     Kind kind = Kind::Quit;

@@ -85,7 +85,8 @@ bool IsSoftwareRenderer(const std::string& renderer) {
 // WebGL names itself "WebKit WebGL"; the real rasteriser (SwiftShader on a machine without a
 // GPU) is told only through the debug extension. A canvas keeps the first context made on it,
 // so the question goes to a context of a canvas of its own, before the game's is made.
-// clang-format off: the body is JavaScript.
+// The body is JavaScript.
+// clang-format off
 EM_JS(char*, tessel_probe_renderer, (), {
     var canvas = document.createElement("canvas");
     var gl = canvas.getContext("webgl2");
@@ -217,6 +218,15 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
         }
         translator_.Translate(event, metrics, out);
     }
+}
+
+void Window::WaitForEvent(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+glm::vec4 Window::safeArea() const {
+    const glm::ivec2 size = drawableSize();
+    return {0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)};
 }
 
 void Window::Swap() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/sdl/input.h"
 
@@ -50,12 +51,17 @@ public:
 
     // Appends this frame's events; pointer positions are drawable pixels, origin bottom-left.
     void PollEvents(std::vector<PlatformEvent>& out);
+    // Sleeps until an event is waiting or `milliseconds` have passed (an idle window's loop).
+    void WaitForEvent(int milliseconds);
     void Swap();
 
     glm::ivec2 drawableSize() const;
     glm::ivec2 windowSize() const;
     // Drawable pixels per window unit (2 on a retina display, 1 elsewhere).
     float pixelScale() const;
+    // The part of the drawable no cut-out or system bar covers (x, y, w, h, origin bottom-left).
+    // SDL 2 tells of none on any platform, so this is the whole drawable.
+    glm::vec4 safeArea() const;
 
     GlApi api() const { return api_; }
     int samples() const { return samples_; }

@@ -18,7 +18,8 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 }  // namespace
 
-// clang-format off: the bodies are JavaScript.
+// The bodies are JavaScript.
+// clang-format off
 EM_JS(int, tessel_browser_online, (), {
     return (typeof navigator === "undefined" || navigator.onLine) ? 1 : 0;
 });

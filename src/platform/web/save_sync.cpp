@@ -7,7 +7,8 @@ namespace {
 bool changed = false;
 }  // namespace
 
-// clang-format off: the bodies are JavaScript.
+// The bodies are JavaScript.
+// clang-format off
 EM_JS(void, tessel_save_request_sync, (), {
     if (Module.tesselSave) Module.tesselSave.request();
 });

@@ -16,7 +16,9 @@ std::unique_ptr<tessel::HttpRemoteConfigService> service;
 std::string report;
 bool done = false;
 
-void Frame() { queue.RunPass(); }
+void Frame() {
+    queue.RunPass();
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void probe_fetch(const char* url, double deadlin
 }
 
 // "" until the fetch has finished, then what it found.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* probe_result() { return done ? report.c_str() : ""; }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* probe_result() {
+    return done ? report.c_str() : "";
+}
 
 int main() {
     emscripten_set_main_loop(Frame, 0, 0);

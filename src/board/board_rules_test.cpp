@@ -1,29 +1,35 @@
-// The board model against the live board: the same neighbours, the same scores, and the same
-// board after a drop, on many random positions; plus the worked example and the clear rules.
-#include "board_model.h"
+// The rules core against the live board: the same neighbours, the same scores, and the same
+// board after a drop, on many random positions; plus the worked example, the clear rules,
+// gifts, chain locks and the stack's run form.
+#include "board/board_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include "board/board_snapshot.h"
 #include "board/board_test_fixture.h"
-#include "sim.h"
 
-namespace tessel::sim {
+namespace tessel::rules {
 namespace {
 
 using testing::GameplayHarness;
 
-ModelStack Stack(const std::vector<int>& colors, float startTime = 0) {
-    ModelStack s;
+Stack StackOf(const std::vector<int>& colors) {
+    Stack s;
     EXPECT_TRUE(s.Assign(colors));
-    s.startTime = startTime;
     return s;
+}
+
+void Put(BoardState& b, int slot, const std::vector<int>& colors, float startTime) {
+    b.slots[slot].hasStack = true;
+    b.slots[slot].stack = StackOf(colors);
+    b.slots[slot].startTime = startTime;
 }
 
 // A random position: stacks of up to `maxTiles` tiles; at rest (`resting`) no two neighbouring
 // tops are alike, as on a board where sorting has ended.
-std::vector<std::vector<int>> RandomPosition(const BoardShape& shape, engine::Random& rng,
+std::vector<std::vector<int>> RandomPosition(const BoardState& shape, engine::Random& rng,
                                              int colors, int maxTiles, int emptyOneIn,
                                              bool resting = true) {
     std::vector<std::vector<int>> stacks(shape.slots.size());
@@ -60,12 +66,12 @@ MapDataLevelConfigSO HexBoard() {
     return testing::LevelWith(slots, 500);
 }
 
-TEST(BoardModelTest, NeighboursInTheBoardsOrder) {
+TEST(BoardRulesTest, NeighboursInTheBoardsOrder) {
     GameplayHarness h(HexBoard());
-    BoardShape live = ShapeOfBoard(*h.mc());
+    BoardState live = SnapshotBoard(*h.mc());
     std::vector<std::pair<int, int>> places;
     for (const auto& s : live.slots) places.emplace_back(s.row, s.col);
-    BoardShape computed = BoardShape::FromPlaces(places);
+    BoardState computed = BoardState::FromPlaces(places);
     ASSERT_EQ(computed.slots.size(), live.slots.size());
     int inner = 0;
     for (std::size_t i = 0; i < live.slots.size(); ++i) {
@@ -77,12 +83,12 @@ TEST(BoardModelTest, NeighboursInTheBoardsOrder) {
     EXPECT_GT(inner, 0);
 }
 
-TEST(BoardModelTest, ScoresMatchTheLiveSlotsOnRandomBoards) {
+TEST(BoardRulesTest, ScoresMatchTheLiveSlotsOnRandomBoards) {
     engine::Random rng(7);
     int compared = 0, detached = 0, cleared = 0;
     for (int round = 0; round < 25; ++round) {
         GameplayHarness h(HexBoard());
-        BoardShape shape = ShapeOfBoard(*h.mc());
+        BoardState shape = SnapshotBoard(*h.mc());
         // Not at rest: the scores are also asked for while neighbours match.
         auto position = RandomPosition(shape, rng, 4, 7, 4, false);
         for (std::size_t i = 0; i < position.size(); ++i) {
@@ -91,13 +97,12 @@ TEST(BoardModelTest, ScoresMatchTheLiveSlotsOnRandomBoards) {
             }
         }
         h.Frames(1);
-        BoardModel model;
-        SnapshotBoard(*h.mc(), shape, model);
+        BoardState model = SnapshotBoard(*h.mc());
         for (std::size_t i = 0; i < position.size(); ++i) {
             BottomCell* cell = h.mc()->bottomCells[i];
             if (!cell->hexaCellColumn) continue;
             cell->UpdateMatchedScore();
-            const auto s = model.ScoresOf(static_cast<int>(i));
+            const auto s = ScoresOf(model, static_cast<int>(i));
             SCOPED_TRACE(fmt::format("round {} slot ({},{})", round, cell->row, cell->col));
             EXPECT_EQ(s.same, cell->sameScore);
             EXPECT_EQ(s.matched, cell->matchedScore);
@@ -116,14 +121,13 @@ TEST(BoardModelTest, ScoresMatchTheLiveSlotsOnRandomBoards) {
 }
 
 // Drops on random positions, played by the live board through the pointer path and by the
-// model: the boards must come out the same whenever no clear happens (clears run side by side
-// in the live game and one after the other in the model).
-TEST(BoardModelTest, DropsSortLikeTheLiveBoard) {
+// rules core: the boards must come out the same, clears included.
+TEST(BoardRulesTest, DropsSortLikeTheLiveBoard) {
     engine::Random rng(11);
     int compared = 0, chains = 0, longChains = 0, crowded = 0;
     for (int round = 0; round < 60; ++round) {
         GameplayHarness h(HexBoard());
-        BoardShape shape = ShapeOfBoard(*h.mc());
+        BoardState shape = SnapshotBoard(*h.mc());
         // Crowded boards now and then, so the short-of-room ranking is exercised too.
         auto position = RandomPosition(shape, rng, 3, 4, round % 3 == 0 ? 40 : 3);
         std::vector<int> free;
@@ -143,14 +147,12 @@ TEST(BoardModelTest, DropsSortLikeTheLiveBoard) {
         ASSERT_TRUE(h.Settle());
         const bool crowdedDrop = h.mc()->hasLess3EmptyBottomCell;
 
-        BoardModel model;
-        SnapshotBoard(*h.mc(), shape, model);
-        DropOutcome expected = model.Drop(slot, Stack(dropped), model.LatestStartTime() + 1.0f);
+        BoardState model = SnapshotBoard(*h.mc());
+        DropOutcome expected =
+            ResolveDrop(model, slot, StackOf(dropped), LatestStartTime(model) + 1.0f);
         ASSERT_TRUE(h.Drop(0, h.mc()->bottomCells[static_cast<std::size_t>(slot)]));
         ASSERT_TRUE(h.Settle());
-        if (expected.clears > 0) continue;
-        BoardModel actual;
-        SnapshotBoard(*h.mc(), shape, actual);
+        BoardState actual = SnapshotBoard(*h.mc());
         EXPECT_EQ(model.Text(), actual.Text()) << "round " << round;
         EXPECT_EQ(model.hasLess3EmptyBottomCell, h.mc()->hasLess3EmptyBottomCell)
             << "round " << round;
@@ -166,30 +168,31 @@ TEST(BoardModelTest, DropsSortLikeTheLiveBoard) {
 }
 
 // The worked example: a one-tile stack of colour 1 lands beside (0, 1).
-TEST(BoardModelTest, WorkedExampleBothWays) {
-    BoardShape shape = BoardShape::FromPlaces({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
+TEST(BoardRulesTest, WorkedExampleBothWays) {
+    const BoardState shape = BoardState::FromPlaces({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
     for (bool crowded : {false, true}) {
-        BoardModel b;
-        b.Reset(shape);
+        BoardState b = shape;
         b.goalTarget = 100;
-        b.stacks[1] = Stack({0, 1}, 1.0f);
+        Put(b, 1, {0, 1}, 1.0f);
         // Crowding: lock all but the landing slot and A.
-        if (crowded) b.locked = {0, 0, 1, 1, 1};
+        if (crowded) {
+            for (int i : {2, 3, 4}) b.slots[i].locked = true;
+        }
         b.hasLess3EmptyBottomCell = crowded;
-        DropOutcome o = b.Drop(0, Stack({1}), 2.0f);
+        DropOutcome o = ResolveDrop(b, 0, StackOf({1}), 2.0f);
         EXPECT_EQ(o.steps, 1);
         if (!crowded) {
-            EXPECT_EQ(b.stacks[0].Colors(), (std::vector<int>{1, 1}));
-            EXPECT_EQ(b.stacks[1].Colors(), (std::vector<int>{0}));
+            EXPECT_EQ(b.slots[0].stack.Colors(), (std::vector<int>{1, 1}));
+            EXPECT_EQ(b.slots[1].stack.Colors(), (std::vector<int>{0}));
         } else {
-            EXPECT_TRUE(b.stacks[0].empty());
-            EXPECT_EQ(b.stacks[1].Colors(), (std::vector<int>{0, 1, 1}));
+            EXPECT_FALSE(b.slots[0].hasStack);
+            EXPECT_EQ(b.slots[1].stack.Colors(), (std::vector<int>{0, 1, 1}));
         }
     }
 }
 
-TEST(BoardModelTest, RunsOfTenClearAndCountTowardTheGoal) {
-    BoardShape shape = BoardShape::FromPlaces({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+TEST(BoardRulesTest, RunsOfTenClearAndCountTowardTheGoal) {
+    const BoardState shape = BoardState::FromPlaces({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
     struct Case {
         std::vector<int> below;  // on slot 1
         std::vector<int> dropped;
@@ -202,48 +205,105 @@ TEST(BoardModelTest, RunsOfTenClearAndCountTowardTheGoal) {
         {{2, 2, 2, 2, 2}, {2, 2, 2, 2}, 0, {2, 2, 2, 2, 2, 2, 2, 2, 2}},
     };
     for (const Case& c : cases) {
-        BoardModel b;
-        b.Reset(shape);
+        BoardState b = shape;
         b.goalTarget = 100;
-        b.stacks[1] = Stack(c.below, 1.0f);
-        DropOutcome o = b.Drop(0, Stack(c.dropped), 2.0f);
+        Put(b, 1, c.below, 1.0f);
+        DropOutcome o = ResolveDrop(b, 0, StackOf(c.dropped), 2.0f);
         EXPECT_EQ(o.cleared, c.cleared);
         EXPECT_EQ(b.goalCurrent, c.cleared);
-        std::vector<int> left = b.stacks[0].empty() ? b.stacks[1].Colors() : b.stacks[0].Colors();
+        std::vector<int> left =
+            b.slots[0].hasStack ? b.slots[0].stack.Colors() : b.slots[1].stack.Colors();
         EXPECT_EQ(left, c.left);
         EXPECT_FALSE(o.lost);
     }
 }
 
-TEST(BoardModelTest, GoalReachedWinsAndAFullBoardLoses) {
-    BoardShape shape = BoardShape::FromPlaces({{0, 0}, {1, 0}, {2, 0}});
-    BoardModel win;
-    win.Reset(shape);
+TEST(BoardRulesTest, GoalReachedWinsAndAFullBoardLoses) {
+    const BoardState shape = BoardState::FromPlaces({{0, 0}, {1, 0}, {2, 0}});
+    BoardState win = shape;
     win.goalTarget = 15;
     win.goalCurrent = 8;
-    win.stacks[1] = Stack({3, 3, 3, 3, 3, 3}, 1.0f);
-    DropOutcome o = win.Drop(0, Stack({3, 3, 3, 3}), 2.0f);
+    Put(win, 1, {3, 3, 3, 3, 3, 3}, 1.0f);
+    DropOutcome o = ResolveDrop(win, 0, StackOf({3, 3, 3, 3}), 2.0f);
     EXPECT_TRUE(o.won);
     EXPECT_EQ(win.goalCurrent, 15);
 
     // The last free slot filled with a stack that matches nothing.
-    BoardModel full;
-    full.Reset(shape);
+    BoardState full = shape;
     full.goalTarget = 100;
-    full.stacks[1] = Stack({1}, 1.0f);
-    full.stacks[2] = Stack({2}, 1.5f);
-    EXPECT_TRUE(full.Drop(0, Stack({0}), 2.0f).lost);
+    Put(full, 1, {1}, 1.0f);
+    Put(full, 2, {2}, 1.5f);
+    EXPECT_TRUE(ResolveDrop(full, 0, StackOf({0}), 2.0f).lost);
 
     // A clear that leaves tiles on a full board does not save it: the loss check comes first.
-    BoardModel partial;
-    partial.Reset(shape);
+    BoardState partial = shape;
     partial.goalTarget = 100;
-    partial.stacks[1] = Stack({0, 4, 4, 4, 4, 4, 4}, 1.0f);
-    partial.stacks[2] = Stack({1}, 1.5f);
-    DropOutcome p = partial.Drop(0, Stack({5, 4, 4, 4, 4}), 2.0f);
+    Put(partial, 1, {0, 4, 4, 4, 4, 4, 4}, 1.0f);
+    Put(partial, 2, {1}, 1.5f);
+    DropOutcome p = ResolveDrop(partial, 0, StackOf({5, 4, 4, 4, 4}), 2.0f);
     EXPECT_EQ(p.cleared, 10);
     EXPECT_TRUE(p.lost);
 }
 
+// A scoring clear steps down the gifts of locked neighbours; a gift whose last step goes opens
+// its slot before the loss check when the clear is short, and a chain lock opens when the goal
+// count reaches its cost at the credit.
+TEST(BoardRulesTest, GiftsAndChainLocksOpenInTime) {
+    // A column: the obstacle on row 0, the drop lands on row 1 and takes the run of row 2, row 3
+    // holds a stack, row 4 is free or holds one too.
+    const BoardState shape = BoardState::FromPlaces({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
+    struct Case {
+        const char* name;
+        int giftSteps;
+        int lockCost;
+        bool room;
+        bool opens;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"last gift step: open before the loss check", 1, -1, false, true, false},
+        {"gift with steps left stays shut", 2, -1, false, false, true},
+        {"chain lock: the loss check waits for the credit that opens it", 0, 10, false, true,
+         false},
+        {"chain lock reached by the credit", 0, 10, true, true, false},
+        {"chain lock out of reach", 0, 50, true, false, false},
+    };
+    for (const Case& c : cases) {
+        BoardState b = shape;
+        b.goalTarget = 100;
+        b.slots[0].locked = true;
+        b.slots[0].giftSteps = c.giftSteps;
+        b.slots[0].lockCost = c.lockCost;
+        Put(b, 2, {0, 4, 4, 4, 4, 4, 4}, 1.0f);
+        Put(b, 3, {1}, 1.5f);
+        if (!c.room) Put(b, 4, {2}, 1.6f);
+        DropOutcome o = ResolveDrop(b, 1, StackOf({5, 4, 4, 4, 4}), 2.0f);
+        EXPECT_EQ(o.cleared, 10) << c.name;
+        EXPECT_EQ(o.lost, c.lost) << c.name;
+        EXPECT_EQ(!b.slots[0].locked, c.opens) << c.name;
+        EXPECT_EQ(b.slots[1].stack.Colors(), (std::vector<int>{5})) << c.name;
+    }
+}
+
+TEST(BoardRulesTest, StacksKeepTheirRuns) {
+    Stack s;
+    EXPECT_TRUE(s.Assign({0, 0, 1, 0, 2, 2}));
+    EXPECT_EQ(s.runs, 4);
+    EXPECT_EQ(s.tiles, 6);
+    EXPECT_EQ(s.top(), 2);
+    EXPECT_EQ(s.topRun(), 2);
+    EXPECT_EQ(s.TakeTopRun(), 2);
+    s.Push(0, 3);
+    EXPECT_EQ(s.Colors(), (std::vector<int>{0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(CountRuns(s.Colors()), 3);
+    // More runs than the form keeps, or a colour out of range, are refused and leave it empty.
+    std::vector<int> striped;
+    for (int i = 0; i <= Stack::kMaxRuns; ++i) striped.push_back(i % 2);
+    EXPECT_FALSE(s.Assign(striped));
+    EXPECT_TRUE(s.empty());
+    EXPECT_FALSE(s.Assign({3, -1}));
+    EXPECT_FALSE(s.Assign({300}));
+}
+
 }  // namespace
-}  // namespace tessel::sim
+}  // namespace tessel::rules

@@ -1,0 +1,138 @@
+#include "board/board_snapshot.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "board/bottom_cell.h"
+#include "board/gift_hexa.h"
+#include "board/goal_process.h"
+#include "board/hexa_cell_column.h"
+#include "board/lock_cell.h"
+#include "board/map_controller.h"
+#include "engine/world.h"
+
+namespace tessel {
+
+rules::Slot SlotOf(const BottomCell& c) {
+    rules::Slot s;
+    s.row = c.row;
+    s.col = c.col;
+    if (const HexaCellColumn* column = c.hexaCellColumn) {
+        s.hasStack = true;
+        s.stack.Assign(column->listCellColors);
+        s.startTime = column->startTime;
+        s.moving = column->isMoving;
+    }
+    s.locked = c.isLocked;
+    s.sorting = c.isSorting;
+    s.animating = c.isAnimationSorting;
+    s.clearing = c.isCompleteSorting;
+    s.hammer = c.isHammerCell;
+    if (c.giftHexa) s.giftSteps = c.giftHexa->currentStep;
+    return s;
+}
+
+rules::BoardState SnapshotBoard(const MapController& board, bool withChainLocks) {
+    rules::BoardState state;
+    const auto& cells = board.bottomCells;
+    // Neighbour indices are asked for many times a second on a board that does not change
+    // shape: kept from the last call while every neighbour is still where it was.
+    static thread_local std::vector<const BottomCell*> knownCells;
+    static thread_local std::vector<std::array<int16_t, rules::kMaxNeighbours>> knownNext;
+    static thread_local std::vector<int8_t> knownCount;
+    auto known = [&] {
+        if (knownCells.size() != cells.size() ||
+            !std::equal(cells.begin(), cells.end(), knownCells.begin()))
+            return false;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const auto& next = cells[i]->nextToCells;
+            if (static_cast<int>(next.size()) != knownCount[i]) return false;
+            for (int k = 0; k < knownCount[i]; ++k) {
+                if (cells[static_cast<std::size_t>(knownNext[i][static_cast<std::size_t>(k)])] !=
+                    next[static_cast<std::size_t>(k)])
+                    return false;
+            }
+        }
+        return true;
+    };
+    std::unordered_map<const BottomCell*, int> index;
+    if (!known()) {
+        index.reserve(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) index[cells[i]] = static_cast<int>(i);
+        knownCells.assign(cells.begin(), cells.end());
+        knownNext.assign(cells.size(), {});
+        knownCount.assign(cells.size(), 0);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            bool complete = true;
+            for (const BottomCell* n : cells[i]->nextToCells) {
+                auto it = index.find(n);
+                if (it == index.end() || knownCount[i] == rules::kMaxNeighbours) {
+                    complete = false;
+                    continue;
+                }
+                knownNext[i][static_cast<std::size_t>(knownCount[i]++)] =
+                    static_cast<int16_t>(it->second);
+            }
+            // A neighbour off the board cannot be checked later: do not keep this shape.
+            if (!complete) knownCells.clear();
+        }
+    }
+    state.slots.reserve(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        rules::Slot s = SlotOf(*cells[i]);
+        s.next = knownNext[i];
+        s.nextCount = knownCount[i];
+        state.slots.push_back(s);
+    }
+    if (withChainLocks) {
+        for (const LockCell* lock : board.world().FindObjectsOfType<LockCell>()) {
+            auto it = std::find(cells.begin(), cells.end(), lock->parentCell);
+            if (it != cells.end())
+                state.slots[static_cast<std::size_t>(it - cells.begin())].lockCost = lock->cost;
+        }
+    }
+    state.hasLess3EmptyBottomCell = board.hasLess3EmptyBottomCell;
+    if (board.goalProcess) {
+        state.goalCurrent = board.goalProcess->currentHexa;
+        state.goalTarget = board.goalProcess->goalTargetHexa;
+    }
+    return state;
+}
+
+int LocalBoard::IndexOf(const BottomCell* cell) const {
+    auto it = std::find(cells.begin(), cells.end(), cell);
+    return it == cells.end() ? -1 : static_cast<int>(it - cells.begin());
+}
+
+LocalBoard LocalBoardAround(BottomCell* center, bool hasLess3EmptyBottomCell) {
+    LocalBoard local;
+    local.cells.push_back(center);
+    // Two rings: the members of a step are the centre and its neighbours, and their scores read
+    // their own neighbours.
+    std::size_t ringStart = 0;
+    for (int ring = 0; ring < 2; ++ring) {
+        const std::size_t ringEnd = local.cells.size();
+        for (std::size_t i = ringStart; i < ringEnd; ++i) {
+            for (BottomCell* n : local.cells[i]->nextToCells) {
+                if (std::find(local.cells.begin(), local.cells.end(), n) == local.cells.end())
+                    local.cells.push_back(n);
+            }
+        }
+        ringStart = ringEnd;
+    }
+    local.state.slots.reserve(local.cells.size());
+    for (const BottomCell* c : local.cells) {
+        rules::Slot s = SlotOf(*c);
+        for (const BottomCell* n : c->nextToCells) {
+            const int k = local.IndexOf(n);
+            if (k < 0 || s.nextCount == rules::kMaxNeighbours) continue;
+            s.next[s.nextCount++] = static_cast<int16_t>(k);
+        }
+        local.state.slots.push_back(s);
+    }
+    local.state.hasLess3EmptyBottomCell = hasLess3EmptyBottomCell;
+    return local;
+}
+
+}  // namespace tessel
