@@ -43,8 +43,10 @@ tessel_web_target(SDL2_ttf::SDL2_ttf LIBS "${P}/lib/libSDL2_ttf.a;${P}/lib/libfr
 tessel_web_target(SDL2_mixer::SDL2_mixer LIBS "${P}/lib/libSDL2_mixer.a;SDL2::SDL2")
 tessel_web_target(SDL2_image::SDL2_image LIBS "${P}/lib/libSDL2_image.a;SDL2::SDL2")
 tessel_web_target(PkgConfig::EPOXY INCLUDES ${P}/include)
-# Only desktop code uses these; the browser has its own fetch, fonts and a single thread.
+# Only desktop code uses these; the browser has its own fetch, fonts and a single thread, and
+# platform/sha256.cpp derives the pass-code hash.
 tessel_web_target(PkgConfig::HTTPLIB)
+tessel_web_target(PkgConfig::CRYPTO)
 tessel_web_target(PkgConfig::FONTCONFIG)
 tessel_web_target(Threads::Threads)
 tessel_web_target(CLI11::CLI11)

@@ -1,7 +1,12 @@
 #include "platform/pass_code.h"
 
+#if defined(__EMSCRIPTEN__)
+// The browser build has no libcrypto.
+#include "platform/sha256.h"
+#else
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#endif
 
 #include <charconv>
 #include <vector>
@@ -70,9 +75,21 @@ bool Split(std::string_view stored, Parts& parts) {
 
 bool Derive(std::string_view code, const std::vector<unsigned char>& salt, int iterations,
             unsigned char* out) {
+#if defined(__EMSCRIPTEN__)
+    return Pbkdf2HmacSha256(code, salt.data(), salt.size(), iterations, out, kHashBytes);
+#else
     return PKCS5_PBKDF2_HMAC(code.data(), static_cast<int>(code.size()), salt.data(),
                              static_cast<int>(salt.size()), iterations, EVP_sha256(),
                              static_cast<int>(kHashBytes), out) == 1;
+#endif
+}
+
+bool SameHash(const unsigned char* a, const unsigned char* b) {
+#if defined(__EMSCRIPTEN__)
+    return ConstantTimeEqual(a, b, kHashBytes);
+#else
+    return CRYPTO_memcmp(a, b, kHashBytes) == 0;
+#endif
 }
 
 }  // namespace
@@ -99,7 +116,7 @@ bool PassCodeMatches(std::string_view typed, std::string_view stored) {
     unsigned char hash[kHashBytes];
     if (!Derive(typed, salt, parts.iterations, hash)) return false;
     // Constant time, so the comparison says nothing about how much of a guess was right.
-    return CRYPTO_memcmp(hash, expected.data(), kHashBytes) == 0;
+    return SameHash(hash, expected.data());
 }
 
 }  // namespace tessel

@@ -8,6 +8,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -223,10 +224,11 @@ async function launch(t) {
 }
 
 // The remote configuration client as the web build runs it, the browser fetching for it, against
-// a server that answers well, throttles, sends too much, sends the wrong thing or stalls.
-test("the remote configuration checks the browser's answers as the desktop client does", { timeout: 120000 }, async (t) => {
+// a server that answers well, throttles, sends too much, sends the wrong thing or stalls; and the
+// pass-code hash as the web build computes it.
+test("the remote configuration checks the browser's answers as the desktop client does, and the pass code hashes as on the desktop", { timeout: 120000 }, async (t) => {
   const probe = path.join(site, "../probe");
-  assert.ok(fs.existsSync(path.join(probe, "remote_config_probe.wasm")), `no probe in ${probe}`);
+  assert.ok(fs.existsSync(path.join(probe, "platform_probe.wasm")), `no probe in ${probe}`);
   const json = (status, body, headers = {}) => (req, res) => {
     res.writeHead(status, { "Content-Type": "application/json", ...headers });
     res.end(body);
@@ -235,7 +237,7 @@ test("the remote configuration checks the browser's answers as the desktop clien
   const server = await serve(probe, {
     "/": (req, res) => {
       res.writeHead(200, { "Content-Type": "text/html" });
-      res.end('<!doctype html><script src="remote_config_probe.js"></script>');
+      res.end('<!doctype html><script src="platform_probe.js"></script>');
     },
     "/config/ok": json(200, JSON.stringify({ diff_config: "{}", inter_capping_time: "30" })),
     "/config/throttle": json(429, "", { "Retry-After": "120" }),
@@ -289,6 +291,20 @@ test("the remote configuration checks the browser's answers as the desktop clien
   const stall = await fetchConfig("/config/stall", 1);
   assert.equal(stall.reason, "Error");
   assert.ok(Date.now() - started < 10000, "the deadline ends a stalled answer");
+
+  // The pass-code hash the web build derives without libcrypto: what node's (OpenSSL's) PBKDF2
+  // gives, at the game's own round count, for codes of every kind of length.
+  const passCode = (code, salt, rounds) =>
+    page.evaluate(([c, s, n]) => Module.ccall("probe_pass_code", "string", ["string", "string", "number"], [c, s, n]),
+      [code, salt, rounds]);
+  assert.equal(await passCode("password", "73616c74", 1),
+    "pbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
+  for (const [code, salt] of [["Open-Sesame-123", "00112233445566778899aabbccddeeff"], ["x", "ab"],
+    ["long ".repeat(20), "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"]]) {
+    const expected = crypto.pbkdf2Sync(code, Buffer.from(salt, "hex"), 20000, 32, "sha256").toString("hex");
+    assert.equal(await passCode(code, salt, 20000), `pbkdf2-sha256$20000$${salt}$${expected}`, code);
+  }
+  assert.equal(await passCode("code", "abc", 10), "", "a salt that is no hexadecimal");
 });
 
 test("the web build plays, keeps its saves and starts offline on a phone", { timeout: 600000 }, async (t) => {

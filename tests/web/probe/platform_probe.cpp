@@ -1,5 +1,6 @@
-// A page for the browser test: the remote configuration client exactly as the web build runs it
-// (the browser's fetch underneath), asked by the test to fetch an address and report how it went.
+// A page for the browser test: platform services exactly as the web build has them. The remote
+// configuration client (the browser's fetch underneath), asked to fetch an address and report how
+// it went; the pass-code hash (our own PBKDF2 there, libcrypto's on the desktop).
 #include <emscripten/emscripten.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "engine/main_queue.h"
+#include "platform/pass_code.h"
 #include "platform/remote_config_service.h"
 
 namespace {
@@ -46,6 +48,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void probe_fetch(const char* url, double deadlin
 // "" until the fetch has finished, then what it found.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* probe_result() {
     return done ? report.c_str() : "";
+}
+
+// The stored form of `code`, as HashPassCode makes it; valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* probe_pass_code(const char* code, const char* saltHex,
+                                                            int iterations) {
+    static std::string stored;
+    stored = tessel::HashPassCode(code, saltHex, iterations);
+    return stored.c_str();
 }
 
 int main() {
