@@ -1,5 +1,6 @@
 // Measures the web build against the native one on this machine (not a test: numbers only).
-//   node bench/web_measure.mjs   (after make web, make play and scripts/web-deps --browser)
+//   node bench/web_measure.mjs   (after make web, make play and scripts/web-deps --browser;
+//   TESSEL_WEB_SITE names another built site)
 // Prints, for the phone viewport of the browser test (390 x 844 points, 3 pixels per point):
 //  - the first frame: milliseconds from the page's navigation to its first drawn frame (the
 //    site on loopback, a fresh profile: download, compile, storage, boot), against the native
@@ -18,7 +19,7 @@ import { fileURLToPath } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "..");
 const { chromium } = await import(path.join(root, "tests/web/node_modules/playwright-core/index.mjs"));
-const site = path.join(root, "build/web/site");
+const site = process.env.TESSEL_WEB_SITE || path.join(root, "build/web/site");
 const native = path.join(root, "build/play/src/app/tessel");
 const W = 1170, H = 2532;
 

@@ -10,6 +10,7 @@
 
 #include "app/driver.h"
 #include "app/game.h"
+#include "data/user_data.h"
 #include "engine/clock.h"
 #include "platform/audio_output.h"
 #include "shell/scene_index.h"
@@ -111,6 +112,34 @@ TEST_F(FirstMinutesTest, MusicTurnedOnInALevelStartsTheLevelTrack) {
     ToggleMusic();
     EXPECT_TRUE(audio.musicPlaying);
     EXPECT_EQ(audio.musicTrack, SoundManager::MusicForScene(SceneIndex::gameplay, 5));
+}
+
+// The browser opens its sound only after the first frame: the output that takes over then plays
+// what the first one was playing, with the player's settings.
+TEST_F(FirstMinutesTest, AnOutputOpenedLaterTakesOverTheSettingsAndTheMusic) {
+    Send({{"cmd", "start"}, {"level", 3}});
+    ToggleMusic();
+    UserData::soundOn = false;
+    ASSERT_TRUE(game_.recordedAudio().musicPlaying);
+
+    RecordingAudioOutput later;
+    game_.SetAudioOutput(&later);
+    EXPECT_TRUE(later.musicPlaying);
+    EXPECT_EQ(later.musicTrack, SoundManager::MusicForScene(SceneIndex::gameplay, 3));
+    EXPECT_TRUE(later.musicEnabled);
+    EXPECT_FALSE(later.effectsEnabled);
+
+    // Music turned off meanwhile stays off on the next output.
+    Send({{"cmd", "press"}, {"path", "Canvas/PopupSetting/Content/RowMusic/ButtonSwitch"}});
+    Send({{"cmd", "advance"}, {"seconds", 0.1}});
+    ASSERT_FALSE(later.musicPlaying);
+    RecordingAudioOutput third;
+    third.musicEnabled = true;
+    game_.SetAudioOutput(&third);
+    EXPECT_FALSE(third.musicPlaying);
+    EXPECT_FALSE(third.musicEnabled);
+    EXPECT_EQ(third.musicStarts, 0);
+    game_.SetAudioOutput(nullptr);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct FrontEnd::Impl {
     bool hidden = false;
     bool unfocused = false;
     bool quitAsked = false;
+    int soundAfterFrames = 0;
 
     explicit Impl(Game& g) : game(g) {}
 
@@ -80,7 +81,14 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& op
         return nullptr;
     }
     if (!impl->renderer.Init(error)) return nullptr;
+#if defined(__EMSCRIPTEN__)
+    // Opening the browser's sound and making every effect takes a good part of a second, and
+    // nothing may sound before the first touch anyway: the first frame is shown before it (the
+    // page shows a frame once its frame function returns, so the sound opens in the second).
+    impl->soundAfterFrames = options.sound ? 2 : 0;
+#else
     if (options.sound && impl->audio.Open()) game.SetAudioOutput(&impl->audio);
+#endif
     if (!options.hidden) SetUrlOpenMode(UrlOpenMode::Launch);
     impl->ApplyScreenSize();
     Impl* raw = impl.get();
@@ -172,6 +180,11 @@ double FrontEnd::Pace() {
 #if defined(__EMSCRIPTEN__)
     // The browser calls each frame at the display's pace; a sleep would only stall the page.
     d.window->Swap();
+    if (d.soundAfterFrames > 0 && --d.soundAfterFrames == 0) {
+        if (d.audio.Open()) d.game.SetAudioOutput(&d.audio);
+        // The time it took is no frame of the game's.
+        d.lastFrame.reset();
+    }
     const auto now = std::chrono::steady_clock::now();
     const double delta =
         d.lastFrame ? std::chrono::duration<double>(now - *d.lastFrame).count() : 1.0 / 60.0;

@@ -124,7 +124,7 @@ void Game::RunRealTime(double seconds) {
 void Game::SetAudioOutput(AudioOutput* output) {
     audio_ = output ? output : recorder_.get();
     audio_->SetPaused(away_);
-    if (SoundManager::instance) SoundManager::instance->output = audio_;
+    if (SoundManager::instance) SoundManager::instance->UseOutput(audio_);
 }
 
 void Game::SetAway(bool away) {

@@ -74,6 +74,15 @@ void SoundManager::OnDestroy() {
     UserData::onVibrateSetting = nullptr;
 }
 
+void SoundManager::UseOutput(AudioOutput* next) {
+    const bool musicWasPlaying = output && output->MusicPlaying();
+    output = next;
+    if (!next) return;
+    next->SetEffectsEnabled(effectsOn_);
+    next->SetMusicEnabled(musicOn_);
+    if (musicOn_ && musicWasPlaying) next->PlayMusic(currentMusic_);
+}
+
 void SoundManager::PlaySound(int index) {
     if (!effectsOn_ || !isActiveAndEnabled()) return;
     if (index < 0 || index >= static_cast<int>(listAudios.size())) return;

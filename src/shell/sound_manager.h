@@ -58,6 +58,11 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // Another output takes over while the game runs (the browser opens its sound only after
+    // the first frame): it gets the sound and music settings, and the music if the old one was
+    // playing it.
+    void UseOutput(AudioOutput* next);
+
     void PlaySound(int index);
     void PlaySound(std::string_view filename);
     void SettingSound(bool soundOn);
