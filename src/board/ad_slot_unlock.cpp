@@ -3,11 +3,11 @@
 #include "board/bottom_cell.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
+#include "data/analytics_event.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "services/ad_bridge.h"
-#include "services/analytics_event.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 

@@ -11,11 +11,13 @@
 
 #include "board/board_setup.h"
 #include "board/bottom_cell.h"
+#include "board/difficult_spawn_config.h"
 #include "board/goal_process.h"
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "board/next_cell_spawner.h"
 #include "data/user_data.h"
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -28,9 +30,7 @@
 #include "play/gameplay_scene.h"
 #include "play/ui_manager.h"
 #include "shell/game_service_controller.h"
-#include "shell/sound_manager.h"
-#include "supply/difficult_spawn_config.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/sound_manager.h"
 
 namespace tessel::testing {
 

@@ -7,7 +7,7 @@
 #include "economy/coin_image.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {

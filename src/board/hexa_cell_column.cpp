@@ -6,12 +6,12 @@
 #include "board/bottom_cell.h"
 #include "board/hexa_cell.h"
 #include "board/map_controller.h"
+#include "board/next_cell_spawner.h"
 #include "engine/physics.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
 #include "play/ui_manager.h"
-#include "shell/sound_manager.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {

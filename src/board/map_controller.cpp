@@ -9,6 +9,7 @@
 #include "board/goal_process.h"
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
+#include "board/next_cell_spawner.h"
 #include "engine/operations.h"
 #include "engine/physics.h"
 #include "engine/pool.h"
@@ -16,8 +17,7 @@
 #include "engine/world.h"
 #include "platform/vibration.h"
 #include "play/ui_manager.h"
-#include "shell/sound_manager.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {

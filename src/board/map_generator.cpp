@@ -5,16 +5,16 @@
 #include <utility>
 
 #include "board/bottom_cell.h"
+#include "board/difficult_spawn_config.h"
 #include "board/goal_process.h"
 #include "board/level_check.h"
 #include "board/map_controller.h"
+#include "board/next_cell_spawner.h"
 #include "data/user_data.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/world.h"
 #include "play/ui_manager.h"
-#include "supply/difficult_spawn_config.h"
-#include "supply/next_cell_spawner.h"
 
 namespace tessel {
 void MapGenerator::Awake() {

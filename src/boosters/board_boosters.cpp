@@ -9,7 +9,7 @@
 #include "data/user_data.h"
 #include "engine/world.h"
 #include "play/ui_manager.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 

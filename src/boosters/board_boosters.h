@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/object.h"
-#include "shell/life_guard.h"
+#include "ui/life_guard.h"
 
 namespace tessel {
 

@@ -7,13 +7,13 @@
 #include <ctime>
 #include <utility>
 
+#include "data/analytics_event.h"
 #include "data/service_data.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
 #include "platform/key_value_store.h"
 #include "platform/push_messaging.h"
 #include "platform/remote_config_service.h"
-#include "services/analytics_event.h"
 
 namespace tessel {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "data/user_data.h"
 #include "economy/economy_test_fixture.h"
+#include "economy/popup_quest_gift_reward.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
-#include "progression/popup_quest_gift_reward.h"
 
 namespace tessel {
 namespace {

@@ -11,9 +11,9 @@
 #include "economy/economy_test_fixture.h"
 #include "economy/heart_image.h"
 #include "economy/pack_reward.h"
+#include "economy/popup_quest_gift_reward.h"
 #include "engine/operations.h"
-#include "progression/popup_quest_gift_reward.h"
-#include "shell/popup_builder.h"
+#include "ui/popup_builder.h"
 
 namespace tessel {
 namespace {

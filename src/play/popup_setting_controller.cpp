@@ -3,6 +3,7 @@
 #include <charconv>
 #include <functional>
 
+#include "data/analytics_event.h"
 #include "data/event_name_const.h"
 #include "data/service_data.h"
 #include "data/user_data.h"
@@ -13,12 +14,11 @@
 #include "platform/pass_code.h"
 #include "play/gameplay_layout.h"
 #include "services/ad_bridge.h"
-#include "services/analytics_event.h"
 #include "services/max_manager.h"
-#include "shell/animation_popup.h"
 #include "shell/game_service_controller.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
+#include "ui/animation_popup.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

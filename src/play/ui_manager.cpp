@@ -8,6 +8,8 @@
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "board/next_cell_spawner.h"
+#include "data/analytics_event.h"
 #include "data/event_name_const.h"
 #include "data/user_data.h"
 #include "economy/coin_image.h"
@@ -19,13 +21,11 @@
 #include "engine/world.h"
 #include "platform/analytics_backend.h"
 #include "services/ad_bridge.h"
-#include "services/analytics_event.h"
-#include "shell/animation_popup.h"
 #include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
-#include "shell/sound_manager.h"
-#include "shell/utilities.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/animation_popup.h"
+#include "ui/scene_index.h"
+#include "ui/sound_manager.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "shell/life_guard.h"
+#include "ui/life_guard.h"
 
 namespace engine {
 class Text;

@@ -12,7 +12,7 @@
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "platform/group_recording_store.h"
-#include "shell/ui_style.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/ui.h"
 #include "progression/quest_manager.h"
 #include "progression/quest_test_fixture.h"
-#include "shell/ui_style.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

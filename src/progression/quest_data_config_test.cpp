@@ -11,7 +11,7 @@
 #include "engine/random.h"
 #include "platform/memory_store.h"
 #include "progression/quest_test_fixture.h"
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

@@ -11,14 +11,14 @@
 #include "economy/economy_widgets.h"
 #include "economy/heart_image.h"
 #include "economy/popup_daily.h"
+#include "economy/popup_quest_gift_reward.h"
 #include "engine/assets.h"
 #include "engine/clock.h"
 #include "platform/audio_output.h"
 #include "platform/temp_dir.h"
 #include "progression/popup_quest.h"
-#include "progression/popup_quest_gift_reward.h"
 #include "services/ad_test_fixture.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel::testing {
 

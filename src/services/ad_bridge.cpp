@@ -12,7 +12,7 @@
 #include "platform/url_opener.h"
 #include "services/max_manager.h"
 #include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 

@@ -10,7 +10,7 @@
 #include "platform/reachability.h"
 #include "platform/url_opener.h"
 #include "services/ad_test_fixture.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

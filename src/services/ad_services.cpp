@@ -6,8 +6,8 @@
 #include "services/ad_screen.h"
 #include "services/max_manager.h"
 #include "services/popup_video_loading.h"
-#include "shell/animation_popup.h"
-#include "shell/ui_style.h"
+#include "ui/animation_popup.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/reachability.h"
 #include "services/internet_animation_popup.h"
 #include "shell/game_service_controller.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

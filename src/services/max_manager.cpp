@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/analytics_event.h"
 #include "data/service_data.h"
 #include "engine/log.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "services/ad_bridge.h"
-#include "services/analytics_event.h"
 #include "services/popup_video_loading.h"
 #include "shell/game_service_controller.h"
 

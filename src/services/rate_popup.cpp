@@ -4,17 +4,17 @@
 
 #include <string>
 
+#include "data/analytics_event.h"
 #include "data/user_data.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/url_opener.h"
-#include "services/analytics_event.h"
 #include "services/in_app_rate_controller.h"
-#include "shell/animation_popup.h"
 #include "shell/game_service_controller.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
+#include "ui/animation_popup.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "data/analytics_event.h"
 #include "data/remote_config_controller.h"
 #include "data/user_data.h"
 #include "engine/log.h"
@@ -12,11 +13,10 @@
 #include "platform/frame_rate.h"
 #include "platform/remote_config_service.h"
 #include "platform/vibration.h"
-#include "services/analytics_event.h"
 #include "shell/loading_controller.h"
 #include "shell/low_memory_trigger.h"
-#include "shell/sound_manager.h"
-#include "shell/ui_style.h"
+#include "ui/sound_manager.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // How far a difficulty table may reach. The authored table and the remote one are held to the
 // same limits, so no table can ask the tray for more than the board can hold and show.
-#include "supply/next_cell_spawner.h"
+#include "board/next_cell_spawner.h"
 #include "supply/tile_palette.h"
 
 namespace tessel::difficulty_bounds {

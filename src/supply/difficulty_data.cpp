@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/json_read.h"
 #include "supply/difficulty_bounds.h"
+#include "supply/json_read.h"
 
 namespace tessel {
 

@@ -1,4 +1,4 @@
-#include "board/json_read.h"
+#include "supply/json_read.h"
 
 #include <fmt/format.h>
 

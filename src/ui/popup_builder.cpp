@@ -1,11 +1,11 @@
-#include "shell/popup_builder.h"
+#include "ui/popup_builder.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/world.h"
-#include "shell/back_key.h"
-#include "shell/ui_style.h"
+#include "ui/back_key.h"
+#include "ui/ui_style.h"
 
 namespace tessel::popup_builder {
 

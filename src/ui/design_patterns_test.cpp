@@ -1,4 +1,4 @@
-#include "shell/design_patterns.h"
+#include "ui/design_patterns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 #include "data/user_data.h"
 #include "engine/random.h"
@@ -7,7 +7,7 @@
 #include "platform/audio_output.h"
 #include "platform/vibration.h"
 #include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "board/tray_draw.h"
 #include "engine/object.h"
 #include "engine/render_components.h"
 #include "supply/difficulty_data.h"
-#include "supply/tray_draw.h"
 
 namespace engine {
 class Camera;

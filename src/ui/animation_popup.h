@@ -16,7 +16,7 @@
 
 #include "engine/object.h"
 #include "engine/scheduler.h"
-#include "shell/action.h"
+#include "ui/action.h"
 
 namespace engine {
 class Image;

@@ -1,4 +1,4 @@
-#include "progression/data_model_reward.h"
+#include "economy/data_model_reward.h"
 
 #include <fmt/format.h>
 
@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/user_data.h"
+#include "economy/data_model_reward_json.h"
 #include "economy/heart_image.h"
 #include "platform/key_value_store.h"
-#include "progression/data_model_reward_json.h"
 
 namespace tessel {
 

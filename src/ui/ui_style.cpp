@@ -1,4 +1,4 @@
-#include "shell/ui_style.h"
+#include "ui/ui_style.h"
 
 #include "engine/world.h"
 

@@ -1,4 +1,4 @@
-#include "progression/popup_quest_gift_reward.h"
+#include "economy/popup_quest_gift_reward.h"
 
 #include <gtest/gtest.h>
 

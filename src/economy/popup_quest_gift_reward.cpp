@@ -1,17 +1,17 @@
-#include "progression/popup_quest_gift_reward.h"
+#include "economy/popup_quest_gift_reward.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "economy/reward_style.h"
 #include "engine/operations.h"
 #include "engine/render_components.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "progression/reward_style.h"
-#include "shell/popup_builder.h"
-#include "shell/sound_manager.h"
-#include "shell/ui_style.h"
+#include "ui/popup_builder.h"
+#include "ui/sound_manager.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 

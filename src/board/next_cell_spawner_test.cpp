@@ -1,4 +1,4 @@
-#include "supply/next_cell_spawner.h"
+#include "board/next_cell_spawner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/analytics_event.h"
+#include "data/analytics_event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "supply/difficult_spawn_config.h"
+#include "board/difficult_spawn_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/game_time_span.h"
+#include "ui/game_time_span.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,15 @@
-#include "supply/next_cell_spawner.h"
+#include "board/next_cell_spawner.h"
 
 #include <algorithm>
 
 #include "board/board_snapshot.h"
 #include "board/bottom_cell.h"
+#include "board/difficult_spawn_config.h"
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "data/analytics_event.h"
 #include "data/remote_config_controller.h"
 #include "data/user_data.h"
 #include "engine/log.h"
@@ -15,11 +17,9 @@
 #include "engine/pool.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
-#include "services/analytics_event.h"
 #include "shell/game_service_controller.h"
-#include "shell/sound_manager.h"
-#include "shell/utilities.h"
-#include "supply/difficult_spawn_config.h"
+#include "ui/sound_manager.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/animation_popup.h"
+#include "ui/animation_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "platform/ad_network.h"
 #include "services/ad_bridge.h"
 #include "services/ad_services.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/ui.h"
-#include "shell/animation_popup.h"
+#include "ui/animation_popup.h"
 
 namespace tessel::popup_builder {
 

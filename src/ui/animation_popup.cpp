@@ -1,4 +1,4 @@
-#include "shell/animation_popup.h"
+#include "ui/animation_popup.h"
 
 #include <cmath>
 #include <exception>
@@ -9,7 +9,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "services/ad_bridge.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

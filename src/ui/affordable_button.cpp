@@ -1,8 +1,8 @@
-#include "shell/affordable_button.h"
+#include "ui/affordable_button.h"
 
 #include "data/user_data.h"
 #include "engine/ui.h"
-#include "shell/ui_style.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 

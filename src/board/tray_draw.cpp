@@ -1,10 +1,10 @@
-#include "supply/tray_draw.h"
+#include "board/tray_draw.h"
 
 #include <algorithm>
 #include <array>
 
 #include "engine/random.h"
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

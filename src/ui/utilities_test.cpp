@@ -1,4 +1,4 @@
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "progression/data_model_reward.h"
+#include "economy/data_model_reward.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "data/user_data.h"
+#include "economy/data_model_reward_json.h"
 #include "economy/heart_image.h"
 #include "engine/clock.h"
 #include "platform/memory_store.h"
-#include "progression/data_model_reward_json.h"
 
 namespace tessel {
 namespace {

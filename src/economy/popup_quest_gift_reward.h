@@ -3,8 +3,8 @@
 // non-zero amount, with a celebration. It grants nothing itself; the caller pays the reward.
 #include <functional>
 
+#include "economy/data_model_reward.h"
 #include "engine/object.h"
-#include "progression/data_model_reward.h"
 
 namespace engine {
 class GameObject;
