@@ -21,9 +21,9 @@
 #include "platform/sqlite_store.h"
 #include "platform/temp_dir.h"
 #include "services/social_sdk_controller.h"
+#include "shell/back_key.h"
 #include "support/driven_game.h"
 #include "support/lose_level.h"
-#include "ui/back_key.h"
 #include "ui/scene_index.h"
 
 namespace tessel {

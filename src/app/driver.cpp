@@ -7,7 +7,7 @@
 
 #include "app/driver_internal.h"
 #include "app/level_recorder.h"
-#include "ui/back_key.h"
+#include "shell/back_key.h"
 
 namespace tessel {
 

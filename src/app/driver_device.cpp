@@ -1,6 +1,6 @@
 // Driver commands for what the device does around the game: keys and the window's focus.
 #include "app/driver_internal.h"
-#include "ui/back_key.h"
+#include "shell/back_key.h"
 
 namespace tessel {
 

@@ -13,7 +13,7 @@
 #include "platform/url_opener.h"
 #include "render/scene_renderer.h"
 #include "render/screenshot.h"
-#include "ui/back_key.h"
+#include "shell/back_key.h"
 
 namespace tessel {
 namespace {

@@ -4,7 +4,6 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "shell/game_service_controller.h"
 
 namespace tessel {
 

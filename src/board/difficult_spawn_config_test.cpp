@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "board/board_test_fixture.h"
 #include "data/remote_config_controller.h"
 #include "platform/temp_dir.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -3,8 +3,8 @@
 #include "board/board_rules.h"
 
 #include "board/bottom_cell.h"
+#include "data/event_name_const.h"
 #include "data/user_data.h"
-#include "economy/coin_image.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
 #include "ui/sound_manager.h"
@@ -53,7 +53,7 @@ void GiftHexa::CheckVisualStep() {
         SoundManager::Play(kSoundGiftReward);
     } else if (cellType == EnumStateOfBottomCell::Ice) {
         UserData::coin += kIceCoins;
-        if (CoinImage::instance) CoinImage::instance->RefreshWithAnimation();
+        world().events().Emit(EventNameConst::coinsEarned);
         SoundManager::Play(kSoundGiftReward);
     }
     if (brokeFx) {

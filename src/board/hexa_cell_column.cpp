@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_screen.h"
 #include "board/bottom_cell.h"
 #include "board/hexa_cell.h"
 #include "board/map_controller.h"
@@ -10,7 +11,6 @@
 #include "engine/physics.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
-#include "play/ui_manager.h"
 #include "ui/sound_manager.h"
 
 namespace tessel {
@@ -29,8 +29,8 @@ constexpr float kRejectedCarry = 2.0f;
 constexpr float kJumpPower = 3.0f;
 constexpr float kJumpStagger = timing::kJumpStagger;
 
-UIManager* Ui() {
-    return MapController::instance ? MapController::instance->uiManager : nullptr;
+BoardScreen* Ui() {
+    return MapController::instance ? MapController::instance->screen : nullptr;
 }
 bool HammerArmed() {
     return Ui() && Ui()->isUsingHammer;

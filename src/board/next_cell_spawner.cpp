@@ -10,6 +10,7 @@
 #include "board/map_controller.h"
 #include "board/map_generator.h"
 #include "data/analytics_event.h"
+#include "data/game_session.h"
 #include "data/remote_config_controller.h"
 #include "data/user_data.h"
 #include "engine/log.h"
@@ -17,7 +18,6 @@
 #include "engine/pool.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
-#include "shell/game_service_controller.h"
 #include "ui/sound_manager.h"
 #include "ui/utilities.h"
 
@@ -81,7 +81,7 @@ void NextCellSpawner::ChooseDifficultyBand() {
     if (band.chosen && band.bandChanged) {
         AnalyticsEvent::LogEvent(
             "mkt_play_level", "mkt_level",
-            std::to_string(GameServiceController::level) + "_" + std::to_string(band.hexCount));
+            std::to_string(GameSession::level) + "_" + std::to_string(band.hexCount));
     }
     if (band.missingRecord) {
         // The level start checks the table; this only guards a table changed behind its back.

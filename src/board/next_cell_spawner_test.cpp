@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "board/board_test_fixture.h"
 #include "supply/tile_palette.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

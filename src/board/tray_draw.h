@@ -9,6 +9,7 @@
 
 #include "board/board_state.h"
 #include "board/level_data.h"
+#include "supply/difficulty_bounds.h"
 #include "supply/difficulty_data.h"
 
 namespace tessel {
@@ -28,7 +29,7 @@ struct TrayDrawState {
 
     static constexpr int kExcludeHeight = 16;
     static constexpr int kCrowdedFreeSlots = 3;
-    static constexpr int kCrowdedBonusTiles = 3;
+    static constexpr int kCrowdedBonusTiles = difficulty_bounds::kCrowdedBonusTiles;
     static constexpr int kRecordTurns = 4;
 
     // The board scan.

@@ -13,7 +13,7 @@ namespace tessel {
 class BottomCell;
 class HexaCellColumn;
 class MapController;
-class UIManager;
+class BoardScreen;
 
 class BoardBoosters : public engine::Behaviour {
 public:
@@ -45,7 +45,7 @@ private:
     static bool Resting(const BottomCell& cell);
     void Land(BottomCell& target, glm::vec3 point, bool hasScore);
     MapController* Board() const;
-    UIManager* Screen() const;
+    BoardScreen* Screen() const;
     void Settle(HexaCellColumn& column);
     LifeGuard guard_;
 };

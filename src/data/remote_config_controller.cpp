@@ -16,6 +16,18 @@
 #include "platform/remote_config_service.h"
 
 namespace tessel {
+
+namespace {
+RemoteConfigController* (*configSource)() = nullptr;
+}  // namespace
+
+RemoteConfigController* CurrentRemoteConfig() {
+    return configSource ? configSource() : nullptr;
+}
+
+void SetRemoteConfigSource(RemoteConfigController* (*source)()) {
+    configSource = source;
+}
 namespace {
 
 // Fetch and throttle times in the log, as UTC date and time.

@@ -8,11 +8,11 @@
 #include "data/event_name_const.h"
 #include "data/service_data.h"
 #include "data/user_data.h"
-#include "economy/economy_test_fixture.h"
 #include "economy/heart_image.h"
 #include "economy/pack_reward.h"
 #include "economy/popup_quest_gift_reward.h"
 #include "engine/operations.h"
+#include "support/economy_test_fixture.h"
 #include "ui/popup_builder.h"
 
 namespace tessel {

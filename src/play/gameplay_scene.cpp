@@ -397,6 +397,7 @@ void BuildGameplayScene(engine::World& world) {
     GameplayScreen screen = BuildGameplayScreen(world);
     controller->goalProcess = screen.goal;
     controller->uiManager = screen.ui;
+    controller->screen = screen.ui;
     controller->goPopupWinStreakBooster = screen.popupWinStreakBooster;
     fx->fxStarTrail = {"Gameplay/FX/StarTrail", screen.canvas};
     ending->goPopupWin = screen.popupWin;

@@ -10,7 +10,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "platform/memory_store.h"
-#include "progression/quest_test_fixture.h"
+#include "support/quest_test_fixture.h"
 #include "ui/utilities.h"
 
 namespace tessel {

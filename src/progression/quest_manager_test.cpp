@@ -4,7 +4,7 @@
 
 #include "data/user_data.h"
 #include "economy/popup_daily.h"
-#include "progression/quest_test_fixture.h"
+#include "support/quest_test_fixture.h"
 #include "ui/utilities.h"
 
 namespace tessel {

@@ -8,7 +8,6 @@
 #include "engine/world.h"
 #include "platform/reachability.h"
 #include "services/internet_animation_popup.h"
-#include "shell/game_service_controller.h"
 #include "ui/popup_builder.h"
 #include "ui/ui_style.h"
 

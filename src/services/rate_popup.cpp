@@ -5,13 +5,13 @@
 #include <string>
 
 #include "data/analytics_event.h"
+#include "data/game_session.h"
 #include "data/user_data.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/url_opener.h"
 #include "services/in_app_rate_controller.h"
-#include "shell/game_service_controller.h"
 #include "ui/animation_popup.h"
 #include "ui/popup_builder.h"
 #include "ui/ui_style.h"
@@ -49,7 +49,7 @@ struct RateLayout {
 };
 
 std::string LevelText() {
-    return std::to_string(GameServiceController::level);
+    return std::to_string(GameSession::level);
 }
 
 void SetOkLook(engine::Button* ok) {
@@ -61,7 +61,7 @@ void SetOkLook(engine::Button* ok) {
 }  // namespace
 
 std::string RatePopup::StoreUrl() {
-    return "market://details?id=" + GameServiceController::buildSettings.applicationId;
+    return "market://details?id=" + GameSession::buildSettings.applicationId;
 }
 
 void RatePopup::OnOpenStore() {

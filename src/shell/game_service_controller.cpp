@@ -120,6 +120,16 @@ engine::GameObject* BuildGameService(engine::World& world, engine::GameObject* p
     return root;
 }
 
+// Reaching the host may make the service object from its template, as reaching the object does.
+AdHost* FindServiceHost() {
+    return GameServiceController::instance.Get();
+}
+
+RemoteConfigController* LiveServiceConfig() {
+    GameServiceController* service = GameServiceController::instance.Peek();
+    return service ? service->configController() : nullptr;
+}
+
 }  // namespace
 
 GameServiceController* GameServiceInstance::Get() const {
@@ -135,6 +145,8 @@ GameServiceController::~GameServiceController() = default;
 void GameServiceController::Awake() {
     // A second service object is left alone; the game only ever makes one.
     if (!instance.live_) instance.live_ = this;
+    SetRemoteConfigSource(&LiveServiceConfig);
+    AdHost::find = &FindServiceHost;
     gameObject()->DontDestroyOnLoad();
     level = UserData::level;
     engine::Operations::Register("GameServiceController.OnCloseBannerTapped", this,
@@ -186,14 +198,10 @@ void GameServiceController::SetConfigController(
 void RegisterGameServiceTemplate(engine::World& world) {
     auto token = std::make_shared<TemplateToken>(&world);
     templateWorld = &world;
+    AdHost::find = &FindServiceHost;
     world.RegisterTemplate("GameService", [token](engine::World& w, engine::GameObject* parent) {
         return BuildGameService(w, parent);
     });
-}
-
-RemoteConfigController* CurrentRemoteConfig() {
-    GameServiceController* service = GameServiceController::instance.Peek();
-    return service ? service->configController() : nullptr;
 }
 
 }  // namespace tessel

@@ -8,7 +8,7 @@
 #include "engine/tweens.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "services/ad_bridge.h"
+#include "ui/ad_requests.h"
 #include "ui/scene_index.h"
 
 namespace tessel {
@@ -38,13 +38,13 @@ std::string HideOperation(engine::World& world, const engine::OperationArgs& arg
 }
 
 void ShowBannerThroughFacade() {
-    if (ADBridge::instance) ADBridge::instance->ShowBanner();
+    if (AdRequests::current) AdRequests::current->ShowBanner();
 }
 
 void HideBannerThroughFacade() {
     // The popup must close even when the ad layer fails.
     try {
-        if (ADBridge::instance) ADBridge::instance->HideBanner();
+        if (AdRequests::current) AdRequests::current->HideBanner();
     } catch (...) {
     }
 }

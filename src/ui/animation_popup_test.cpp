@@ -11,9 +11,6 @@
 #include "engine/test_support.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "platform/ad_network.h"
-#include "services/ad_bridge.h"
-#include "services/ad_services.h"
 #include "ui/scene_index.h"
 
 namespace tessel {
@@ -348,39 +345,6 @@ TEST_F(AnimationPopupTest, HideOperationClosesTheNamedOrOnlyOpenPopup) {
     EXPECT_EQ(engine::Operations::Call("AnimationPopup.OnHide", {}), "");
     EXPECT_EQ(a->hidden, 1);
     EXPECT_NE(engine::Operations::Call("AnimationPopup.OnHide", {}), "");
-}
-
-// The banner switches with a popup marked to show it, through the ad facade.
-TEST_F(AnimationPopupTest, BannerPopupShowsTheBannerAfterEntryAndHidesItOnClose) {
-    AdNetworkSettings sdk;
-    sdk.sdkKey = std::string(86, 'k');
-    sdk.bannerUnit = "00000000000000b1";
-    sdk.interstitialUnit = "00000000000000a1";
-    sdk.rewardedUnit = "00000000000000c1";
-    CreateAdServices(world, sdk, "com.tessel.game");
-    ASSERT_EQ(ScriptAds(true, "complete"), "");
-    Frames(world, 5);
-    ADBridge* bridge = ADBridge::instance;
-    ASSERT_NE(bridge, nullptr);
-
-    auto p = MakePopup(world, PopupAnimationType::scale);
-    p->popup->overrideBannerDisplay = true;
-    p->root->SetActive(true);
-    Frames(world, 5);
-    EXPECT_FALSE(bridge->IsShowingBanner());
-    p->popup->OnHide();  // dropped during the entry, but the banner is still hidden
-    Advance(world, 0.3);
-    EXPECT_TRUE(bridge->IsShowingBanner());
-    p->popup->OnHide();
-    EXPECT_FALSE(bridge->IsShowingBanner());
-    Advance(world, 0.3);
-    EXPECT_FALSE(p->root->activeSelf());
-
-    p->root->SetActive(true);
-    Advance(world, 0.3);
-    EXPECT_TRUE(bridge->IsShowingBanner());
-    p->root->SetActive(false);  // closed from outside
-    EXPECT_FALSE(bridge->IsShowingBanner());
 }
 
 // Staggered parts.

@@ -1,12 +1,12 @@
 #include "ui/sound_manager.h"
 
+#include "data/game_session.h"
 #include "data/user_data.h"
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/audio_output.h"
 #include "platform/vibration.h"
-#include "shell/game_service_controller.h"
 #include "ui/scene_index.h"
 
 namespace tessel {
@@ -49,7 +49,7 @@ void SoundManager::Update() {
     const uint64_t loads = world().sceneLoadCount();
     if (loads == musicSceneLoad_) return;
     musicSceneLoad_ = loads;
-    UseMusic(MusicForScene(world().activeScene(), GameServiceController::level));
+    UseMusic(MusicForScene(world().activeScene(), GameSession::level));
 }
 
 int SoundManager::MusicForScene(int sceneIndex, int level) {

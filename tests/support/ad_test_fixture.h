@@ -39,7 +39,7 @@ protected:
         InstallAnalyticsBackend(&analytics);
         InstallSdkBackend(SdkChannel::Attribution, &attribution);
         InstallSdkBackend(SdkChannel::Social, &social);
-        GameServiceController::interShowedCount = 0;
+        GameSession::interShowedCount = 0;
     }
     void TearDown() override {
         world.reset();
@@ -47,7 +47,7 @@ protected:
         InstallSdkBackend(SdkChannel::Attribution, nullptr);
         InstallAnalyticsBackend(nullptr);
         InstallStore(nullptr);
-        GameServiceController::level = 1;
+        GameSession::level = 1;
     }
 
     // Builds the services; `script` puts the SDK in scripted mode with filling loads before it

@@ -19,6 +19,7 @@
 #include "board/map_generator.h"
 #include "board/next_cell_spawner.h"
 #include "data/user_data.h"
+#include "economy/coin_image.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -27,9 +28,14 @@
 #include "platform/analytics_backend.h"
 #include "platform/audio_output.h"
 #include "platform/memory_store.h"
+#include "play/gameplay_layout.h"
 #include "play/gameplay_scene.h"
 #include "play/ui_manager.h"
+#include "services/ad_bridge.h"
+#include "services/ad_services.h"
+#include "services/max_manager.h"
 #include "shell/game_service_controller.h"
+#include "support/ad_test_fixture.h"
 #include "ui/sound_manager.h"
 
 namespace tessel::testing {
@@ -115,7 +121,7 @@ public:
         InstallAnalyticsBackend(&analytics);
         if (options.playerLevel != UserData::level.defaultValue())
             UserData::level = options.playerLevel;
-        GameServiceController::level = options.playerLevel;
+        GameSession::level = options.playerLevel;
         engine::Random::Global().Seed(options.seed);
         world.assets().SetRoot(options.assetsRoot);
 
@@ -142,6 +148,25 @@ public:
 
     MapController* mc() const { return MapController::instance; }
     NextCellSpawner* spawner() const { return NextCellSpawner::instance; }
+
+    // The camera size the gameplay scene starts from, before the board widens it.
+    static constexpr float kSceneCameraSize = gameplay_layout::kCameraSize;
+
+    // The real ad layer on this scene, its network scripted to fill every request.
+    AdNetwork& WithAds() {
+        CreateAdServices(world, TestAdSettings(), "com.tessel.game");
+        AdSdk().Script(true);
+        Frames(3);
+        analytics.Take();
+        return AdSdk();
+    }
+    AdNetwork& AdSdk() const { return *ADBridge::instance->maxAds->sdk(); }
+
+    // The screen's coin counter: redrawn from the store, and the amount it shows.
+    void RefreshCoinCounter() const {
+        if (CoinImage::instance) CoinImage::instance->Refresh();
+    }
+    std::string CoinCounterText() const { return CoinImage::instance->textCoin->text; }
     MapGenerator* generator() const { return MapGenerator::instance; }
     UIManager* ui() const { return UIManager::instance; }
     GoalProcess* goal() const { return mc()->goalProcess; }

@@ -1,4 +1,4 @@
-#include "ui/back_key.h"
+#include "shell/back_key.h"
 
 #include <glm/glm.hpp>
 

@@ -17,7 +17,7 @@
 #include "platform/audio_output.h"
 #include "platform/temp_dir.h"
 #include "progression/popup_quest.h"
-#include "services/ad_test_fixture.h"
+#include "support/ad_test_fixture.h"
 #include "ui/sound_manager.h"
 
 namespace tessel::testing {

@@ -12,7 +12,7 @@
 #include "economy/popup_remove_ads.h"
 #include "economy/popup_shop.h"
 #include "economy/popup_spin.h"
-#include "progression/quest_test_fixture.h"
+#include "support/quest_test_fixture.h"
 
 namespace tessel::testing {
 
