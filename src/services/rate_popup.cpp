@@ -150,25 +150,21 @@ void RatePopup::OnOkTapped() {
 RatePopup* CreateRatePopup(engine::World& world, engine::GameObject* canvas) {
     using namespace engine;
     using L = RateLayout;
+    namespace P = popup_builder;
     World::Construction scope(world);
     GameObject* root = world.CreateObject("PopupRate", canvas);
     root->AddComponent<RectTransform>()->Stretch();
-    GameObject* dim = world.CreateObject("Background", root);
-    auto* dimRect = dim->AddComponent<RectTransform>();
-    dimRect->Stretch();
-    dimRect->bleed = true;
-    Image* background = ui_style::Panel(dim, ui_style::kDim, 0);
+    Image* background = P::AddBackdrop(world, root);
 
-    GameObject* panel =
-        ui::CreateElement(world, "Content", root, {0.5f, 0.5f}, {0, 0}, L::panelSize);
-    ui_style::Panel(panel, ui_style::kPanel, L::panelRadius)->shadow = 12;
-    GameObject* title =
-        ui::CreateElement(world, "Title", panel, {0.5f, 0.5f}, L::titlePos, L::titleSize);
-    ui_style::Label(title, "Enjoying Tessel?", L::titleFont, ui_style::kTextDark);
-    GameObject* message =
-        ui::CreateElement(world, "Message", panel, {0.5f, 0.5f}, L::messagePos, L::messageSize);
-    ui_style::Label(message, "Tap a star to rate the game.", L::messageFont, ui_style::kTextDark,
-                    Text::Font::Regular);
+    Image* card = P::AddPanel(world, root, "Content", {0.5f, 0.5f}, {0, 0}, L::panelSize,
+                              ui_style::kPanel, L::panelRadius);
+    card->shadow = 12;
+    GameObject* panel = card->gameObject();
+    P::AddText(world, panel, "Title", {0.5f, 0.5f}, L::titlePos, L::titleSize, "Enjoying Tessel?",
+               L::titleFont, ui_style::kTextDark);
+    P::AddText(world, panel, "Message", {0.5f, 0.5f}, L::messagePos, L::messageSize,
+               "Tap a star to rate the game.", L::messageFont, ui_style::kTextDark,
+               Text::Font::Regular);
 
     auto* rate = root->AddComponent<RatePopup>();
     for (int i = 0; i < 5; ++i) {

@@ -4,12 +4,20 @@
 #include <cmath>
 
 #include "engine/world.h"
-#include "ui/back_key.h"
+#include "ui/modal_popup.h"
 #include "ui/ui_style.h"
 
 namespace tessel::popup_builder {
 
 using namespace engine;
+
+Image* AddBackdrop(World& world, GameObject* root) {
+    GameObject* dim = world.CreateObject("Background", root);
+    auto* dimRect = dim->AddComponent<RectTransform>();
+    dimRect->Stretch();
+    dimRect->bleed = true;
+    return ui_style::Panel(dim, ui_style::kDim, 0.0f);
+}
 
 Text* AddText(World& world, GameObject* parent, std::string name, glm::vec2 anchor,
               glm::vec2 position, glm::vec2 size, std::string text, float fontSize, glm::vec4 color,
@@ -137,11 +145,7 @@ PopupParts MakePopup(World& world, GameObject* canvas, std::string name, glm::ve
         animation->animationType = PopupAnimationType::scale;
     }
 
-    GameObject* dim = world.CreateObject("Background", root);
-    auto* dimRect = dim->AddComponent<RectTransform>();
-    dimRect->Stretch();
-    dimRect->bleed = true;
-    Image* dimImage = ui_style::Panel(dim, ui_style::kDim, 0.0f);
+    Image* dimImage = AddBackdrop(world, root);
 
     GameObject* card = ui::CreateElement(world, "Content", root, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
     Image* cardImage = ui_style::Panel(card, ui_style::kPanel, kCardRadius);

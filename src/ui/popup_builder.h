@@ -38,6 +38,9 @@ PopupParts MakePopup(engine::World& world, engine::GameObject* canvas, std::stri
                      glm::vec2 size, std::string title, glm::vec4 headerColor,
                      bool closeButton = true, bool animated = true);
 
+// The dimmed layer behind a popup's card, filling `root` and the screen's edges beyond it.
+engine::Image* AddBackdrop(engine::World& world, engine::GameObject* root);
+
 engine::Text* AddText(engine::World& world, engine::GameObject* parent, std::string name,
                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size, std::string text,
                       float fontSize, glm::vec4 color,
