@@ -18,6 +18,7 @@
 namespace tessel {
 
 namespace {
+// Set by the service object of the shell, which keeps the controller in force.
 RemoteConfigController* (*configSource)() = nullptr;
 }  // namespace
 
@@ -28,6 +29,7 @@ RemoteConfigController* CurrentRemoteConfig() {
 void SetRemoteConfigSource(RemoteConfigController* (*source)()) {
     configSource = source;
 }
+
 namespace {
 
 // Fetch and throttle times in the log, as UTC date and time.
