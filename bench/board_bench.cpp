@@ -2,7 +2,7 @@
 // refill that scans such a board.
 #include <benchmark/benchmark.h>
 
-#include "board/board_test_fixture.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

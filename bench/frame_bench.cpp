@@ -30,7 +30,7 @@
 #include "platform/sdl/window.h"
 #include "render/renderer3d.h"
 #include "render/scene_renderer.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

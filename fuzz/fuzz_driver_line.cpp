@@ -30,7 +30,7 @@
 #include "app/game.h"
 #include "engine/clock.h"
 #include "fuzz_check.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "app/driver.h"
 #include "app/game.h"
 #include "engine/clock.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

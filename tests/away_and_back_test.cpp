@@ -22,9 +22,9 @@
 #include "platform/temp_dir.h"
 #include "services/social_sdk_controller.h"
 #include "shell/back_key.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
 #include "support/lose_level.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

@@ -9,7 +9,7 @@
 #include "data/user_data.h"
 #include "engine/log.h"
 #include "platform/data_dir.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

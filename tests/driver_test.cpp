@@ -10,8 +10,8 @@
 #include "app/game.h"
 #include "engine/clock.h"
 #include "platform/key_value_store.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

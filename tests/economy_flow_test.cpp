@@ -12,19 +12,19 @@
 #include "app/game.h"
 #include "economy/popup_offer.h"
 #include "economy/popup_piggy.h"
+#include "economy/popup_quest_gift_reward.h"
 #include "economy/popup_shop.h"
 #include "economy/popup_spin.h"
 #include "engine/operations.h"
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "progression/popup_quest_gift_reward.h"
 #include "services/ad_bridge.h"
 #include "services/max_manager.h"
 #include "shell/home_ui.h"
-#include "shell/scene_index.h"
-#include "shell/utilities.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

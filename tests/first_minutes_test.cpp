@@ -13,9 +13,9 @@
 #include "data/user_data.h"
 #include "engine/clock.h"
 #include "platform/audio_output.h"
-#include "shell/scene_index.h"
-#include "shell/sound_manager.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {

@@ -24,8 +24,8 @@
 #include "services/max_manager.h"
 #include "shell/game_service_controller.h"
 #include "shell/home_ui.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <sstream>
 
-#include "board/board_test_fixture.h"
 #include "board/level_check.h"
+#include "support/board_test_fixture.h"
 #include "validate.h"
 
 namespace tessel {

@@ -25,8 +25,8 @@
 #include "services/ad_bridge.h"
 #include "services/max_manager.h"
 #include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

@@ -17,8 +17,8 @@
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 #include "platform/vibration.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

@@ -16,9 +16,9 @@
 #include "engine/world.h"
 #include "play/board_framing.h"
 #include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
 #include "support/lose_level.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

@@ -12,17 +12,17 @@
 #include "app/driver.h"
 #include "app/game.h"
 #include "economy/popup_daily.h"
+#include "economy/popup_quest_gift_reward.h"
 #include "engine/clock.h"
 #include "engine/operations.h"
 #include "engine/world.h"
 #include "platform/temp_dir.h"
 #include "progression/popup_quest.h"
-#include "progression/popup_quest_gift_reward.h"
 #include "progression/quest_manager.h"
 #include "services/ad_bridge.h"
 #include "services/max_manager.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

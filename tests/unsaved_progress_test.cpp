@@ -13,8 +13,8 @@
 #include "platform/sqlite_fault_vfs.h"
 #include "platform/temp_dir.h"
 #include "shell/home_ui.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

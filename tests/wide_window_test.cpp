@@ -22,9 +22,9 @@
 #include "platform/temp_dir.h"
 #include "render/image.h"
 #include "render/texture.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
 #include "support/lose_level.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

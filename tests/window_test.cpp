@@ -28,8 +28,8 @@
 #include "engine/physics.h"
 #include "render/image.h"
 #include "render/texture.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

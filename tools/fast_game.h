@@ -10,8 +10,8 @@
 #include "board/board_rules.h"
 #include "board/board_state.h"
 #include "board/level_data.h"
+#include "board/tray_draw.h"
 #include "sim.h"
-#include "supply/tray_draw.h"
 
 namespace tessel::sim {
 

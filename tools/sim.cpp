@@ -10,12 +10,14 @@
 #include <unordered_map>
 
 #include "board/bottom_cell.h"
+#include "board/difficult_spawn_config.h"
 #include "board/fx_spawner.h"
 #include "board/goal_process.h"
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "board/next_cell_spawner.h"
 #include "data/user_data.h"
 #include "engine/assets.h"
 #include "engine/physics.h"
@@ -30,9 +32,7 @@
 #include "play/ui_manager.h"
 #include "shell/boot.h"
 #include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
-#include "supply/difficult_spawn_config.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/scene_index.h"
 
 namespace tessel::sim {
 namespace {

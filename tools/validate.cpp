@@ -13,8 +13,8 @@
 #include "play/level_guide.h"
 #include "progression/progression_content.h"
 #include "shell/home_ui.h"
-#include "shell/screen_layout.h"
 #include "supply/difficulty_data.h"
+#include "ui/screen_layout.h"
 
 namespace tessel {
 namespace {

@@ -16,8 +16,8 @@
 #include "platform/asset_paths.h"
 #include "platform/data_dir.h"
 #include "progression/quest_data_config.h"
-#include "shell/scene_index.h"
-#include "sim.h"       // tools/
+#include "sim.h"  // tools/
+#include "ui/scene_index.h"
 #include "validate.h"  // tools/
 #ifdef TESSEL_WITH_WINDOW
 #include "app/front_end.h"

@@ -12,15 +12,15 @@
 #include "board/level_check.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "board/next_cell_spawner.h"
 #include "data/user_data.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "play/ui_manager.h"
 #include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
-#include "supply/next_cell_spawner.h"
 #include "supply/tile_palette.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/sqlite_store.h"
 #include "shell/boot.h"
 #include "shell/game_service_controller.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {

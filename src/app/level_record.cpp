@@ -8,13 +8,13 @@
 #include "board/goal_process.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
+#include "board/next_cell_spawner.h"
 #include "data/user_data.h"
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 #include "play/ui_manager.h"
 #include "services/max_manager.h"
-#include "shell/scene_index.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

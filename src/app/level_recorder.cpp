@@ -20,7 +20,7 @@
 #include "platform/reachability.h"
 #include "services/ad_bridge.h"
 #include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

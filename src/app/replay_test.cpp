@@ -21,8 +21,8 @@
 #include "platform/temp_dir.h"
 #include "services/ad_bridge.h"
 #include "services/max_manager.h"
-#include "shell/scene_index.h"
 #include "support/driven_game.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

@@ -3,11 +3,11 @@
 #include "board/bottom_cell.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
+#include "data/analytics_event.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "services/ad_bridge.h"
-#include "services/analytics_event.h"
-#include "shell/sound_manager.h"
+#include "ui/ad_requests.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 
@@ -41,9 +41,8 @@ void AdSlotUnlock::OnSlotPressed(BottomCell& cell) {
     if (!cell.isLocked || cell.cellState != EnumStateOfBottomCell::RV) return;
     if (!mc || mc->isLockControl) return;
     BottomCell* slot = &cell;
-    if (ADBridge::instance) {
-        ADBridge::instance->ShowRewarded("bottom_cell_ad_unlock",
-                                         guard_.Wrap([slot] { Unlock(*slot); }));
+    if (AdRequests* ads = AdRequests::current) {
+        ads->ShowRewarded("bottom_cell_ad_unlock", guard_.Wrap([slot] { Unlock(*slot); }));
     }
     AnalyticsEvent::LogEvent("bottom_cell_ad_unlock");
     engine::Debug::Log("ad unlock bottom cell");
@@ -63,8 +62,8 @@ void AdSlotUnlock::OnStackDropped(HexaCellColumn& column, BottomCell& cell) {
         if (MapController* mc = MapController::instance) mc->selectedHexaColumn = nullptr;
         stack->ResetHexaToInitPosition();
     });
-    if (ADBridge::instance) {
-        ADBridge::instance->ShowRewarded("bottom_cell_ad_unlock_dropdown", completed, failed);
+    if (AdRequests* ads = AdRequests::current) {
+        ads->ShowRewarded("bottom_cell_ad_unlock_dropdown", completed, failed);
     } else {
         failed();
     }

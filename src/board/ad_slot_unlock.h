@@ -2,7 +2,7 @@
 // Ad-locked slots: a tap on one, or a stack dropped onto one, offers a rewarded video that opens
 // the slot for the rest of the level.
 #include "engine/object.h"
-#include "shell/life_guard.h"
+#include "ui/life_guard.h"
 
 namespace tessel {
 

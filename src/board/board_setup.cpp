@@ -3,8 +3,8 @@
 #include "board/bottom_cell.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
+#include "board/next_cell_spawner.h"
 #include "engine/world.h"
-#include "supply/next_cell_spawner.h"
 #include "supply/tile_palette.h"
 
 namespace tessel {

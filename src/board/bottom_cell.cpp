@@ -10,9 +10,9 @@
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
+#include "board/next_cell_spawner.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
-#include "supply/next_cell_spawner.h"
 
 namespace tessel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "board/board_test_fixture.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -1,10 +1,10 @@
 // Clearing scan, shrink, goal credit, win and loss on a real gameplay scene.
 #include <gtest/gtest.h>
 
-#include "board/board_test_fixture.h"
 #include "board/level_end_animation.h"
 #include "engine/ui.h"
 #include "platform/vibration.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

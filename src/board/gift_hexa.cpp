@@ -3,11 +3,11 @@
 #include "board/board_rules.h"
 
 #include "board/bottom_cell.h"
+#include "data/event_name_const.h"
 #include "data/user_data.h"
-#include "economy/coin_image.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {
@@ -53,7 +53,7 @@ void GiftHexa::CheckVisualStep() {
         SoundManager::Play(kSoundGiftReward);
     } else if (cellType == EnumStateOfBottomCell::Ice) {
         UserData::coin += kIceCoins;
-        if (CoinImage::instance) CoinImage::instance->RefreshWithAnimation();
+        world().events().Emit(EventNameConst::coinsEarned);
         SoundManager::Play(kSoundGiftReward);
     }
     if (brokeFx) {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_screen.h"
 #include "board/bottom_cell.h"
 #include "board/hexa_cell.h"
 #include "board/map_controller.h"
+#include "board/next_cell_spawner.h"
 #include "engine/physics.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
-#include "play/ui_manager.h"
-#include "shell/sound_manager.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {
@@ -29,8 +29,8 @@ constexpr float kRejectedCarry = 2.0f;
 constexpr float kJumpPower = 3.0f;
 constexpr float kJumpStagger = timing::kJumpStagger;
 
-UIManager* Ui() {
-    return MapController::instance ? MapController::instance->uiManager : nullptr;
+BoardScreen* Ui() {
+    return MapController::instance ? MapController::instance->screen : nullptr;
 }
 bool HammerArmed() {
     return Ui() && Ui()->isUsingHammer;

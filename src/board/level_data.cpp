@@ -9,8 +9,8 @@
 #include <set>
 #include <utility>
 
-#include "board/json_read.h"
 #include "engine/assets.h"
+#include "supply/json_read.h"
 
 namespace tessel {
 

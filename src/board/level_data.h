@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "supply/difficulty_data.h"
+
 namespace engine {
 class Assets;
 }
@@ -15,7 +17,6 @@ class Assets;
 namespace tessel {
 
 enum class EnumModeGameplayOfMap : int { Classic = 0, BoardClear = 1 };
-enum class EnumConfigDiffTypeOfMap : int { Easy = 0, Medium = 1, Hard = 2 };
 // Bit-valued colours of the level files; never converted into tile colour indices.
 enum class EnumHexaColorType : int {
     None = 0,

@@ -4,12 +4,12 @@
 
 #include <glm/common.hpp>
 
+#include "board/board_screen.h"
 #include "board/bottom_cell.h"
 #include "board/map_controller.h"
 #include "engine/operations.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
-#include "play/ui_manager.h"
 
 namespace tessel {
 
@@ -45,8 +45,8 @@ void LevelEndAnimation::OnLevelWin() {
                               engine::RotateMode::FastBeyond360)
             .SetEase(engine::Ease::Linear);
     });
-    UIManager* ui =
-        MapController::instance ? MapController::instance->uiManager : UIManager::instance;
+    BoardScreen* ui =
+        MapController::instance ? MapController::instance->screen : BoardScreen::current;
     if (ui) {
         if (ui->isUsingHammer) ui->CancelHammer();
         if (ui->isUsingSwap) ui->CancelSwap();

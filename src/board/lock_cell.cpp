@@ -8,7 +8,7 @@
 #include "data/event_name_const.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 

@@ -3,21 +3,21 @@
 #include <algorithm>
 
 #include "board/board_rules.h"
+#include "board/board_screen.h"
 #include "board/board_snapshot.h"
 #include "board/bottom_cell.h"
 #include "board/fx_spawner.h"
 #include "board/goal_process.h"
 #include "board/hexa_cell.h"
 #include "board/hexa_cell_column.h"
+#include "board/next_cell_spawner.h"
 #include "engine/operations.h"
 #include "engine/physics.h"
 #include "engine/pool.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
 #include "platform/vibration.h"
-#include "play/ui_manager.h"
-#include "shell/sound_manager.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {
@@ -247,19 +247,18 @@ void MapController::FinishClear(BottomCell* cell, HexaCellColumn* column) {
 // ---- win and loss -----------------------------------------------------------------------------
 
 void MapController::CheckWin() {
-    if (!goalProcess || !uiManager || uiManager->isGameEnd) return;
-    if (rules::GoalReached(goalProcess->currentHexa, goalProcess->goalTargetHexa))
-        uiManager->OnWin();
+    if (!goalProcess || !screen || screen->isGameEnd) return;
+    if (rules::GoalReached(goalProcess->currentHexa, goalProcess->goalTargetHexa)) screen->OnWin();
 }
 
 void MapController::ExecuteCheckLose() {
-    if (uiManager && uiManager->isGameEnd) return;
+    if (screen && screen->isGameEnd) return;
     if (lossCheckHolds_ > 0) {
         lossCheckOwed_ = true;
         return;
     }
     // A clear still shrinking asks again when it ends, with the exposed colour sorted.
-    if (rules::IsLost(SnapshotBoard(*this)) && uiManager) uiManager->OnLose();
+    if (rules::IsLost(SnapshotBoard(*this)) && screen) screen->OnLose();
 }
 
 void MapController::OnLevelWin() {

@@ -20,6 +20,7 @@ class BottomCell;
 class GoalProcess;
 class HexaCell;
 class HexaCellColumn;
+class BoardScreen;
 class UIManager;
 
 // Board operations of the boosters. The booster code fills them in; while one is unset, the
@@ -50,7 +51,10 @@ public:
     GoalProcess* goalProcess = nullptr;
     std::string hammerTemplate = "Gameplay/Hammer";
     engine::GameObject* goPopupWinStreakBooster = nullptr;
+    // The gameplay screen: `uiManager` for the screens and tools above, `screen` the same object
+    // as the board sees it.
     UIManager* uiManager = nullptr;
+    BoardScreen* screen = nullptr;
     engine::Camera* m_camera = nullptr;
     bool isLockControl = false;
     bool isUseWinStreakBooster = false;

@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <utility>
 
+#include "board/board_screen.h"
 #include "board/bottom_cell.h"
+#include "board/difficult_spawn_config.h"
 #include "board/goal_process.h"
 #include "board/level_check.h"
 #include "board/map_controller.h"
+#include "board/next_cell_spawner.h"
 #include "data/user_data.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/world.h"
-#include "play/ui_manager.h"
-#include "supply/difficult_spawn_config.h"
-#include "supply/next_cell_spawner.h"
 
 namespace tessel {
 void MapGenerator::Awake() {
@@ -148,7 +148,7 @@ void MapGenerator::UpdateData() {
         mc->goalProcess->UpdateWinLoseHexaText();
         mc->goalProcess->RefreshView();
     }
-    if (mc && mc->uiManager) mc->uiManager->UpdateView(UserData::level, target);
+    if (mc && mc->screen) mc->screen->UpdateView(UserData::level, target);
 }
 
 void MapGenerator::DestroyOldCells() {

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "board/board_test_fixture.h"
 #include "board/camera_resize.h"
-#include "play/gameplay_layout.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {
@@ -101,7 +100,7 @@ TEST(MapGeneratorTest, CameraWidensOnlyBeyondTwoColumns) {
         // The negative side decides as well: the largest absolute column counts.
         GameplayHarness h(LevelWith({{0, 0}, {0, -c.largestColumn}, {1, 1}}));
         const float fitted = CameraResize::FittedSize(
-            gameplay_layout::kCameraSize, h.world.screen().width, h.world.screen().height);
+            GameplayHarness::kSceneCameraSize, h.world.screen().width, h.world.screen().height);
         EXPECT_NEAR(h.mc()->m_camera->orthographicSize, fitted + c.growth, 1e-4f)
             << c.largestColumn;
         EXPECT_EQ(h.log.Count("maxX " + std::to_string(c.largestColumn)), c.logged ? 1 : 0)

@@ -8,16 +8,11 @@
 
 #include "board/ad_slot_unlock.h"
 #include "board/board_setup.h"
-#include "board/board_test_fixture.h"
 #include "board/gift_hexa.h"
 #include "board/level_obstacles.h"
 #include "board/lock_cell.h"
-#include "economy/coin_image.h"
 #include "platform/ad_network.h"
-#include "services/ad_bridge.h"
-#include "services/ad_services.h"
-#include "services/ad_test_fixture.h"
-#include "services/max_manager.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {
@@ -56,13 +51,8 @@ protected:
         h->audio.played.clear();
         h->analytics.Take();
     }
-    void WithAds() {
-        CreateAdServices(h->world, testing::TestAdSettings(), "com.tessel.game");
-        ADBridge::instance->maxAds->sdk()->Script(true);
-        h->Frames(3);
-        h->analytics.Take();
-    }
-    AdNetwork& Sdk() { return *ADBridge::instance->maxAds->sdk(); }
+    void WithAds() { h->WithAds(); }
+    AdNetwork& Sdk() { return h->AdSdk(); }
     BottomCell* At(int col, int row) { return h->Cell(row, col); }
     void Put(int col, int row, Colors colors) {
         ASSERT_NE(PlaceStack(At(col, row), colors), nullptr);
@@ -166,7 +156,7 @@ TEST_F(ObstaclesTest, ABrokenGiftPaysByItsKindAndOpensTheSlot) {
         Start(level);
         UserData::coin = 40;
         UserData::passKey = 3;
-        if (CoinImage::instance) CoinImage::instance->Refresh();
+        h->RefreshCoinCounter();
         Put(0, 1, Colors(10, 3));
         Put(1, 0, Colors(10, 5));
         h->mc()->FindCompleteColumn();
@@ -180,7 +170,7 @@ TEST_F(ObstaclesTest, ABrokenGiftPaysByItsKindAndOpensTheSlot) {
         EXPECT_EQ(At(0, 0)->giftHexa, nullptr);
         h->Advance(1.0);
         // The coin counter counts up to the new amount.
-        EXPECT_EQ(CoinImage::instance->textCoin->text, std::to_string(40 + c.coins));
+        EXPECT_EQ(h->CoinCounterText(), std::to_string(40 + c.coins));
         EXPECT_EQ(On<GiftHexa>(At(0, 0)), nullptr);
     }
 }

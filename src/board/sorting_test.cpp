@@ -1,7 +1,7 @@
 // Sort steps, chains, the queue behind sorting slots and the tile jump, on a real gameplay scene.
 #include <gtest/gtest.h>
 
-#include "board/board_test_fixture.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "board/board_test_fixture.h"
 #include "board/fx_spawner.h"
 #include "board/goal_process.h"
 #include "engine/render_components.h"
 #include "engine/ui.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -1,5 +1,6 @@
 #include "boosters/board_boosters.h"
 
+#include "board/board_screen.h"
 #include "board/bottom_cell.h"
 #include "board/fx_spawner.h"
 #include "board/hexa_cell.h"
@@ -8,8 +9,7 @@
 #include "data/event_name_const.h"
 #include "data/user_data.h"
 #include "engine/world.h"
-#include "play/ui_manager.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 
@@ -39,9 +39,9 @@ MapController* BoardBoosters::Board() const {
     return MapController::instance;
 }
 
-UIManager* BoardBoosters::Screen() const {
+BoardScreen* BoardBoosters::Screen() const {
     MapController* mc = Board();
-    return mc && mc->uiManager ? mc->uiManager : UIManager::instance;
+    return mc && mc->screen ? mc->screen : BoardScreen::current;
 }
 
 // ---- hammer -----------------------------------------------------------------------------------
@@ -61,7 +61,7 @@ void BoardBoosters::DoHammer(HexaCellColumn& column) {
     slot->isHammerCell = true;
     if (MapController* mc = Board()) mc->DoHammer(slot, true);
     world().events().Emit(EventNameConst::useCompletedBoosterHammer);
-    if (UIManager* ui = Screen()) ui->isUsingHammer = false;
+    if (BoardScreen* ui = Screen()) ui->isUsingHammer = false;
 }
 
 void BoardBoosters::Strike(BottomCell& cell, bool hasScore) {
@@ -105,7 +105,7 @@ bool BoardBoosters::Resting(const BottomCell& cell) {
 void BoardBoosters::Land(BottomCell& target, glm::vec3 point, bool hasScore) {
     SoundManager::Play(kSoundHammer);
     if (FXSpawner* fx = FXSpawner::instance) fx->SpawnFX(fx->fxHammer, point, kHammerFxLifetime);
-    if (UIManager* ui = Screen()) ui->CancelHammer();
+    if (BoardScreen* ui = Screen()) ui->CancelHammer();
     if (MapController* board = Board()) {
         board->ClearColumn(&target, true, hasScore);
         board->ReleaseLossCheck();
@@ -141,7 +141,7 @@ void BoardBoosters::SwapCalledOff(HexaCellColumn& column) {
     }
     column.isMoving = false;
     column.lastBottomCell = nullptr;
-    if (UIManager* ui = Screen()) {
+    if (BoardScreen* ui = Screen()) {
         ui->ResetSwapUI();
         ui->isUsingSwap = false;
     }
@@ -151,10 +151,10 @@ void BoardBoosters::Settle(HexaCellColumn& column) {
     if (!column.lastBottomCell) {
         // Nothing was swapped: the stack lands where it is as an ordinary landing. The swap ends
         // unused; the player is told, or a tap would seem to have lost the booster.
-        if (UIManager* ui = Screen()) {
+        if (BoardScreen* ui = Screen()) {
             ui->isUsingSwap = false;
             ui->ResetSwapUI();
-            ui->ShowBoosterNotice(UIManager::kSwapUnusedNotice);
+            ui->ShowBoosterNotice(BoardScreen::kSwapUnusedNotice);
         }
         return;
     }
@@ -171,7 +171,7 @@ void BoardBoosters::ResetSwap(HexaCellColumn& column) {
         displaced->selectedBottomCell = origin;
         displaced->ResetPosition();
     }
-    if (UIManager* ui = Screen()) ui->ResetSwapUI();
+    if (BoardScreen* ui = Screen()) ui->ResetSwapUI();
 }
 
 void BoardBoosters::DoSwap(HexaCellColumn& column) {
@@ -195,9 +195,9 @@ void BoardBoosters::DoSwap(HexaCellColumn& column) {
             still->gameObject()->SetParent(nullptr, true);
             still->lastBottomCell = nullptr;
         }
-        if (UIManager* ui = Screen()) {
+        if (BoardScreen* ui = Screen()) {
             ui->isUsingSwap = false;
-            if (origin == target) ui->ShowBoosterNotice(UIManager::kSwapUnusedNotice);
+            if (origin == target) ui->ShowBoosterNotice(BoardScreen::kSwapUnusedNotice);
         }
         UserData::IncreaseQuestAmount(EnumQuestType::useSwap, 1);
     });

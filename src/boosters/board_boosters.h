@@ -6,14 +6,14 @@
 #include <glm/glm.hpp>
 
 #include "engine/object.h"
-#include "shell/life_guard.h"
+#include "ui/life_guard.h"
 
 namespace tessel {
 
 class BottomCell;
 class HexaCellColumn;
 class MapController;
-class UIManager;
+class BoardScreen;
 
 class BoardBoosters : public engine::Behaviour {
 public:
@@ -45,7 +45,7 @@ private:
     static bool Resting(const BottomCell& cell);
     void Land(BottomCell& target, glm::vec3 point, bool hasScore);
     MapController* Board() const;
-    UIManager* Screen() const;
+    BoardScreen* Screen() const;
     void Settle(HexaCellColumn& column);
     LifeGuard guard_;
 };

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "board/board_setup.h"
-#include "board/board_test_fixture.h"
 #include "boosters/booster_button.h"
 #include "economy/coin_image.h"
 #include "engine/ui.h"
 #include "platform/group_recording_store.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "board/map_controller.h"
+#include "data/analytics_event.h"
 #include "data/event_name_const.h"
 #include "data/user_data.h"
 #include "economy/coin_image.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "services/analytics_event.h"
 
 namespace tessel {
 namespace {

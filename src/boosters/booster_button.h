@@ -7,7 +7,7 @@
 
 #include "engine/events.h"
 #include "engine/object.h"
-#include "shell/action.h"
+#include "ui/action.h"
 
 namespace engine {
 class Text;

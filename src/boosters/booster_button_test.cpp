@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "board/board_setup.h"
-#include "board/board_test_fixture.h"
 #include "boosters/popup_win_streak_booster.h"
 #include "engine/operations.h"
 #include "platform/group_recording_store.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "data/analytics_event.h"
 #include "data/user_data.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
-#include "services/analytics_event.h"
 
 namespace tessel {
 

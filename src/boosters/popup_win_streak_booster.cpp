@@ -2,11 +2,11 @@
 
 #include "board/map_controller.h"
 #include "boosters/booster_button.h"
+#include "data/analytics_event.h"
 #include "engine/operations.h"
 #include "engine/tweens.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "services/analytics_event.h"
 
 namespace tessel {
 

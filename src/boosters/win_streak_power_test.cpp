@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "board/board_setup.h"
-#include "board/board_test_fixture.h"
 #include "boosters/booster_button.h"
 #include "boosters/popup_win_streak_booster.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

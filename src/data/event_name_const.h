@@ -11,6 +11,8 @@ struct EventNameConst {
     static constexpr const char* refreshNoAdsUI = "refreshNoAdsUI";
     static constexpr const char* refreshViewBooster = "refreshViewBooster";
     static constexpr const char* lockerCellCheck = "lockerCellCheck";
+    // The board paid coins into the store; the coin counter counts up to the new amount.
+    static constexpr const char* coinsEarned = "coinsEarned";
 };
 
 }  // namespace tessel

@@ -7,15 +7,29 @@
 #include <ctime>
 #include <utility>
 
+#include "data/analytics_event.h"
 #include "data/service_data.h"
 #include "engine/log.h"
 #include "engine/main_queue.h"
 #include "platform/key_value_store.h"
 #include "platform/push_messaging.h"
 #include "platform/remote_config_service.h"
-#include "services/analytics_event.h"
 
 namespace tessel {
+
+namespace {
+// Set by the service object of the shell, which keeps the controller in force.
+RemoteConfigController* (*configSource)() = nullptr;
+}  // namespace
+
+RemoteConfigController* CurrentRemoteConfig() {
+    return configSource ? configSource() : nullptr;
+}
+
+void SetRemoteConfigSource(RemoteConfigController* (*source)()) {
+    configSource = source;
+}
+
 namespace {
 
 // Fetch and throttle times in the log, as UTC date and time.

@@ -109,4 +109,9 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
+// The remote configuration in force, or null before the service object exists. The service
+// object, which keeps the controller, names where to find it.
+RemoteConfigController* CurrentRemoteConfig();
+void SetRemoteConfigSource(RemoteConfigController* (*source)());
+
 }  // namespace tessel

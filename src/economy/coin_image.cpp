@@ -3,12 +3,22 @@
 #include <charconv>
 #include <string>
 
+#include "data/event_name_const.h"
 #include "data/user_data.h"
+#include "engine/events.h"
 #include "engine/ui.h"
+#include "engine/world.h"
 
 namespace tessel {
 namespace {
 constexpr const char* kRunText = "RunText";
+}
+
+void CoinImage::Awake() {
+    // Only the counter in charge counts up, as when the board asked it by name.
+    coinsEarnedToken_ = world().events().Listen(EventNameConst::coinsEarned, [this] {
+        if (instance == this) RefreshWithAnimation();
+    });
 }
 
 void CoinImage::OnEnable() {
@@ -17,6 +27,7 @@ void CoinImage::OnEnable() {
 }
 
 void CoinImage::OnDestroy() {
+    world().events().StopListening(EventNameConst::coinsEarned, coinsEarnedToken_);
     if (instance == this) instance = nullptr;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The coin counter of the home and gameplay screens. Every feature that changes the stored coins
 // asks it to redraw: at once, or counting up to the new amount.
+#include <cstdint>
+
 #include "engine/object.h"
 
 namespace engine {
@@ -18,6 +20,7 @@ public:
 
     static constexpr float kCountStepSeconds = 0.068f;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
 
@@ -32,6 +35,7 @@ public:
     bool isCounting() const;
 
 private:
+    std::uint64_t coinsEarnedToken_ = 0;
     int next_ = 0;
     int end_ = 0;
 };

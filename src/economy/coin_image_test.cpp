@@ -9,7 +9,7 @@
 #include "data/user_data.h"
 #include "economy/economy_widgets.h"
 #include "economy/popup_more_coin.h"
-#include "services/ad_test_fixture.h"
+#include "support/ad_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -8,9 +8,9 @@
 #include "economy/popup_refill_lives.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
-#include "shell/affordable_button.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
+#include "ui/affordable_button.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 

@@ -6,8 +6,8 @@
 #include "data/user_data.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
-#include "shell/game_time_span.h"
-#include "shell/utilities.h"
+#include "ui/game_time_span.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

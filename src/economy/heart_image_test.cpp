@@ -17,7 +17,7 @@
 #include "engine/clock.h"
 #include "engine/operations.h"
 #include "platform/group_recording_store.h"
-#include "services/ad_test_fixture.h"
+#include "support/ad_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "board/json_read.h"
+#include "supply/json_read.h"
 
 namespace tessel {
 namespace {

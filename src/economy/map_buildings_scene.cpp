@@ -15,7 +15,7 @@
 #include "engine/render_components.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "shell/ui_style.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/render_components.h"
 #include "engine/tweens.h"
 #include "engine/world.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "data/service_data.h"
+#include "economy/data_model_reward_json.h"
 #include "engine/assets.h"
-#include "progression/data_model_reward_json.h"
 #include "services/ad_bridge.h"
 
 namespace tessel {

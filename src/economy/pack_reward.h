@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "progression/data_model_reward.h"
+#include "economy/data_model_reward.h"
 
 namespace engine {
 class Assets;

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "economy/data_model_reward.h"
 #include "engine/object.h"
-#include "progression/data_model_reward.h"
-#include "shell/life_guard.h"
+#include "ui/life_guard.h"
 
 namespace engine {
 class Assets;

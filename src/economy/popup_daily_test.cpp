@@ -7,7 +7,7 @@
 
 #include "data/user_data.h"
 #include "engine/ui.h"
-#include "progression/quest_test_fixture.h"
+#include "support/quest_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/analytics_event.h"
 #include "data/user_data.h"
 #include "economy/coin_image.h"
 #include "engine/operations.h"
@@ -9,7 +10,6 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "services/ad_bridge.h"
-#include "services/analytics_event.h"
 
 namespace tessel {
 

@@ -2,7 +2,7 @@
 // The more-coins popup: 50 coins for a rewarded video. The counter changes when the flying coins
 // arrive, two seconds after the video.
 #include "engine/object.h"
-#include "shell/life_guard.h"
+#include "ui/life_guard.h"
 
 namespace tessel {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The offer popup: one bundle of coins and boosters, granted at once when chosen. It stays open
 // afterwards. Its unlimited-lives time, if any, is not granted.
+#include "economy/data_model_reward.h"
 #include "engine/object.h"
-#include "progression/data_model_reward.h"
 
 namespace engine {
 class Button;

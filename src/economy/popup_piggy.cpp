@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
+#include "data/analytics_event.h"
 #include "data/user_data.h"
 #include "economy/coin_image.h"
 #include "economy/pack_reward.h"
+#include "economy/popup_quest_gift_reward.h"
+#include "economy/reward_style.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/key_value_store.h"
-#include "progression/popup_quest_gift_reward.h"
-#include "progression/reward_style.h"
-#include "services/analytics_event.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 

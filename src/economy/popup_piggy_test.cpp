@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "data/user_data.h"
-#include "economy/economy_test_fixture.h"
+#include "economy/popup_quest_gift_reward.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
-#include "progression/popup_quest_gift_reward.h"
+#include "support/economy_test_fixture.h"
 
 namespace tessel {
 namespace {

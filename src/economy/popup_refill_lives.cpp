@@ -1,13 +1,13 @@
 #include "economy/popup_refill_lives.h"
 
+#include "data/analytics_event.h"
 #include "data/user_data.h"
 #include "economy/coin_image.h"
 #include "economy/heart_image.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "services/ad_bridge.h"
-#include "services/analytics_event.h"
-#include "shell/animation_popup.h"
+#include "ui/animation_popup.h"
 
 namespace tessel {
 namespace {

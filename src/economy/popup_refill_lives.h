@@ -2,7 +2,7 @@
 // The refill popup: one life for a rewarded video or for 150 coins. It mirrors the lives
 // counter's time text and closes itself once the counter reads "Full".
 #include "engine/object.h"
-#include "shell/life_guard.h"
+#include "ui/life_guard.h"
 
 namespace engine {
 class Text;

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "data/analytics_event.h"
 #include "economy/pack_reward.h"
+#include "economy/reward_style.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "progression/reward_style.h"
-#include "services/analytics_event.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 

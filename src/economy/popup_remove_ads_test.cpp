@@ -4,7 +4,7 @@
 
 #include "data/event_name_const.h"
 #include "data/service_data.h"
-#include "economy/economy_test_fixture.h"
+#include "support/economy_test_fixture.h"
 
 namespace tessel {
 namespace {

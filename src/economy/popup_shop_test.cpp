@@ -8,12 +8,12 @@
 #include "data/event_name_const.h"
 #include "data/service_data.h"
 #include "data/user_data.h"
-#include "economy/economy_test_fixture.h"
 #include "economy/heart_image.h"
 #include "economy/pack_reward.h"
+#include "economy/popup_quest_gift_reward.h"
 #include "engine/operations.h"
-#include "progression/popup_quest_gift_reward.h"
-#include "shell/popup_builder.h"
+#include "support/economy_test_fixture.h"
+#include "ui/popup_builder.h"
 
 namespace tessel {
 namespace {

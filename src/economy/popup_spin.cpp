@@ -8,8 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "data/analytics_event.h"
 #include "data/user_data.h"
 #include "economy/coin_image.h"
+#include "economy/data_model_reward_json.h"
+#include "economy/popup_quest_gift_reward.h"
+#include "economy/reward_style.h"
 #include "economy/spin_light_animation.h"
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -18,14 +22,10 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/key_value_store.h"
-#include "progression/data_model_reward_json.h"
-#include "progression/popup_quest_gift_reward.h"
-#include "progression/reward_style.h"
-#include "services/analytics_event.h"
-#include "shell/popup_builder.h"
-#include "shell/sound_manager.h"
-#include "shell/ui_style.h"
-#include "shell/utilities.h"
+#include "ui/popup_builder.h"
+#include "ui/sound_manager.h"
+#include "ui/ui_style.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "economy/data_model_reward.h"
 #include "engine/object.h"
-#include "progression/data_model_reward.h"
 
 namespace engine {
 class Assets;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "data/user_data.h"
-#include "economy/economy_test_fixture.h"
+#include "economy/popup_quest_gift_reward.h"
 #include "economy/spin_light_animation.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
-#include "progression/popup_quest_gift_reward.h"
-#include "shell/sound_manager.h"
+#include "support/economy_test_fixture.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 namespace {

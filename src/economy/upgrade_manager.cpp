@@ -15,7 +15,7 @@
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 #include "platform/vibration.h"
-#include "shell/sound_manager.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 

@@ -6,11 +6,11 @@
 #include "board/bottom_cell.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "board/next_cell_spawner.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "play/gameplay_layout.h"
-#include "supply/next_cell_spawner.h"
 
 namespace tessel {
 namespace {

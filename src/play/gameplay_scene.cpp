@@ -5,6 +5,7 @@
 #include "board/ad_slot_unlock.h"
 #include "board/bottom_cell.h"
 #include "board/camera_resize.h"
+#include "board/difficult_spawn_config.h"
 #include "board/fx_spawner.h"
 #include "board/gift_hexa.h"
 #include "board/goal_process.h"
@@ -15,6 +16,7 @@
 #include "board/lock_cell.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "board/next_cell_spawner.h"
 #include "board/star_flight.h"
 #include "boosters/board_boosters.h"
 #include "boosters/win_streak_power.h"
@@ -28,8 +30,6 @@
 #include "play/gameplay_layout.h"
 #include "play/gameplay_screen.h"
 #include "play/ui_manager.h"
-#include "supply/difficult_spawn_config.h"
-#include "supply/next_cell_spawner.h"
 #include "supply/tile_palette.h"
 
 namespace tessel {
@@ -397,6 +397,7 @@ void BuildGameplayScene(engine::World& world) {
     GameplayScreen screen = BuildGameplayScreen(world);
     controller->goalProcess = screen.goal;
     controller->uiManager = screen.ui;
+    controller->screen = screen.ui;
     controller->goPopupWinStreakBooster = screen.popupWinStreakBooster;
     fx->fxStarTrail = {"Gameplay/FX/StarTrail", screen.canvas};
     ending->goPopupWin = screen.popupWin;

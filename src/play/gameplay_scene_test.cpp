@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "board/board_test_fixture.h"
 #include "board/camera_resize.h"
 #include "board/fx_spawner.h"
 #include "board/level_end_animation.h"
 #include "engine/physics.h"
 #include "engine/pool.h"
 #include "engine/render_components.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -12,6 +12,7 @@
 #include "economy/heart_image.h"
 #include "economy/popup_more_coin.h"
 #include "economy/popup_offer.h"
+#include "economy/popup_quest_gift_reward.h"
 #include "economy/popup_refill_lives.h"
 #include "engine/render_components.h"
 #include "engine/ui.h"
@@ -21,11 +22,10 @@
 #include "play/obstacle_card.h"
 #include "play/popup_setting_controller.h"
 #include "play/ui_manager.h"
-#include "progression/popup_quest_gift_reward.h"
-#include "shell/affordable_button.h"
-#include "shell/popup_builder.h"
-#include "shell/sound_manager.h"
-#include "shell/ui_style.h"
+#include "ui/affordable_button.h"
+#include "ui/popup_builder.h"
+#include "ui/sound_manager.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "board/board_test_fixture.h"
 #include "engine/ui.h"
 #include "play/board_framing.h"
 #include "play/gameplay_layout.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

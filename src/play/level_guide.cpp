@@ -7,15 +7,15 @@
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "board/next_cell_spawner.h"
+#include "data/game_session.h"
 #include "data/user_data.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "shell/game_service_controller.h"
-#include "shell/popup_builder.h"
-#include "shell/screen_layout.h"
-#include "shell/ui_style.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/popup_builder.h"
+#include "ui/screen_layout.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {
@@ -50,8 +50,7 @@ const std::vector<std::string>& GuideLayoutTexts() {
 }
 
 bool LevelGuide::Wanted() {
-    if (UserData::isFirstLevelGuideDone || GameServiceController::level != kGuidedLevel)
-        return false;
+    if (UserData::isFirstLevelGuideDone || GameSession::level != kGuidedLevel) return false;
     const MapGenerator* generator = MapGenerator::instance;
     if (!generator || !generator->levelError.empty()) return false;
     const MapDataLevelConfigSO& level = generator->levelConfig;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "board/board_test_fixture.h"
 #include "engine/ui.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <functional>
 
+#include "data/analytics_event.h"
 #include "data/event_name_const.h"
+#include "data/game_session.h"
 #include "data/service_data.h"
 #include "data/user_data.h"
 #include "engine/operations.h"
@@ -13,12 +15,10 @@
 #include "platform/pass_code.h"
 #include "play/gameplay_layout.h"
 #include "services/ad_bridge.h"
-#include "services/analytics_event.h"
 #include "services/max_manager.h"
-#include "shell/animation_popup.h"
-#include "shell/game_service_controller.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
+#include "ui/animation_popup.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {
@@ -73,7 +73,7 @@ PopupSettingController::~PopupSettingController() {
 void PopupSettingController::OnEnable() {
     UpdateViewButtonSettings();
     AnalyticsEvent::LogEvent("popup_show_settings");
-    if (inputLevel) inputLevel->SetText(std::to_string(GameServiceController::level));
+    if (inputLevel) inputLevel->SetText(std::to_string(GameSession::level));
     if (goDebug) goDebug->SetActive(isDebugOn);
     UpdateButtonAd();
     if (!goDebug || !goDebug->activeSelf()) tapCountDebug = 0;
@@ -127,12 +127,12 @@ void PopupSettingController::OnLoginPassTapped() {
     const std::string typed = inputPass->text;
     // The typed code does not stay on screen or in the field, right or wrong.
     inputPass->SetText("");
-    if (!PassCodeMatches(typed, GameServiceController::buildSettings.developerPassCodeHash)) return;
+    if (!PassCodeMatches(typed, GameSession::buildSettings.developerPassCodeHash)) return;
     if (goDebug) goDebug->SetActive(true);
     if (goPass) goPass->SetActive(false);
     isDebugOn = true;
     UpdateButtonAd();
-    if (inputLevel) inputLevel->SetText(std::to_string(GameServiceController::level));
+    if (inputLevel) inputLevel->SetText(std::to_string(GameSession::level));
 }
 
 void PopupSettingController::OnFullResourceTapped() {
@@ -179,7 +179,7 @@ void PopupSettingController::OnApplyLevel() {
     int level = 0;
     if (!ParseWholeNumber(inputLevel->text, level) || level < 1) return;
     UserData::level = level;
-    GameServiceController::level = UserData::level;
+    GameSession::level = UserData::level;
     ReloadScene();
 }
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "board/board_test_fixture.h"
+#include "data/game_session.h"
 #include "data/service_data.h"
 #include "data/user_data.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "platform/pass_code.h"
 #include "platform/vibration.h"
-#include "shell/game_service_controller.h"
+#include "support/board_test_fixture.h"
 
 namespace tessel {
 namespace {
@@ -59,8 +59,8 @@ TEST(PopupSettingControllerTest, SwitchesShowStoreAndApplyAtOnce) {
 class DeveloperPanelTest : public ::testing::Test {
 protected:
     DeveloperPanelTest() : h(testing::RectLevel(1, 2)) {
-        saved_ = GameServiceController::buildSettings;
-        GameServiceController::buildSettings.developerPassCodeHash =
+        saved_ = GameSession::buildSettings;
+        GameSession::buildSettings.developerPassCodeHash =
             HashPassCode(kCode, "0a1b2c3d4e5f60718293a4b5c6d7e8f9", 10);
         PopupSettingController::isDebugOn = false;
         popup = h.world.FindByPath("Canvas/PopupSetting");
@@ -68,7 +68,7 @@ protected:
     }
     ~DeveloperPanelTest() override {
         PopupSettingController::isDebugOn = false;
-        GameServiceController::buildSettings = saved_;
+        GameSession::buildSettings = saved_;
     }
     void Open() {
         popup->SetActive(false);
@@ -130,7 +130,7 @@ TEST_F(DeveloperPanelTest, AWrongCodeChangesNothingAndTheRightOneUnlocksForTheRu
     EXPECT_TRUE(PopupSettingController::isDebugOn);
     Open();
     EXPECT_TRUE(settings->goDebug->activeSelf());
-    EXPECT_EQ(settings->inputLevel->text, std::to_string(GameServiceController::level));
+    EXPECT_EQ(settings->inputLevel->text, std::to_string(GameSession::level));
     // Nothing of the code reached the log.
     for (const auto& line : h.log.Take()) EXPECT_EQ(line.text.find(kCode), std::string::npos);
 }

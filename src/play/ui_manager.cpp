@@ -8,7 +8,10 @@
 #include "board/hexa_cell_column.h"
 #include "board/map_controller.h"
 #include "board/map_generator.h"
+#include "board/next_cell_spawner.h"
+#include "data/analytics_event.h"
 #include "data/event_name_const.h"
+#include "data/game_session.h"
 #include "data/user_data.h"
 #include "economy/coin_image.h"
 #include "economy/heart_image.h"
@@ -19,13 +22,10 @@
 #include "engine/world.h"
 #include "platform/analytics_backend.h"
 #include "services/ad_bridge.h"
-#include "services/analytics_event.h"
-#include "shell/animation_popup.h"
-#include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
-#include "shell/sound_manager.h"
-#include "shell/utilities.h"
-#include "supply/next_cell_spawner.h"
+#include "ui/animation_popup.h"
+#include "ui/scene_index.h"
+#include "ui/sound_manager.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {
@@ -34,7 +34,7 @@ constexpr float kHintPopDuration = 0.25f;
 
 // The one-parameter integer form: the level travels as text, as on every such event.
 void LogLevelEvent(const char* name) {
-    AnalyticsEvent::LogEvent(name, "level_name", GameServiceController::level);
+    AnalyticsEvent::LogEvent(name, "level_name", GameSession::level);
 }
 
 void HidePopup(engine::GameObject* popup) {
@@ -62,6 +62,7 @@ bool HoldsStack(const BottomCell* c) {
 
 void UIManager::Awake() {
     instance = this;
+    BoardScreen::current = this;
     // Popups lock the board while they are open in this scene.
     AnimationPopup::onBoardLock = [](bool locked) {
         if (MapController::instance) MapController::instance->isLockControl = locked;
@@ -103,6 +104,9 @@ void UIManager::OnDestroy() {
         instance = nullptr;
         AnimationPopup::onBoardLock = nullptr;
     }
+    if (BoardScreen::current == this) {
+        BoardScreen::current = nullptr;
+    }
 }
 
 // ---- level start ------------------------------------------------------------------------------
@@ -130,7 +134,7 @@ void UIManager::ShowStartGoalPanel() {
 }
 
 void UIManager::LogLevelStart() {
-    const int level = GameServiceController::level;
+    const int level = GameSession::level;
     LogLevelEvent("play_level");
     AnalyticsEvent::LogEvent("play_level");
     const bool campaign = std::find(std::begin(kCampaignLevels), std::end(kCampaignLevels),
@@ -226,7 +230,7 @@ void UIManager::NextLevel(int coinReward) {
     UserData::spinTicket += kWinSpinTickets;
     // The streak grows with each won level whose reward is collected.
     UserData::winStreakAmount += 1;
-    GameServiceController::level = UserData::level;
+    GameSession::level = UserData::level;
     Invoke("CountUpCoins", kCountUpDelay, [] {
         if (CoinImage::instance) CoinImage::instance->RefreshWithAnimation();
         SoundManager::Play(kSoundCoinCount);

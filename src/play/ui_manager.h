@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board/board_screen.h"
 #include "engine/object.h"
-#include "shell/life_guard.h"
+#include "ui/life_guard.h"
 
 namespace engine {
 class Text;
@@ -16,15 +17,12 @@ namespace tessel {
 
 class BottomCell;
 
-class UIManager : public engine::Behaviour {
+class UIManager : public engine::Behaviour, public BoardScreen {
 public:
     static inline UIManager* instance = nullptr;
 
     // Plays while the hammer or swap is armed; stopped and reset when it is cancelled or used.
     engine::GameObject* boosterAnimationSequencer = nullptr;
-    bool isGameEnd = false;
-    bool isUsingHammer = false;
-    bool isUsingSwap = false;
     engine::GameObject* goFXCoin = nullptr;
     engine::GameObject* goFXCoinX2 = nullptr;
     engine::GameObject* goPopupLose = nullptr;
@@ -60,12 +58,12 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void UpdateView(int level, int goalHexa);
-    void OnWin();
-    void OnLose();
-    void CancelHammer();
-    void CancelSwap();
-    void ResetSwapUI();
+    void UpdateView(int level, int goalHexa) override;
+    void OnWin() override;
+    void OnLose() override;
+    void CancelHammer() override;
+    void CancelSwap() override;
+    void ResetSwapUI() override;
 
     // Win popup.
     void OnWinHomeTapped();
@@ -88,8 +86,7 @@ public:
     void OnBoosterHintCancelTapped();
     // A short line in the hint's place when a booster ended without being used, such as a swap
     // dropped back on its own slot (nothing is paid); it fades after kNoticeHold.
-    void ShowBoosterNotice(const char* text);
-    static constexpr const char* kSwapUnusedNotice = "Swap cancelled: use another slot";
+    void ShowBoosterNotice(const char* text) override;
     static constexpr float kNoticeHold = 1.8f;
     // The hint's cancel button, hidden while a notice shows.
     engine::GameObject* goBoosterHintCancel = nullptr;

@@ -6,13 +6,13 @@
 #include <set>
 
 #include "board/board_setup.h"
-#include "board/board_test_fixture.h"
 #include "economy/coin_image.h"
 #include "engine/operations.h"
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "platform/group_recording_store.h"
-#include "shell/ui_style.h"
+#include "support/board_test_fixture.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {
@@ -173,7 +173,7 @@ TEST(UIManagerTest, CollectingTheWinPaysEveryRewardOnce) {
     EXPECT_EQ(UserData::rewardedUpgradeHexaCount, 230);
     EXPECT_EQ(UserData::GetQuestAmount(EnumQuestType::collectCoin), 5);
     EXPECT_EQ(UserData::level, 5);
-    EXPECT_EQ(GameServiceController::level, 5);
+    EXPECT_EQ(GameSession::level, 5);
     EXPECT_EQ(UserData::winStreakAmount, 2);
     EXPECT_EQ(h.CountSound(kSoundNextLevel), 1);
     // A second collect, or the video reward while the coins fly, pays nothing more.

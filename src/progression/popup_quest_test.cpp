@@ -7,8 +7,8 @@
 #include "data/user_data.h"
 #include "engine/ui.h"
 #include "progression/quest_manager.h"
-#include "progression/quest_test_fixture.h"
-#include "shell/ui_style.h"
+#include "support/quest_test_fixture.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -14,9 +14,9 @@
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 #include "progression/random_name_generator.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
-#include "shell/utilities.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "data/user_data.h"
+#include "economy/data_model_reward_json.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "platform/key_value_store.h"
-#include "progression/data_model_reward_json.h"
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 

@@ -10,8 +10,8 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "platform/memory_store.h"
-#include "progression/quest_test_fixture.h"
-#include "shell/utilities.h"
+#include "support/quest_test_fixture.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

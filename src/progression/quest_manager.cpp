@@ -7,7 +7,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "platform/key_value_store.h"
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

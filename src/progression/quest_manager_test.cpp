@@ -4,8 +4,8 @@
 
 #include "data/user_data.h"
 #include "economy/popup_daily.h"
-#include "progression/quest_test_fixture.h"
-#include "shell/utilities.h"
+#include "support/quest_test_fixture.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "shell/game_time_span.h"
+#include "ui/game_time_span.h"
 
 namespace tessel {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 #include "progression/ui_season_scene.h"
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

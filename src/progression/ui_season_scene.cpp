@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/analytics_event.h"
 #include "data/user_data.h"
 #include "engine/log.h"
 #include "engine/operations.h"
@@ -13,10 +14,9 @@
 #include "engine/world.h"
 #include "platform/key_value_store.h"
 #include "progression/ui_season_data.h"
-#include "services/analytics_event.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
-#include "shell/utilities.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
+#include "ui/utilities.h"
 
 namespace tessel {
 namespace {

@@ -236,37 +236,42 @@ struct Hasher {
     }
 };
 
-// The layer has the screen's size, so each pixel reads its own texel: no coordinates to
-// interpolate and no filtering, which a software rasteriser pays for per pixel.
+// The layer has the screen's size and nearest filtering, so each pixel reads its own texel. A
+// plain texture read at an interpolated coordinate is the copy a software rasteriser runs
+// fastest (llvmpipe shades it a third cheaper than texelFetch at gl_FragCoord).
 const char* kCopyVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 uniform vec2 u_viewport;
 uniform float u_depth;
+out vec2 v_uv;
 void main() {
-    gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, u_depth, 1.0);
+    v_uv = a_pos / u_viewport;
+    gl_Position = vec4(v_uv * 2.0 - 1.0, u_depth, 1.0);
 }
 )";
 
 const char* kCopyFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D u_tex;
+in highp vec2 v_uv;
 out vec4 o_color;
 void main() {
-    o_color = texelFetch(u_tex, ivec2(gl_FragCoord.xy), 0);
+    o_color = texture(u_tex, v_uv);
 }
 )";
 
-// The sky the backdrop starts from, drawn straight each frame: a gradient costs a software
-// rasteriser far less per pixel than reading the layer back.
+// The sky gradient has a program of its own: the UI batch's shader, which does everything,
+// costs a software rasteriser several times as much per pixel over the whole screen.
 const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 uniform vec2 u_viewport;
 uniform vec4 u_bottom;
 uniform vec4 u_top;
+uniform float u_depth;
 out vec4 v_color;
 void main() {
     v_color = mix(u_bottom, u_top, a_pos.y / u_viewport.y);
-    gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, 1.0, 1.0);
+    gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, u_depth, 1.0);
 }
 )";
 
@@ -284,36 +289,78 @@ glm::vec4 Quantized(const glm::vec4& c) {
     return glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f) / 255.0f;
 }
 
-// Merges overlapping rectangles (grown by `pad`) until none overlap, so a layer is copied
-// only where it has something.
-std::vector<Rect> MergeCoverage(const std::vector<Rect>& in, float pad, glm::ivec2 viewport) {
-    std::vector<Rect> out;
-    const Rect screen{0, 0, static_cast<float>(viewport.x), static_cast<float>(viewport.y)};
+}  // namespace
+
+// Bands between the rectangles' edges, runs of covered (or uncovered) columns in each, and runs
+// that continue unchanged into the band above joined into one rectangle.
+std::vector<Rect> LayerCoverage(const std::vector<Rect>& in, glm::ivec2 viewport, bool outside) {
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    std::vector<int> ys;
+    if (outside) ys = {0, viewport.y};
     for (const Rect& r : in) {
-        Rect g = Rect::Intersect(r.Inset(-pad), screen);
-        if (g.w <= 0 || g.h <= 0) continue;
-        bool merged = true;
-        while (merged) {
-            merged = false;
-            for (size_t i = 0; i < out.size(); ++i) {
-                const Rect& o = out[i];
-                if (g.x <= o.right() && o.x <= g.right() && g.y <= o.top() && o.y <= g.top()) {
-                    const float x0 = std::min(g.x, o.x), y0 = std::min(g.y, o.y);
-                    const float x1 = std::max(g.right(), o.right()),
-                                y1 = std::max(g.top(), o.top());
-                    g = {x0, y0, x1 - x0, y1 - y0};
-                    out.erase(out.begin() + static_cast<long>(i));
-                    merged = true;
-                    break;
-                }
+        const Box b{std::max(0, static_cast<int>(std::floor(r.x))),
+                    std::max(0, static_cast<int>(std::floor(r.y))),
+                    std::min(viewport.x, static_cast<int>(std::ceil(r.right()))),
+                    std::min(viewport.y, static_cast<int>(std::ceil(r.top())))};
+        if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+        boxes.push_back(b);
+        ys.push_back(b.y0);
+        ys.push_back(b.y1);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<Rect> out;
+    std::vector<std::pair<int, int>> open;  // runs of the band below, with their rectangles
+    std::vector<size_t> openRect;
+    std::vector<std::pair<int, int>> runs;
+    for (size_t k = 0; k + 1 < ys.size(); ++k) {
+        const int y0 = ys[k], y1 = ys[k + 1];
+        runs.clear();
+        for (const Box& b : boxes) {
+            if (b.y0 <= y0 && b.y1 >= y1) runs.emplace_back(b.x0, b.x1);
+        }
+        std::sort(runs.begin(), runs.end());
+        size_t n = 0;
+        for (const auto& r : runs) {
+            if (n > 0 && r.first <= runs[n - 1].second) {
+                runs[n - 1].second = std::max(runs[n - 1].second, r.second);
+            } else {
+                runs[n++] = r;
             }
         }
-        out.push_back(g);
+        runs.resize(n);
+        if (outside) {
+            std::vector<std::pair<int, int>> gaps;
+            int x = 0;
+            for (const auto& r : runs) {
+                if (r.first > x) gaps.emplace_back(x, r.first);
+                x = r.second;
+            }
+            if (x < viewport.x) gaps.emplace_back(x, viewport.x);
+            runs.swap(gaps);
+        }
+        std::vector<size_t> rects;
+        for (const auto& r : runs) {
+            const auto same = std::find(open.begin(), open.end(), r);
+            if (same != open.end()) {
+                const size_t id = openRect[static_cast<size_t>(same - open.begin())];
+                out[id].h = static_cast<float>(y1) - out[id].y;
+                rects.push_back(id);
+            } else {
+                rects.push_back(out.size());
+                out.push_back({static_cast<float>(r.first), static_cast<float>(y0),
+                               static_cast<float>(r.second - r.first),
+                               static_cast<float>(y1 - y0)});
+            }
+        }
+        open = runs;
+        openRect = rects;
     }
     return out;
 }
-
-}  // namespace
 
 // Offscreen copies of the backdrop and the overlay, and the program that puts them on screen.
 struct SceneRenderer::Layers {
@@ -355,6 +402,7 @@ struct SceneRenderer::Layers {
     Target overlay;
     glm::vec4 skyBottom{0.0f};  // of the sky in the backdrop layer
     glm::vec4 skyTop{0.0f};
+    std::vector<Rect> skyRects;  // the screen outside what the backdrop layer copies
     Shader copy;
     Shader sky;
     unsigned vao = 0;
@@ -392,16 +440,29 @@ struct SceneRenderer::Layers {
                      vertices.data(), GL_STREAM_DRAW);
     }
 
-    // The sky gradient at the far plane, into the pixels no mesh has covered.
-    void Sky(glm::ivec2 viewport, const glm::vec4& bottom, const glm::vec4& top) {
-        const bool blend = bottom.a < 1.0f || top.a < 1.0f;
-        Upload({Rect{0, 0, static_cast<float>(viewport.x), static_cast<float>(viewport.y)}});
-        glViewport(0, 0, viewport.x, viewport.y);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+    // Everything behind the meshes goes in at the far plane once the opaque meshes are drawn,
+    // so only the pixels they leave uncovered are shaded (`behind`); else straight over the
+    // viewport's cleared colour.
+    void Depth(bool behind) {
+        if (behind) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    // The sky gradient over `rects` of the viewport.
+    void Sky(glm::ivec2 viewport, const glm::vec4& bottom, const glm::vec4& top,
+             const std::vector<Rect>& rects, bool behind) {
+        if (rects.empty()) return;
+        const bool blend = bottom.a < 1.0f || top.a < 1.0f;
+        Upload(rects);
+        glViewport(0, 0, viewport.x, viewport.y);
+        Depth(behind);
         if (blend) {
             // As the UI batch blends it over the cleared background.
             glEnable(GL_BLEND);
@@ -414,6 +475,7 @@ struct SceneRenderer::Layers {
         sky.Set("u_viewport", glm::vec2(viewport));
         sky.Set("u_bottom", Quantized(bottom));
         sky.Set("u_top", Quantized(top));
+        sky.Set("u_depth", behind ? 1.0f : 0.0f);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         glBindVertexArray(0);
         glDisable(GL_BLEND);
@@ -422,21 +484,12 @@ struct SceneRenderer::Layers {
     }
 
     // Copies `rects` of the layer to the bound framebuffer: opaque, or premultiplied over it.
-    // `behind`: at the far plane, only into pixels no mesh has covered.
     void Copy(const Target& t, glm::ivec2 viewport, const std::vector<Rect>& rects, bool over,
               bool behind = false) {
         if (rects.empty()) return;
         Upload(rects);
         glViewport(0, 0, viewport.x, viewport.y);
-        if (behind) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-        }
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
+        Depth(behind);
         if (over) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -770,7 +823,8 @@ bool SceneRenderer::UseLayer(bool overlay, uint64_t key, glm::ivec2 drawable,
     draw();
     coverage_ = nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-    t.coverage = MergeCoverage(covered, 0.0f, drawable);
+    t.coverage = LayerCoverage(covered, drawable, false);
+    if (!overlay) layers_->skyRects = LayerCoverage(covered, drawable, true);
     t.key = key;
     t.valid = true;
     return true;
@@ -789,7 +843,7 @@ void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm:
     layers_->skyTop = background;
     stats_.backdropCached = true;
     if (haveCamera_) {
-        // Copied once the opaque meshes are in (Draw3D), so the pixels they cover cost nothing.
+        // Put in once the opaque meshes are (Draw3D), so the pixels they cover cost nothing.
         ClearFrame(drawable, background);
         backdropPending_ = true;
         return;
@@ -801,9 +855,10 @@ void SceneRenderer::CopyBackdrop(glm::ivec2 drawable, bool behind) {
     backdropPending_ = false;
     if (behind) {
         // Behind the board the layer is the sky but where the dressing and backdrop canvases
-        // lie; the sky is drawn again, only those places are copied.
-        layers_->Sky(drawable, layers_->skyBottom, layers_->skyTop);
-        layers_->Copy(layers_->backdrop, drawable, layers_->backdrop.coverage, false, true);
+        // lie: the sky is drawn again around those places, and only they are copied.
+        Layers::Target& t = layers_->backdrop;
+        layers_->Sky(drawable, layers_->skyBottom, layers_->skyTop, layers_->skyRects, true);
+        layers_->Copy(t, drawable, t.coverage, false, true);
         return;
     }
     const Rect all{0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
@@ -826,11 +881,9 @@ glm::vec4 SceneRenderer::SkyBottom(glm::vec4 background) const {
 }
 
 void SceneRenderer::DrawSky(glm::vec4 background, glm::ivec2 drawable) {
-    ui_.Begin(drawable);
-    ui_.FillGradient({0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)},
-                     SkyBottom(background), background);
-    ui_.End();
-    stats_.drawCallsUi += ui_.stats().drawCalls;
+    const Rect all{0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
+    layers_->Sky(drawable, SkyBottom(background), background, {all}, false);
+    ++stats_.drawCallsUi;
 }
 
 void SceneRenderer::DrawDressing(glm::ivec2 drawable) {

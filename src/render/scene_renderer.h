@@ -58,6 +58,11 @@ struct SceneLook {
     float canvasEffectPixelsPerUnit = 40.0f;
 };
 
+// The union of `rects` grown to whole pixels within the viewport, or with `outside` the rest of
+// the viewport, as rectangles that do not overlap: where a cached layer is copied (each pixel
+// once), and where the sky is drawn around it.
+std::vector<Rect> LayerCoverage(const std::vector<Rect>& rects, glm::ivec2 viewport, bool outside);
+
 class SceneRenderer {
 public:
     struct Stats {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -278,6 +279,60 @@ TEST_F(SceneRendererTest, DrawingTheSameInstantTwiceGivesTheSamePicture) {
     const Image once = Frame(cached_, w);
     const Image again = Frame(cached_, w);
     EXPECT_EQ(DifferingPixels(once, again), 0);
+}
+
+// Whether pixel (x, y) of the grid lies in the rectangle, grown to whole pixels.
+bool InGrown(const Rect& r, int x, int y) {
+    return x >= std::floor(r.x) && x < std::ceil(r.right()) && y >= std::floor(r.y) &&
+           y < std::ceil(r.top());
+}
+
+// A layer is copied, and the sky drawn around it, in rectangles that must cover each pixel of
+// the union exactly once (twice would blend a translucent pixel twice; a gap loses it), and the
+// sky's rectangles the rest of the screen exactly once.
+TEST(LayerCoverage, CoversTheUnionOrTheRestEachPixelOnce) {
+    const glm::ivec2 viewport{40, 30};
+    const std::vector<std::vector<Rect>> cases = {
+        {},
+        {{0, 0, 40, 30}},
+        {{5.5f, 4.2f, 10.0f, 6.6f}},
+        // Overlapping, nested, touching, reaching past the screen's edges.
+        {{2, 2, 20, 10}, {10, 5, 20, 15}, {12, 6, 3, 3}, {30, 5, 5, 5}},
+        {{-10, -4, 18, 12}, {35.5f, 25.5f, 20, 20}, {8, 0, 4, 4}},
+        // An L and a ring: runs that split and rejoin from band to band.
+        {{0, 0, 30, 4},
+         {0, 0, 4, 25},
+         {10, 10, 20, 2},
+         {10, 20, 20, 2},
+         {10, 10, 2, 12},
+         {28, 10, 2, 12}},
+        {{3, 3, 0, 10}, {3, 3, -4, 10}},  // empty ones
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        for (bool outside : {false, true}) {
+            const std::vector<Rect> out = LayerCoverage(cases[c], viewport, outside);
+            int wrong = 0;
+            for (int y = 0; y < viewport.y; ++y) {
+                for (int x = 0; x < viewport.x; ++x) {
+                    bool in = false;
+                    for (const Rect& r : cases[c])
+                        in = in || (r.w > 0 && r.h > 0 && InGrown(r, x, y));
+                    int times = 0;
+                    const glm::vec2 centre(x + 0.5f, y + 0.5f);
+                    for (const Rect& r : out) times += r.Contains(centre) ? 1 : 0;
+                    wrong += times != ((in != outside) ? 1 : 0);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << (outside ? "outside" : "inside");
+            for (const Rect& r : out) {
+                EXPECT_EQ(r.x, std::floor(r.x));
+                EXPECT_EQ(r.y, std::floor(r.y));
+                EXPECT_GT(r.w, 0.0f);
+                EXPECT_GT(r.h, 0.0f);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "data/event_name_const.h"
+#include "data/game_session.h"
 #include "data/remote_config_controller.h"
 #include "data/service_data.h"
 #include "engine/log.h"
@@ -11,13 +12,15 @@
 #include "platform/reachability.h"
 #include "platform/url_opener.h"
 #include "services/max_manager.h"
-#include "shell/game_service_controller.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 
 void ADBridge::Awake() {
-    if (!instance) instance = this;
+    if (!instance) {
+        instance = this;
+        AdRequests::current = this;
+    }
     isRemoveAds = ServiceData::noAds;
     engine::Operations::Register("ADBridge.RateGame", this, [this](const engine::OperationArgs&) {
         RateGame();
@@ -42,7 +45,10 @@ void ADBridge::Start() {
 
 void ADBridge::OnDestroy() {
     engine::Operations::Unregister(this);
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        AdRequests::current = nullptr;
+    }
 }
 
 int ADBridge::InterTimestep() const {
@@ -71,7 +77,7 @@ void ADBridge::ShowInterstitial(std::string_view placement, Callback onClose, bo
     if (!isRemoveAds && isCheckTime && maxAds) {
         float now = static_cast<float>(world().time().time);
         if (now - lastTimeShowAd >= static_cast<float>(InterTimestep()) &&
-            GameServiceController::level >= LevelStartShowingInter()) {
+            GameSession::level >= LevelStartShowingInter()) {
             maxAds->ShowInterAds(placement, std::move(onClose));
             return;
         }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/object.h"
+#include "ui/ad_requests.h"
 
 namespace tessel {
 
@@ -31,7 +32,7 @@ public:
     virtual std::optional<bool> AnswerReady() { return std::nullopt; }
 };
 
-class ADBridge : public engine::Behaviour {
+class ADBridge : public engine::Behaviour, public AdRequests {
 public:
     using Callback = std::function<void()>;
 
@@ -57,10 +58,10 @@ public:
     // onCompleted runs only when the video pays; onFailed (may be empty) when it cannot be shown
     // or is closed early.
     void ShowRewarded(std::string_view placement, Callback onCompleted,
-                      Callback onFailed = nullptr);
+                      Callback onFailed = nullptr) override;
     bool IsRewardReady() const;
-    void ShowBanner();
-    void HideBanner();
+    void ShowBanner() override;
+    void HideBanner() override;
     bool IsShowingBanner() const { return IsBannerShowing; }
     int GetBannerHeightInPixels() const { return 150; }
     void OnRemoveAds();

@@ -9,8 +9,8 @@
 #include "data/service_data.h"
 #include "platform/reachability.h"
 #include "platform/url_opener.h"
-#include "services/ad_test_fixture.h"
-#include "shell/scene_index.h"
+#include "support/ad_test_fixture.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {
@@ -23,7 +23,7 @@ TEST_F(ADBridgeTest, InterstitialWaitsForTheTimestepFromLaunch) {
     config.interTimestep = 10;
     config.levelStartShowingInter = 1;
     Build();
-    GameServiceController::level = 1;
+    GameSession::level = 1;
     int closed = 0;
     RunUntil(5.0);
     bridge->ShowInterstitial(
@@ -42,7 +42,7 @@ TEST_F(ADBridgeTest, InterstitialWaitsForTheTimestepFromLaunch) {
     Frames(1);
     EXPECT_EQ(closed, 2);
     EXPECT_NEAR(bridge->lastTimeShowAd, world->time().time, 1e-4);
-    EXPECT_EQ(GameServiceController::interShowedCount, 1);
+    EXPECT_EQ(GameSession::interShowedCount, 1);
     EXPECT_EQ(Names(analytics),
               (std::vector<std::string>{"inter_attempt", "ads_inter_show", "af_inters",
                                         "ad_impression", "ad_vexorn_impression"}));
@@ -81,7 +81,7 @@ TEST_F(ADBridgeTest, ClosedInterstitialRestartsTheCapAndRewardedVideosDoNot) {
 TEST_F(ADBridgeTest, LevelBelowTheStartLevelNeverShowsInterstitials) {
     config.levelStartShowingInter = 5;
     Build();
-    GameServiceController::level = 3;
+    GameSession::level = 3;
     int closed = 0;
     for (double t : {11.0, 60.0, 300.0}) {
         RunUntil(t);

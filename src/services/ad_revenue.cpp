@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
+#include "data/analytics_event.h"
 #include "data/user_data.h"
 #include "engine/log.h"
 #include "platform/analytics_backend.h"
 #include "platform/key_value_store.h"
-#include "services/analytics_event.h"
 #include "services/max_manager.h"
 
 namespace tessel {

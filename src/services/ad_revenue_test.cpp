@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "data/user_data.h"
-#include "services/ad_test_fixture.h"
 #include "services/max_manager.h"
+#include "support/ad_test_fixture.h"
 
 namespace tessel {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/ad_network.h"
 #include "services/ad_bridge.h"
 #include "services/max_manager.h"
-#include "shell/ui_style.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

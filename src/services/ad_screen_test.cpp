@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui.h"
-#include "services/ad_test_fixture.h"
+#include "support/ad_test_fixture.h"
 
 namespace tessel {
 namespace {

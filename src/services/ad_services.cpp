@@ -6,8 +6,9 @@
 #include "services/ad_screen.h"
 #include "services/max_manager.h"
 #include "services/popup_video_loading.h"
-#include "shell/animation_popup.h"
-#include "shell/ui_style.h"
+#include "ui/animation_popup.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {
@@ -32,15 +33,11 @@ engine::GameObject* CreateVideoLoadingPopup(engine::World& world) {
     auto* animation = panel->AddComponent<AnimationPopup>();
     animation->animationType = PopupAnimationType::scale;
 
-    GameObject* dim = world.CreateObject("Background", panel);
-    auto* dimRect = dim->AddComponent<RectTransform>();
-    dimRect->Stretch();
-    dimRect->bleed = true;
-    animation->background = ui_style::Panel(dim, ui_style::kDim, 0);
+    animation->background = popup_builder::AddBackdrop(world, panel);
 
-    GameObject* card =
-        ui::CreateElement(world, "Content", panel, {0.5f, 0.5f}, {0, 0}, kLoadingCardSize);
-    ui_style::Panel(card, ui_style::kPanel, 40);
+    GameObject* card = popup_builder::AddPanel(world, panel, "Content", {0.5f, 0.5f}, {0, 0},
+                                               kLoadingCardSize, ui_style::kPanel, 40)
+                           ->gameObject();
     animation->content = card->GetComponent<RectTransform>();
 
     GameObject* title = world.CreateObject("TxtTitle", card);

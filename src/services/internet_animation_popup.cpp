@@ -6,7 +6,7 @@
 #include "engine/tweens.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "shell/animation_popup.h"
+#include "ui/animation_popup.h"
 
 namespace tessel {
 

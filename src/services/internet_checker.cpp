@@ -8,9 +8,8 @@
 #include "engine/world.h"
 #include "platform/reachability.h"
 #include "services/internet_animation_popup.h"
-#include "shell/game_service_controller.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {
@@ -67,6 +66,7 @@ void InternetChecker::OnTryAgain() {
 InternetChecker* CreateInternetChecker(engine::World& world, engine::GameObject* canvas) {
     using namespace engine;
     using L = NoConnectionLayout;
+    namespace P = popup_builder;
     World::Construction scope(world);
     GameObject* root = world.CreateObject("InternetChecker", canvas);
     root->AddComponent<RectTransform>()->Stretch();
@@ -74,25 +74,18 @@ InternetChecker* CreateInternetChecker(engine::World& world, engine::GameObject*
 
     GameObject* popup = world.CreateObject("PopupNoInternet", root);
     popup->AddComponent<RectTransform>()->Stretch();
-    GameObject* dim = world.CreateObject("Background", popup);
-    auto* dimRect = dim->AddComponent<RectTransform>();
-    dimRect->Stretch();
-    dimRect->bleed = true;
-    Image* background = ui_style::Panel(dim, ui_style::kDim, 0);
-    GameObject* panel =
-        ui::CreateElement(world, "Content", popup, {0.5f, 0.5f}, {0, 0}, L::panelSize);
-    ui_style::Panel(panel, ui_style::kPanel, L::panelRadius)->shadow = 12;
-    GameObject* icon =
-        ui::CreateElement(world, "Icon", panel, {0.5f, 0.5f}, L::iconPos, L::iconSize);
-    ui_style::Label(icon, ui_style::Icon(L::wifiGlyph), L::iconFont, ui_style::kButtonBlue,
-                    Text::Font::Icons);
-    GameObject* title =
-        ui::CreateElement(world, "Title", panel, {0.5f, 0.5f}, L::titlePos, L::titleSize);
-    ui_style::Label(title, "No Internet", L::titleFont, ui_style::kTextDark);
-    GameObject* message =
-        ui::CreateElement(world, "Message", panel, {0.5f, 0.5f}, L::messagePos, L::messageSize);
-    ui_style::Label(message, "Check your connection and try again.", L::messageFont,
-                    ui_style::kTextDark, Text::Font::Regular);
+    Image* background = P::AddBackdrop(world, popup);
+    Image* card = P::AddPanel(world, popup, "Content", {0.5f, 0.5f}, {0, 0}, L::panelSize,
+                              ui_style::kPanel, L::panelRadius);
+    card->shadow = 12;
+    GameObject* panel = card->gameObject();
+    P::AddText(world, panel, "Icon", {0.5f, 0.5f}, L::iconPos, L::iconSize,
+               ui_style::Icon(L::wifiGlyph), L::iconFont, ui_style::kButtonBlue, Text::Font::Icons);
+    P::AddText(world, panel, "Title", {0.5f, 0.5f}, L::titlePos, L::titleSize, "No Internet",
+               L::titleFont, ui_style::kTextDark);
+    P::AddText(world, panel, "Message", {0.5f, 0.5f}, L::messagePos, L::messageSize,
+               "Check your connection and try again.", L::messageFont, ui_style::kTextDark,
+               Text::Font::Regular);
     Button* retry =
         ui_style::MakeButton(world, panel, "ButtonTryAgain", {0.5f, 0.5f}, L::retryPos,
                              L::retrySize, ui_style::kButtonGreen, "Try Again", L::retryFont);

@@ -13,7 +13,7 @@
 #include "platform/memory_store.h"
 #include "platform/reachability.h"
 #include "services/internet_animation_popup.h"
-#include "shell/game_service_controller.h"
+#include "support/service_fixture.h"
 
 namespace tessel {
 namespace {
@@ -44,11 +44,9 @@ protected:
     }
     // A service object whose remote configuration has the check switched on or off.
     void RemoteCheck(bool on) {
-        engine::GameObject* go = world.CreateObject("GameService");
-        auto* service = go->AddComponent<GameServiceController>();
         auto controller = std::make_unique<RemoteConfigController>(&config);
         controller->isEnableCheckInternet = on;
-        service->SetConfigController(std::move(controller));
+        testing::ServiceWithConfig(world, std::move(controller));
     }
     float ContentScale() const { return animation->content->gameObject()->localScale().x; }
     void Seconds(double s) { Frames(world, static_cast<int>(s * 60.0 + 0.5)); }
@@ -83,11 +81,9 @@ TEST_F(InternetCheckerTest, BlocksOnlyWhenTheCheckIsOnAndThereIsNoNetwork) {
             CreateInternetChecker(local, engine::ui::CreateCanvas(local, "Canvas"));
         RemoteConfigData data;
         if (c.remoteCheck) {
-            auto* service =
-                local.CreateObject("GameService")->AddComponent<GameServiceController>();
             auto controller = std::make_unique<RemoteConfigController>(&data);
             controller->isEnableCheckInternet = *c.remoteCheck;
-            service->SetConfigController(std::move(controller));
+            testing::ServiceWithConfig(local, std::move(controller));
         }
         Reachability::Force(c.reachable);
         EXPECT_EQ(check->IsCheckInternetAvailable(), c.available) << c.label;

@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/analytics_event.h"
+#include "data/game_session.h"
 #include "data/service_data.h"
 #include "engine/log.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "services/ad_bridge.h"
-#include "services/analytics_event.h"
+#include "services/ad_host.h"
 #include "services/popup_video_loading.h"
-#include "shell/game_service_controller.h"
 
 namespace tessel {
 namespace {
@@ -149,18 +150,13 @@ void MaxManager::ShowBanner() {
     if (AdsRemoved() || (bridge && bridge->IsBannerShowing)) return;
     sdk_->ShowBanner(bannerAdUnitId);
     if (bridge) bridge->IsBannerShowing = true;
-    if (GameServiceController* service = GameServiceController::instance) {
-        service->UpdateBannerHeightBG(kBannerBackdropHeight);
-        if (service->goBannerBG) service->goBannerBG->SetActive(true);
-    }
+    if (AdHost* host = AdHost::Find()) host->ShowBannerBackdrop(kBannerBackdropHeight);
 }
 
 void MaxManager::HideBanner() {
     sdk_->HideBanner(bannerAdUnitId);
     if (ADBridge::instance) ADBridge::instance->IsBannerShowing = false;
-    if (GameServiceController* service = GameServiceController::instance) {
-        if (service->goBannerBG) service->goBannerBG->SetActive(false);
-    }
+    if (AdHost* host = AdHost::Find()) host->HideBannerBackdrop();
 }
 
 void MaxManager::OnBannerAdLoadFailedEvent(const std::string&, const AdError& error) {
@@ -217,7 +213,7 @@ void MaxManager::OnInterstitialClickedEvent(const std::string&, const AdInfo&) {
 void MaxManager::OnInterstitialHiddenEvent(const std::string&, const AdInfo&) {
     if (ADBridge::instance) ADBridge::instance->lastTimeShowAd = GameClock();
     CloseInterstitialRoutine();
-    if (GameServiceController::instance) GameServiceController::instance->CheckShowOffer();
+    if (AdHost* host = AdHost::Find()) host->InterstitialClosed();
 }
 
 void MaxManager::OnInterstitialAdFailedToDisplayEvent(const std::string&, const AdError& error,
@@ -298,7 +294,7 @@ void MaxManager::OnRewardedAdLoadFailedEvent(const std::string&, const AdError& 
 void MaxManager::OnRewardedAdDisplayedEvent(const std::string&, const AdInfo& info) {
     AnalyticsEvent::LogEvent("ads_reward_show", "placement", placementReward);
     SubmitSdkEvent(SdkChannel::Attribution, "af_rewarded",
-                   {AnalyticsEvent::Text("level", std::to_string(GameServiceController::level)),
+                   {AnalyticsEvent::Text("level", std::to_string(GameSession::level)),
                     AnalyticsEvent::Text("reward_type", placementReward)});
     LogAdCountEvent(info);
     LogAdCampaignVideo();

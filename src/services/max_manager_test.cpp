@@ -9,7 +9,7 @@
 
 #include "data/user_data.h"
 #include "engine/ui.h"
-#include "services/ad_test_fixture.h"
+#include "support/ad_test_fixture.h"
 
 namespace tessel {
 namespace {
@@ -24,7 +24,7 @@ protected:
 
 TEST_F(MaxManagerTest, CompletedVideoPaysOnceAndReportsIt) {
     Build();
-    GameServiceController::level = 7;
+    GameSession::level = 7;
     int earned = 0, failed = 0;
     bridge->ShowRewarded(
         "popup_win_ad_x2", [&] { ++earned; }, [&] { ++failed; });

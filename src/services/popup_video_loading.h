@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/object.h"
-#include "shell/action.h"
+#include "ui/action.h"
 
 namespace engine {
 class Text;

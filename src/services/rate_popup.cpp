@@ -4,17 +4,17 @@
 
 #include <string>
 
+#include "data/analytics_event.h"
+#include "data/game_session.h"
 #include "data/user_data.h"
 #include "engine/operations.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/url_opener.h"
-#include "services/analytics_event.h"
 #include "services/in_app_rate_controller.h"
-#include "shell/animation_popup.h"
-#include "shell/game_service_controller.h"
-#include "shell/popup_builder.h"
-#include "shell/ui_style.h"
+#include "ui/animation_popup.h"
+#include "ui/popup_builder.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {
@@ -49,7 +49,7 @@ struct RateLayout {
 };
 
 std::string LevelText() {
-    return std::to_string(GameServiceController::level);
+    return std::to_string(GameSession::level);
 }
 
 void SetOkLook(engine::Button* ok) {
@@ -61,7 +61,7 @@ void SetOkLook(engine::Button* ok) {
 }  // namespace
 
 std::string RatePopup::StoreUrl() {
-    return "market://details?id=" + GameServiceController::buildSettings.applicationId;
+    return "market://details?id=" + GameSession::buildSettings.applicationId;
 }
 
 void RatePopup::OnOpenStore() {
@@ -150,25 +150,21 @@ void RatePopup::OnOkTapped() {
 RatePopup* CreateRatePopup(engine::World& world, engine::GameObject* canvas) {
     using namespace engine;
     using L = RateLayout;
+    namespace P = popup_builder;
     World::Construction scope(world);
     GameObject* root = world.CreateObject("PopupRate", canvas);
     root->AddComponent<RectTransform>()->Stretch();
-    GameObject* dim = world.CreateObject("Background", root);
-    auto* dimRect = dim->AddComponent<RectTransform>();
-    dimRect->Stretch();
-    dimRect->bleed = true;
-    Image* background = ui_style::Panel(dim, ui_style::kDim, 0);
+    Image* background = P::AddBackdrop(world, root);
 
-    GameObject* panel =
-        ui::CreateElement(world, "Content", root, {0.5f, 0.5f}, {0, 0}, L::panelSize);
-    ui_style::Panel(panel, ui_style::kPanel, L::panelRadius)->shadow = 12;
-    GameObject* title =
-        ui::CreateElement(world, "Title", panel, {0.5f, 0.5f}, L::titlePos, L::titleSize);
-    ui_style::Label(title, "Enjoying Tessel?", L::titleFont, ui_style::kTextDark);
-    GameObject* message =
-        ui::CreateElement(world, "Message", panel, {0.5f, 0.5f}, L::messagePos, L::messageSize);
-    ui_style::Label(message, "Tap a star to rate the game.", L::messageFont, ui_style::kTextDark,
-                    Text::Font::Regular);
+    Image* card = P::AddPanel(world, root, "Content", {0.5f, 0.5f}, {0, 0}, L::panelSize,
+                              ui_style::kPanel, L::panelRadius);
+    card->shadow = 12;
+    GameObject* panel = card->gameObject();
+    P::AddText(world, panel, "Title", {0.5f, 0.5f}, L::titlePos, L::titleSize, "Enjoying Tessel?",
+               L::titleFont, ui_style::kTextDark);
+    P::AddText(world, panel, "Message", {0.5f, 0.5f}, L::messagePos, L::messageSize,
+               "Tap a star to rate the game.", L::messageFont, ui_style::kTextDark,
+               Text::Font::Regular);
 
     auto* rate = root->AddComponent<RatePopup>();
     for (int i = 0; i < 5; ++i) {

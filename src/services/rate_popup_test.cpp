@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_session.h"
 #include "data/user_data.h"
 #include "engine/log.h"
 #include "engine/operations.h"
@@ -16,7 +17,6 @@
 #include "platform/review_service.h"
 #include "platform/url_opener.h"
 #include "services/in_app_rate_controller.h"
-#include "shell/game_service_controller.h"
 
 namespace tessel {
 namespace {
@@ -29,7 +29,7 @@ protected:
         InstallStore(&store);
         InstallAnalyticsBackend(&events);
         ReviewService::Reset();
-        GameServiceController::level = 3;
+        GameSession::level = 3;
         RatePopup::actionClose = [this] { ++closed; };
         canvas = engine::ui::CreateCanvas(world, "Canvas");
         rate = CreateRatePopup(world, canvas);
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         RatePopup::actionClose = nullptr;
-        GameServiceController::level = 1;
+        GameSession::level = 1;
         ReviewService::Reset();
         InstallAnalyticsBackend(nullptr);
         InstallStore(nullptr);
@@ -169,12 +169,12 @@ TEST_F(RatePopupTest, ClosingReportsTheStarsAndHidesWithTheAnimation) {
 }
 
 TEST_F(RatePopupTest, StoreLinkUsesThePackageIdentifier) {
-    GameServiceController::buildSettings.applicationId = "com.tessel.game";
+    GameSession::buildSettings.applicationId = "com.tessel.game";
     SetUrlOpenMode(UrlOpenMode::Record);
     RatePopup::OnOpenStore();
     EXPECT_EQ(LastUrlRequest().url, "market://details?id=com.tessel.game");
     EXPECT_TRUE(LastUrlRequest().accepted);
-    GameServiceController::buildSettings = BuildSettings{};
+    GameSession::buildSettings = BuildSettings{};
 }
 
 TEST_F(RatePopupTest, OperationsRunOnTheLiveInstance) {

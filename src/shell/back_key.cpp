@@ -6,9 +6,9 @@
 #include "engine/world.h"
 #include "play/popup_setting_controller.h"
 #include "play/ui_manager.h"
-#include "shell/popup_builder.h"
-#include "shell/scene_index.h"
-#include "shell/ui_style.h"
+#include "ui/popup_builder.h"
+#include "ui/scene_index.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -4,7 +4,7 @@
 // asks whether to quit.
 #include <functional>
 
-#include "engine/object.h"
+#include "ui/modal_popup.h"
 
 namespace engine {
 class Button;
@@ -12,14 +12,6 @@ class World;
 }  // namespace engine
 
 namespace tessel {
-
-// On the root of every modal popup (popup_builder::MakeModal).
-class ModalPopup : public engine::Behaviour {
-public:
-    // What the back key presses while this popup is on top. None: the popup waits for a choice
-    // of its own (the win and lose popups) and the back key does nothing.
-    engine::Button* backButton = nullptr;
-};
 
 enum class BackKeyResult { closedPopup, keptPopup, openedSettings, askedToQuit, ignored };
 

@@ -12,9 +12,9 @@
 #include "services/rate_popup.h"
 #include "shell/game_service_controller.h"
 #include "shell/home_ui.h"
-#include "shell/scene_index.h"
 #include "shell/scene_loading.h"
-#include "shell/sound_manager.h"
+#include "ui/scene_index.h"
+#include "ui/sound_manager.h"
 
 namespace tessel {
 

@@ -4,7 +4,7 @@
 
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "shell/ui_style.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "data/analytics_event.h"
 #include "data/remote_config_controller.h"
 #include "data/user_data.h"
 #include "engine/log.h"
@@ -12,11 +13,10 @@
 #include "platform/frame_rate.h"
 #include "platform/remote_config_service.h"
 #include "platform/vibration.h"
-#include "services/analytics_event.h"
 #include "shell/loading_controller.h"
 #include "shell/low_memory_trigger.h"
-#include "shell/sound_manager.h"
-#include "shell/ui_style.h"
+#include "ui/sound_manager.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {
@@ -120,6 +120,16 @@ engine::GameObject* BuildGameService(engine::World& world, engine::GameObject* p
     return root;
 }
 
+// Reaching the host may make the service object from its template, as reaching the object does.
+AdHost* FindServiceHost() {
+    return GameServiceController::instance.Get();
+}
+
+RemoteConfigController* LiveServiceConfig() {
+    GameServiceController* service = GameServiceController::instance.Peek();
+    return service ? service->configController() : nullptr;
+}
+
 }  // namespace
 
 GameServiceController* GameServiceInstance::Get() const {
@@ -135,6 +145,8 @@ GameServiceController::~GameServiceController() = default;
 void GameServiceController::Awake() {
     // A second service object is left alone; the game only ever makes one.
     if (!instance.live_) instance.live_ = this;
+    SetRemoteConfigSource(&LiveServiceConfig);
+    AdHost::find = &FindServiceHost;
     gameObject()->DontDestroyOnLoad();
     level = UserData::level;
     engine::Operations::Register("GameServiceController.OnCloseBannerTapped", this,
@@ -186,14 +198,10 @@ void GameServiceController::SetConfigController(
 void RegisterGameServiceTemplate(engine::World& world) {
     auto token = std::make_shared<TemplateToken>(&world);
     templateWorld = &world;
+    AdHost::find = &FindServiceHost;
     world.RegisterTemplate("GameService", [token](engine::World& w, engine::GameObject* parent) {
         return BuildGameService(w, parent);
     });
-}
-
-RemoteConfigController* CurrentRemoteConfig() {
-    GameServiceController* service = GameServiceController::instance.Peek();
-    return service ? service->configController() : nullptr;
 }
 
 }  // namespace tessel

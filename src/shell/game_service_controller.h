@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "data/game_config_scriptable.h"
+#include "data/game_session.h"
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "platform/build_settings.h"
 #include "platform/push_messaging.h"
+#include "services/ad_host.h"
 
 namespace engine {
 class World;
@@ -38,17 +40,16 @@ private:
     GameServiceController* live_ = nullptr;
 };
 
-class GameServiceController : public engine::Behaviour {
+class GameServiceController : public engine::Behaviour, public AdHost {
 public:
     using InstanceProperty = GameServiceInstance;
     static inline GameServiceInstance instance;
 
-    // The level being played, kept in memory; screens and events read it rather than the store.
-    static inline int level = 1;
-    static inline int interShowedCount = 0;
-
+    // The session's values (data/game_session.h) under the names the shell and the tools use.
+    static inline int& level = GameSession::level;
+    static inline int& interShowedCount = GameSession::interShowedCount;
     // Loaded from assets/settings.json at start-up (CreatePersistentObjects).
-    static inline BuildSettings buildSettings;
+    static inline BuildSettings& buildSettings = GameSession::buildSettings;
     // Makes the remote configuration service on the first frame; empty: HTTP at
     // buildSettings.remoteConfigUrl. Tests put a scripted service here.
     using RemoteServiceFactory =
@@ -74,6 +75,15 @@ public:
     void OnCloseBannerTapped();
     void CheckShowOffer() { ++interShowedCount; }
 
+    void ShowBannerBackdrop(float height) override {
+        UpdateBannerHeightBG(height);
+        if (goBannerBG) goBannerBG->SetActive(true);
+    }
+    void HideBannerBackdrop() override {
+        if (goBannerBG) goBannerBG->SetActive(false);
+    }
+    void InterstitialClosed() override { CheckShowOffer(); }
+
     RemoteConfigController* configController() const { return configController_.get(); }
     // A controller set before the first frame is kept (tests of the readers).
     void SetConfigController(std::unique_ptr<RemoteConfigController> controller);
@@ -90,8 +100,5 @@ private:
 // Registers the "GameService" template (service object, banner backdrop, busy overlay) and
 // makes `world` the one GameServiceController::instance creates in.
 void RegisterGameServiceTemplate(engine::World& world);
-
-// The remote configuration in force, or null before the service object exists.
-RemoteConfigController* CurrentRemoteConfig();
 
 }  // namespace tessel

@@ -27,7 +27,7 @@
 #include "shell/fps_script.h"
 #include "shell/loading_controller.h"
 #include "shell/low_memory_trigger.h"
-#include "shell/scene_index.h"
+#include "ui/scene_index.h"
 
 namespace tessel {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "services/social_sdk_controller.h"
-#include "shell/scene_index.h"
-#include "shell/ui_style.h"
+#include "ui/scene_index.h"
+#include "ui/ui_style.h"
 
 namespace tessel {
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 // How far a difficulty table may reach. The authored table and the remote one are held to the
 // same limits, so no table can ask the tray for more than the board can hold and show.
-#include "supply/next_cell_spawner.h"
 #include "supply/tile_palette.h"
 
 namespace tessel::difficulty_bounds {
@@ -10,8 +9,10 @@ namespace tessel::difficulty_bounds {
 // comes near it (a run of 10 clears, and the colour of a stack of 16 is withheld from new
 // stacks); the renderer draws a resting stack of up to this many tiles as one instance.
 inline constexpr int kMaxStackTiles = 64;
+// Tiles the tray adds to a drawn stack when the board is nearly full.
+inline constexpr int kCrowdedBonusTiles = 3;
 // The most tiles a table entry may draw, leaving room for the bonus on a nearly full board.
-inline constexpr int kMaxDrawnTiles = kMaxStackTiles - NextCellSpawner::kCrowdedBonusTiles;
+inline constexpr int kMaxDrawnTiles = kMaxStackTiles - kCrowdedBonusTiles;
 // Colour picks per stack: more picks than the palette has colours only repeat colours.
 inline constexpr int kMaxColorsInStack = kTileColorCount;
 

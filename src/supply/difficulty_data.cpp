@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/json_read.h"
 #include "supply/difficulty_bounds.h"
+#include "supply/json_read.h"
 
 namespace tessel {
 
@@ -225,7 +225,7 @@ std::string ValidateDifficultSpawnData(const DifficultSpawnData& data,
                         "{}.valueMax: {} is above {} (a stack holds at most {} tiles, {} of "
                         "them the bonus of a nearly full board)",
                         entryPath, e.valueMax, bounds::kMaxDrawnTiles, bounds::kMaxStackTiles,
-                        NextCellSpawner::kCrowdedBonusTiles));
+                        bounds::kCrowdedBonusTiles));
                 }
             }
         }

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "board/level_data.h"
-
 namespace tessel {
+
+// The difficulty class of a level or of a band within it.
+enum class EnumConfigDiffTypeOfMap : int { Easy = 0, Medium = 1, Hard = 2 };
 
 struct PercentValueConfig {
     int percent = 0;

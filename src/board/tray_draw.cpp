@@ -1,0 +1,229 @@
+#include "board/tray_draw.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/random.h"
+#include "ui/utilities.h"
+
+namespace tessel {
+namespace {
+
+constexpr int kSeedColors = 3;  // seed and fallback colours are drawn from 0..2
+
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The first element after Utilities::Shuffle, with the same draws: only the first swap reaches
+// the front, the later ones are drawn and dropped.
+int ShuffledFront(const std::vector<int>& list) {
+    auto& random = engine::Random::Global();
+    const int count = static_cast<int>(list.size());
+    if (count == 0) return 0;
+    const int front = list[static_cast<std::size_t>(random.Range(0, count))];
+    for (int i = 1; i < count; ++i) random.SkipRange(i, count);
+    return front;
+}
+
+}  // namespace
+
+void TrayDrawState::ScanBoard(const rules::BoardState& board) {
+    auto& random = engine::Random::Global();
+    currentEmptySlot = 0;
+    listColorsOnMap.clear();
+    listColorsInNeed.clear();
+    listColorsExclude.clear();
+    listColorsOnMap.push_back(random.Range(0, kSeedColors));
+    listColorsInNeed.push_back(random.Range(0, kSeedColors));
+    for (const rules::Slot& slot : board.slots) {
+        if (!slot.hasStack) {
+            if (!slot.locked) ++currentEmptySlot;
+            continue;
+        }
+        const rules::Stack& stack = slot.stack;
+        for (int r = 0; r < stack.runs; ++r)
+            listColorsOnMap.insert(listColorsOnMap.end(), stack.count[r], stack.color[r]);
+        // A stack holding no tiles counts as top colour 0.
+        const int top = stack.empty() ? 0 : stack.top();
+        bool besideRoom = false;
+        for (int k = 0; k < slot.nextCount && !besideRoom; ++k)
+            besideRoom = board.slots[slot.next[k]].IsFree();
+        if (besideRoom) listColorsInNeed.push_back(top);
+        if (stack.tiles >= kExcludeHeight) listColorsExclude.push_back(top);
+    }
+}
+
+TrayDrawState::BandChoice TrayDrawState::ChooseBand(
+    const std::vector<DataConfigDiffOfMapLevel>& thresholds,
+    const std::vector<DifficultSpawnPercentConfig>& records, int maxCountOfMapFile) {
+    BandChoice choice;
+    auto band = std::find_if(
+        thresholds.begin(), thresholds.end(),
+        [this](const DataConfigDiffOfMapLevel& t) { return t.HexCount > spawnedHexaAmount; });
+    // Past the last band: keep what the previous refill used.
+    if (band == thresholds.end()) return choice;
+    choice.chosen = true;
+    choice.hexCount = band->HexCount;
+    choice.bandChanged = band->HexCount != selectedDiffCount;
+    selectedDiffCount = band->HexCount;
+    if (band->HexCount == thresholds.front().HexCount) {
+        // The first band of a level is a little wider, within a small cap.
+        maxColorTypes = std::min(4, band->MaxTypes + 1);
+        maxTypesInStack = std::min(3, band->MaxTypesInStack + 1);
+    } else {
+        maxColorTypes = band->MaxTypes;
+        maxTypesInStack = band->MaxTypesInStack;
+    }
+    choice.difficulty =
+        currentLevel > maxCountOfMapFile ? EnumConfigDiffTypeOfMap::Hard : band->Difficulty;
+    if (!currentDiffValueConfig || currentDiffValueConfig->difficultyType != choice.difficulty) {
+        auto record = std::find_if(records.begin(), records.end(), [&](const auto& r) {
+            return r.difficultyType == choice.difficulty;
+        });
+        if (record != records.end()) {
+            currentDiffValueConfig = *record;
+        } else {
+            choice.missingRecord = true;
+        }
+    }
+    return choice;
+}
+
+std::pair<std::vector<int>, std::vector<int>> TrayDrawState::SplitColors(
+    const std::vector<int>& source, int maxColorsIndex) {
+    std::vector<int> present = source;
+    Utilities::Shuffle(present);
+    std::vector<int> absent;
+    for (int c = 0; c <= maxColorsIndex; ++c) {
+        if (!Contains(source, c)) absent.push_back(c);
+    }
+    if (absent.empty()) {
+        absent.push_back(engine::Random::Global().Range(0, maxColorsIndex + 1));
+    } else {
+        Utilities::Shuffle(absent);
+    }
+    return {std::move(present), std::move(absent)};
+}
+
+std::pair<int, int> TrayDrawState::SplitColorsFront(const std::vector<int>& source,
+                                                    int maxColorsIndex) {
+    auto& random = engine::Random::Global();
+    const int present = ShuffledFront(source);
+    // Which of 0..maxColorsIndex occur, in one pass over the source.
+    constexpr int kTracked = 64;
+    std::array<bool, kTracked> seen{};
+    const int tracked = std::min(maxColorsIndex, kTracked - 1);
+    for (int c : source) {
+        if (c >= 0 && c <= tracked) seen[static_cast<std::size_t>(c)] = true;
+    }
+    std::array<int, kTracked> absent{};
+    int count = 0;
+    for (int c = 0; c <= tracked; ++c) {
+        if (!seen[static_cast<std::size_t>(c)]) absent[static_cast<std::size_t>(count++)] = c;
+    }
+    std::vector<int> wide;  // colour indices beyond the table: rare, kept exact
+    for (int c = kTracked; c <= maxColorsIndex; ++c) {
+        if (!Contains(source, c)) wide.push_back(c);
+    }
+    const int total = count + static_cast<int>(wide.size());
+    if (total == 0) return {present, random.Range(0, maxColorsIndex + 1)};
+    auto at = [&](int i) {
+        return i < count ? absent[static_cast<std::size_t>(i)]
+                         : wide[static_cast<std::size_t>(i - count)];
+    };
+    const int missing = at(random.Range(0, total));
+    for (int i = 1; i < total; ++i) random.SkipRange(i, total);
+    return {present, missing};
+}
+
+std::pair<std::vector<int>, std::vector<int>> TrayDrawState::GetColorsOnMap(int maxColorsIndex) {
+    return SplitColors(listColorsOnMap, maxColorsIndex);
+}
+
+std::pair<std::vector<int>, std::vector<int>> TrayDrawState::GetColorsInNeed(int maxColorsIndex) {
+    return SplitColors(listColorsInNeed, maxColorsIndex);
+}
+
+int TrayDrawState::GetMaxColorType() {
+    const auto& entries = currentDiffValueConfig->percentSameColorTypeInColumn;
+    if (entries.empty()) return maxTypesInStack;
+    std::vector<int> weights;
+    for (const auto& e : entries) weights.push_back(e.percent);
+    const int value = entries[static_cast<std::size_t>(Utilities::ChooseRandom(weights))].value;
+    return value == -1 ? maxTypesInStack : value;
+}
+
+std::pair<int, int> TrayDrawState::GetRangeAmountHexa() {
+    const auto& entries = currentDiffValueConfig->percentAmountHexaInColumn;
+    if (entries.empty()) return {1, 1};
+    std::vector<int> weights;
+    for (const auto& e : entries) weights.push_back(e.percent);
+    const auto& e = entries[static_cast<std::size_t>(Utilities::ChooseRandom(weights))];
+    return {e.valueMin, e.valueMax};
+}
+
+std::vector<int> TrayDrawState::DrawStackColors() {
+    auto& random = engine::Random::Global();
+
+    // Size and colour count.
+    auto [minTiles, maxTiles] = GetRangeAmountHexa();
+    int tileCount = random.Range(minTiles, maxTiles + 1);
+    const int colorCount = GetMaxColorType();
+
+    // Colours: each from the board or from outside it, as the record weighs them.
+    std::vector<int> listSelectedColors;
+    const int matchOnMap = currentDiffValueConfig->percentMatchHexaColorOnMap;
+    for (int k = 0; k < colorCount; ++k) {
+        auto [onMap, offMap] = SplitColorsFront(listColorsOnMap, maxColorTypes);
+        const int pick = Utilities::ChooseRandom(std::vector<int>{matchOnMap, 100 - matchOnMap});
+        const int color = pick == 0 ? onMap : offMap;
+        listSelectedColors.push_back(color);
+        if (spawnedTurn <= kRecordTurns) listColorsOnMap.push_back(color);
+    }
+
+    // Colours of very tall board stacks are held back.
+    listSelectedColors.erase(
+        std::remove_if(listSelectedColors.begin(), listSelectedColors.end(),
+                       [this](int c) { return Contains(listColorsExclude, c); }),
+        listSelectedColors.end());
+    if (listSelectedColors.empty()) listSelectedColors.push_back(random.Range(0, kSeedColors));
+
+    // A nearly full board always gets a needed top colour and taller stacks.
+    bool topInNeed = true;
+    if (currentEmptySlot > kCrowdedFreeSlots) {
+        const int inNeed = currentDiffValueConfig->percentNowMatchHexaColorOnMapInNeed;
+        topInNeed = Utilities::ChooseRandom(std::vector<int>{inNeed, 100 - inNeed}) == 0;
+    } else {
+        tileCount += kCrowdedBonusTiles;
+    }
+
+    std::vector<int> drawn;
+    drawn.reserve(static_cast<std::size_t>(std::max(0, tileCount)));
+    for (int t = 0; t < tileCount; ++t) {
+        drawn.push_back(listSelectedColors[static_cast<std::size_t>(
+            random.Range(0, static_cast<int>(listSelectedColors.size())))]);
+    }
+
+    // One-colour runs, bottom to top in the order the colours were first selected.
+    std::vector<int> colors;
+    colors.reserve(drawn.size());
+    for (int c : listSelectedColors) {
+        auto it = std::stable_partition(drawn.begin(), drawn.end(), [c](int d) { return d != c; });
+        colors.insert(colors.end(), it, drawn.end());
+        drawn.erase(it, drawn.end());
+    }
+
+    if (maxTypesInStack > 3) {
+        auto [inNeed, notInNeed] = SplitColorsFront(listColorsInNeed, maxColorTypes);
+        const int c = topInNeed ? inNeed : notInNeed;
+        listColorsInNeed.push_back(c);
+        if (!colors.empty()) {
+            const int top = colors.back();
+            for (auto it = colors.rbegin(); it != colors.rend() && *it == top; ++it) *it = c;
+        }
+    }
+    return colors;
+}
+
+}  // namespace tessel
