@@ -14,8 +14,8 @@
 #include "board/level_data.h"
 #include "engine/assets.h"
 #include "engine/world.h"
-#include "fast_game.h"
-#include "sim.h"
+#include "sim/fast_game.h"
+#include "sim/sim.h"
 
 namespace {
 

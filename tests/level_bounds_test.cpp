@@ -12,7 +12,7 @@
 
 #include "board/board_test_fixture.h"
 #include "board/level_check.h"
-#include "validate.h"
+#include "sim/validate.h"
 
 namespace tessel {
 namespace {

@@ -17,8 +17,8 @@
 #include "platform/data_dir.h"
 #include "progression/quest_data_config.h"
 #include "shell/scene_index.h"
-#include "sim.h"       // tools/
-#include "validate.h"  // tools/
+#include "sim/sim.h"
+#include "sim/validate.h"
 #ifdef TESSEL_WITH_WINDOW
 #include "app/front_end.h"
 #endif

@@ -9,7 +9,7 @@
 #include "data/user_data.h"
 #include "shell/game_service_controller.h"
 #include "shell/scene_index.h"
-#include "validate.h"  // tools/
+#include "sim/validate.h"
 #ifdef TESSEL_WITH_WINDOW
 #include "app/front_end.h"
 #endif

@@ -1,4 +1,4 @@
-#include "fast_game.h"
+#include "sim/fast_game.h"
 
 #include <cstdlib>
 #include <map>

@@ -10,7 +10,7 @@
 #include "board/board_rules.h"
 #include "board/board_state.h"
 #include "board/level_data.h"
-#include "sim.h"
+#include "sim/sim.h"
 #include "supply/tray_draw.h"
 
 namespace tessel::sim {

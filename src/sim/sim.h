@@ -13,7 +13,7 @@
 #include "board/board_rules.h"
 #include "board/board_state.h"
 #include "board/level_data.h"
-#include "bots.h"
+#include "sim/bots.h"
 #include "supply/difficulty_data.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
-#include "sim.h"
+#include "sim/sim.h"
 
 #include "board/board_snapshot.h"
-#include "fast_game.h"
+#include "sim/fast_game.h"
 
 #include <fmt/format.h>
 
