@@ -324,7 +324,7 @@ bool SimWorld::Drop(int tray, int slot) {
 void SimWorld::Snapshot(rules::BoardState& out) const {
     MapController* mc = Board();
     if (!mc) return;
-    out = SnapshotBoard(*mc);
+    SnapshotBoard(*mc, out);
     for (std::size_t i = 0; i < out.slots.size() && i < lockCosts_.size(); ++i) {
         if (out.slots[i].locked && !out.slots[i].giftSteps) out.slots[i].lockCost = lockCosts_[i];
     }
