@@ -217,6 +217,9 @@ void BM_SpeedsOverRulesRatio(benchmark::State& state) {
     }
     if (drops == 0 || rulesSeconds <= 0) return;
     const double n = static_cast<double>(drops);
+    state.counters["real_drops/s"] = n / realSeconds;
+    state.counters["fast_drops/s"] = n / fastSeconds;
+    state.counters["rules_drops/s"] = n / rulesSeconds;
     state.counters["real_us/drop"] = 1e6 * realSeconds / n;
     state.counters["fast_us/drop"] = 1e6 * fastSeconds / n;
     state.counters["rules_us/drop"] = 1e6 * rulesSeconds / n;
