@@ -8,8 +8,8 @@
 #include "board/map_generator.h"
 #include "data/user_data.h"
 #include "shell/game_service_controller.h"
+#include "sim/validate.h"
 #include "ui/scene_index.h"
-#include "validate.h"  // tools/
 #ifdef TESSEL_WITH_WINDOW
 #include "app/front_end.h"
 #endif
