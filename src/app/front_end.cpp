@@ -152,11 +152,12 @@ bool FrontEnd::PumpEvents() {
     return running && !d.quitAsked;
 }
 
-void FrontEnd::Render() {
+bool FrontEnd::Render() {
     Impl& d = *impl_;
     // Nobody looks at a game that is away; the last frame stays on the window.
-    if (d.game.away()) return;
+    if (d.game.away()) return false;
     d.renderer.Draw(d.game.world(), d.window->drawableSize());
+    return true;
 }
 
 bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
@@ -175,12 +176,8 @@ double FrontEnd::Pace() {
         d.frameRateRevision = fr.revision;
         d.pacer = sdl::FramePacer(fr.targetFrameRate > 0 ? fr.targetFrameRate : 60.0);
     }
-    if (d.game.away()) {
-        // Idle until the player comes back, waking now and then for the game's own timers.
-        d.window->WaitForEvent(kAwayWakeMs);
-    } else {
-        d.window->Swap();
-    }
+    // Idle until the player comes back, waking now and then for the game's own timers.
+    if (d.game.away()) d.window->WaitForEvent(kAwayWakeMs);
     return d.pacer.Wait();
 }
 
