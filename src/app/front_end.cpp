@@ -34,6 +34,9 @@ struct FrontEnd::Impl {
     bool hidden = false;
     bool unfocused = false;
     bool quitAsked = false;
+    // Input and window events (a resize, an expose, coming back) always draw a frame, even one
+    // that looks the same: the window may have lost its picture.
+    bool frameWanted = true;
 
     explicit Impl(Game& g) : game(g) {}
 
@@ -101,6 +104,7 @@ bool FrontEnd::PumpEvents() {
     d.window->PollEvents(d.events);
     engine::Input& input = d.game.world().input();
     bool running = true;
+    if (!d.events.empty()) d.frameWanted = true;
     for (const auto& e : d.events) {
         using K = sdl::PlatformEvent::Kind;
         switch (e.kind) {
@@ -157,7 +161,16 @@ bool FrontEnd::Render() {
     // Nobody looks at a game that is away; the last frame stays on the window.
     if (d.game.away()) return false;
     d.renderer.Draw(d.game.world(), d.window->drawableSize());
+    d.frameWanted = false;
     return true;
+}
+
+bool FrontEnd::RenderIfChanged() {
+    Impl& d = *impl_;
+    if (d.game.away()) return false;
+    if (!d.frameWanted && !d.renderer.Changed(d.game.world(), d.window->drawableSize()))
+        return false;
+    return Render();
 }
 
 bool FrontEnd::Screenshot(const std::string& path, std::string* error) {

@@ -33,6 +33,10 @@ public:
     // Draws the world as it is now into the back buffer; false when the game is away and
     // nothing was drawn (the last frame stays on the window).
     bool Render();
+    // Render, unless the picture on the window is still what the world shows: no input, window
+    // event, motion, effect or change of anything drawn since the last frame. The play loop
+    // presents only what this draws, so a still screen costs no drawing.
+    bool RenderIfChanged();
     // Saves what Render drew as a PNG; call it before the frame is presented.
     bool Screenshot(const std::string& path, std::string* error);
     // Shows the drawn frame without waiting.

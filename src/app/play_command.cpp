@@ -105,7 +105,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
             game.Step(static_cast<float>(std::min(dt, 0.1)));
         }
         const Clock::time_point drawStart = Clock::now();
-        const bool drawn = front->Render();
+        // A picture is always drawn; a still screen is not drawn again while playing.
+        const bool drawn = play.screenshot.empty() ? front->RenderIfChanged() : front->Render();
         ++frame;
         if (!play.screenshot.empty() && frame >= play.frames) {
             if (!front->Screenshot(play.screenshot, &error)) {
@@ -119,7 +120,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
             ++shown;
             if (play.timing) {
                 const Clock::time_point now = Clock::now();
-                if (shown == 1) std::cout << "first-frame-ns " << MonotonicNs() << "\n";
+                // At once: bench/compare starts its reading of the idle CPU from this line.
+                if (shown == 1) std::cout << "first-frame-ns " << MonotonicNs() << std::endl;
                 std::cout << "frame-ms "
                           << std::chrono::duration<double, std::milli>(now - drawStart).count()
                           << "\n";
