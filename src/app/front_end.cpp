@@ -153,6 +153,7 @@ bool FrontEnd::PumpEvents() {
         }
     }
     d.ApplyScreenSize();
+    d.audio.Poll();
     return running && !d.quitAsked;
 }
 
