@@ -34,6 +34,9 @@ struct FrontEnd::Impl {
     bool hidden = false;
     bool unfocused = false;
     bool quitAsked = false;
+    // Input and window events (a resize, an expose, coming back) always draw a frame, even one
+    // that looks the same: the window may have lost its picture.
+    bool frameWanted = true;
 
     explicit Impl(Game& g) : game(g) {}
 
@@ -101,6 +104,7 @@ bool FrontEnd::PumpEvents() {
     d.window->PollEvents(d.events);
     engine::Input& input = d.game.world().input();
     bool running = true;
+    if (!d.events.empty()) d.frameWanted = true;
     for (const auto& e : d.events) {
         using K = sdl::PlatformEvent::Kind;
         switch (e.kind) {
@@ -149,14 +153,25 @@ bool FrontEnd::PumpEvents() {
         }
     }
     d.ApplyScreenSize();
+    d.audio.Poll();
     return running && !d.quitAsked;
 }
 
-void FrontEnd::Render() {
+bool FrontEnd::Render() {
     Impl& d = *impl_;
     // Nobody looks at a game that is away; the last frame stays on the window.
-    if (d.game.away()) return;
+    if (d.game.away()) return false;
     d.renderer.Draw(d.game.world(), d.window->drawableSize());
+    d.frameWanted = false;
+    return true;
+}
+
+bool FrontEnd::RenderIfChanged() {
+    Impl& d = *impl_;
+    if (d.game.away()) return false;
+    if (!d.frameWanted && !d.renderer.Changed(d.game.world(), d.window->drawableSize()))
+        return false;
+    return Render();
 }
 
 bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
@@ -175,12 +190,8 @@ double FrontEnd::Pace() {
         d.frameRateRevision = fr.revision;
         d.pacer = sdl::FramePacer(fr.targetFrameRate > 0 ? fr.targetFrameRate : 60.0);
     }
-    if (d.game.away()) {
-        // Idle until the player comes back, waking now and then for the game's own timers.
-        d.window->WaitForEvent(kAwayWakeMs);
-    } else {
-        d.window->Swap();
-    }
+    // Idle until the player comes back, waking now and then for the game's own timers.
+    if (d.game.away()) d.window->WaitForEvent(kAwayWakeMs);
     return d.pacer.Wait();
 }
 

@@ -1,4 +1,7 @@
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -24,6 +27,13 @@ int HighestPlayableLevel() {
 }
 
 #ifdef TESSEL_WITH_WINDOW
+// The clock bench/compare reads before it starts the game (CLOCK_MONOTONIC, as Python's).
+long long MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
 bool VideoDriverChosen() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return driver && *driver;
@@ -82,7 +92,10 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     }
     game.Boot(scene);
     if (play.level) GameServiceController::level = *play.level;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
     int frame = 0;
+    int shown = 0;
     double dt = 1.0 / 60.0;
     while (front->PumpEvents()) {
         if (play.screenshot.empty()) {
@@ -91,7 +104,9 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
             // A picture after N drawn frames: one step each.
             game.Step(static_cast<float>(std::min(dt, 0.1)));
         }
-        front->Render();
+        const Clock::time_point drawStart = Clock::now();
+        // A picture is always drawn; a still screen is not drawn again while playing.
+        const bool drawn = play.screenshot.empty() ? front->RenderIfChanged() : front->Render();
         ++frame;
         if (!play.screenshot.empty() && frame >= play.frames) {
             if (!front->Screenshot(play.screenshot, &error)) {
@@ -100,7 +115,27 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
             }
             break;
         }
+        if (drawn) {
+            front->Present();
+            ++shown;
+            if (play.timing) {
+                const Clock::time_point now = Clock::now();
+                // At once: bench/compare starts its reading of the idle CPU from this line.
+                if (shown == 1) std::cout << "first-frame-ns " << MonotonicNs() << std::endl;
+                std::cout << "frame-ms "
+                          << std::chrono::duration<double, std::milli>(now - drawStart).count()
+                          << "\n";
+            }
+        }
+        if (play.quitAfter) {
+            const double ran = std::chrono::duration<double>(Clock::now() - started).count();
+            if (*play.quitAfter <= 0 ? shown > 0 : ran >= *play.quitAfter) break;
+        }
         dt = front->Pace();
+    }
+    if (play.timing) {
+        std::cout << "frames stepped " << game.world().time().frameCount << " looped " << frame
+                  << " shown " << shown << "\n";
     }
     game.Flush();
     return 0;
