@@ -1,7 +1,9 @@
 // The SDL mixer back end on the dummy driver (real time, silent), and without any device.
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -106,11 +108,25 @@ TEST_F(DummyAudio, PausedEverythingHoldsNewEffectsAreDroppedAndMusicWaitsForTheR
 // before the worker has got to it still sounds at once, and music starts as soon as its loop is
 // made, never sooner than asked nor only after a later request.
 TEST_F(DummyAudio, EverySoundAskedForEarlySoundsAndMusicStartsWhenItsLoopIsMade) {
+    // An effect made on the spot can take longer than a short effect lasts on a loaded
+    // machine, so the first may have ended before the last starts: what ended counts too.
+    static std::atomic<int> ended;
+    ended = 0;
+    Mix_ChannelFinished([](int channel) {
+        if (channel != Audio::kMusicChannel) ++ended;
+    });
     for (int i = kSoundEffectCount - 1; i >= kSoundEffectCount - 4; --i) audio.PlayEffect(i);
-    EXPECT_EQ(audio.effectsPlaying(), 4) << "the last effects the worker makes, asked for first";
+    EXPECT_EQ(audio.effectsPlaying() + ended, 4)
+        << "the last effects the worker makes, asked for first";
+    std::vector<Mix_Chunk*> effectChunks;
+    for (int ch = 1; ch <= Audio::kEffectChannels; ++ch) effectChunks.push_back(Mix_GetChunk(ch));
     audio.PlayMusic(2);
     EXPECT_TRUE(audio.MusicPlaying());
-    EXPECT_EQ(audio.effectsPlaying(), 4) << "the music never takes an effect's channel";
+    for (int ch = 1; ch <= Audio::kEffectChannels; ++ch) {
+        EXPECT_EQ(Mix_GetChunk(ch), effectChunks[static_cast<size_t>(ch - 1)])
+            << "the music never takes an effect's channel";
+    }
+    Mix_ChannelFinished(nullptr);
     for (int polls = 0; polls < 6000 && !audio.musicSounding(); ++polls) {
         audio.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
