@@ -8,14 +8,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "board/board_rules.h"
 #include "board/level_data.h"
 #include "engine/assets.h"
 #include "engine/world.h"
-#include "fast_game.h"
-#include "sim.h"
+#include "sim/fast_game.h"
+#include "sim/sim.h"
 
 namespace {
 
@@ -51,13 +52,22 @@ Played PlayOne(Game& game, int level, uint64_t seed, Bot& bot, std::vector<Move>
     if (!game.Start(level, seed, &error)) return p;
     engine::Random choices(seed + 1);
     rules::BoardState board;
+    BotView view;
     const auto start = Clock::now();
     while (!game.ended() && p.drops < 3000) {
-        game.Snapshot(board);
-        std::vector<rules::Stack> tray = game.TrayModel();
-        const Drop d = bot.Choose({&board, tray}, choices);
+        // As the simulator's own loop looks: the fast game's board as it stands, the live one
+        // copied out.
+        if constexpr (std::is_same_v<Game, FastGame>) {
+            view.board = &game.board();
+        } else {
+            game.Snapshot(board);
+            view.board = &board;
+        }
+        game.TrayModel(view.tray);
+        const Drop d = bot.Choose(view, choices);
         if (d.tray < 0) break;
-        if (moves) moves->push_back({board, tray[static_cast<std::size_t>(d.tray)], d.slot});
+        if (moves)
+            moves->push_back({*view.board, view.tray[static_cast<std::size_t>(d.tray)], d.slot});
         if (!game.Drop(d.tray, d.slot)) break;
         ++p.drops;
         if (!game.Settle(300)) break;
@@ -207,6 +217,9 @@ void BM_SpeedsOverRulesRatio(benchmark::State& state) {
     }
     if (drops == 0 || rulesSeconds <= 0) return;
     const double n = static_cast<double>(drops);
+    state.counters["real_drops/s"] = n / realSeconds;
+    state.counters["fast_drops/s"] = n / fastSeconds;
+    state.counters["rules_drops/s"] = n / rulesSeconds;
     state.counters["real_us/drop"] = 1e6 * realSeconds / n;
     state.counters["fast_us/drop"] = 1e6 * fastSeconds / n;
     state.counters["rules_us/drop"] = 1e6 * rulesSeconds / n;

@@ -11,8 +11,9 @@
 #include <sstream>
 
 #include "board/level_check.h"
+#include "platform/temp_dir.h"
+#include "sim/validate.h"
 #include "support/board_test_fixture.h"
-#include "validate.h"
 
 namespace tessel {
 namespace {
@@ -23,10 +24,9 @@ using nlohmann::json;
 class LevelBoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("tessel_level_bounds_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
+        // A folder of its own: a fixed name is shared by every checkout's run on the machine.
+        ASSERT_FALSE(dir_.path().empty());
+        root_ = dir_.path();
         fs::create_directories(root_ / "Levels");
         // Everything but the levels as the game ships it, so only the levels under test differ.
         for (const fs::directory_entry& e :
@@ -36,7 +36,6 @@ protected:
         }
         for (int n = 1; n <= 60; ++n) WriteLevel(n, GoodLevel());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     static json GoodLevel() {
         MapDataLevelConfigSO level = testing::RectLevel(1, 3, 150);
@@ -66,6 +65,7 @@ protected:
         return lines;
     }
 
+    TempDir dir_;
     fs::path root_;
 };
 

@@ -4,6 +4,7 @@
 // board, and the board's send-off after the winning clear.
 #ifdef TESSEL_WITH_WINDOW
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -26,6 +28,8 @@
 #include "board/bottom_cell.h"
 #include "board/map_controller.h"
 #include "engine/physics.h"
+#include "engine/tweens.h"
+#include "engine/ui.h"
 #include "render/image.h"
 #include "render/texture.h"
 #include "support/driven_game.h"
@@ -223,6 +227,42 @@ protected:
         return box;
     }
 
+    // The play loop's frame: one step, the window's events, and a picture only when it would
+    // differ from the one on the window.
+    bool Frame() {
+        game_->Step(1.0f / 60.0f);
+        front_->PumpEvents();
+        if (!front_->RenderIfChanged()) return false;
+        front_->Present();
+        return true;
+    }
+    int FramesDrawn(int frames) {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) drawn += Frame() ? 1 : 0;
+        return drawn;
+    }
+    // Runs until a second goes by with nothing drawn; false if it never does.
+    bool ComesToRest() {
+        int still = 0;
+        for (int i = 0; i < 1800 && still < 60; ++i) still = Frame() ? 0 : still + 1;
+        return still >= 60;
+    }
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static SDL_Event WindowEvent(Uint8 what, int w = 0, int h = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.data1 = w;
+        e.window.data2 = h;
+        return e;
+    }
+    engine::Text* SomeLabel() {
+        for (engine::Text* t : game_->world().FindObjectsOfType<engine::Text>()) {
+            if (!t->text.empty() && t->isActiveAndEnabled()) return t;
+        }
+        return nullptr;
+    }
+
     fs::path dir_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<FrontEnd> front_;
@@ -323,6 +363,69 @@ TEST_F(WindowTest, ThePlayCommandShowsTheLevelSavesItAndQuitsCleanly) {
     ExpectDrawn(image, {kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4}, "play");
     // The player's progress went to the database in the data folder.
     EXPECT_TRUE(fs::exists(dir_ / "data" / "player.db"));
+}
+
+TEST_F(WindowTest, AStillLevelDrawsNothingAndEveryKindOfChangeDrawsAFrame) {
+    ASSERT_NO_FATAL_FAILURE(Open(SceneIndex::home));
+    // A level past the first ones, whose teaching hand moves for as long as it is shown.
+    Send({{"cmd", "start"}, {"level", 30}});
+    // A second on end with nothing drawn (the game's own little animations come now and then,
+    // so each change below is made on a screen at rest).
+    ASSERT_TRUE(ComesToRest()) << "the level's opening never ended";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        int frames;  // frames after which it must have drawn
+    };
+    const Change changes[] = {
+        {"a tween moves the camera",
+         [this] {
+             engine::GameObject* cam = engine::Camera::Main(game_->world())->gameObject();
+             engine::DOMove(cam, cam->position() + glm::vec3(0.3f, 0.0f, 0.0f), 0.25f);
+         },
+         1},
+        {"a label changes",
+         [this] {
+             engine::Text* label = SomeLabel();
+             ASSERT_TRUE(label);
+             label->text += "9";
+         },
+         1},
+        {"a timer changes a label half a second on",
+         [this] {
+             engine::Text* label = SomeLabel();
+             ASSERT_TRUE(label);
+             const std::string before = label->text;
+             engine::DODelay(game_->world(), 0.5f, [label] { label->text += "7"; });
+             for (int i = 0; i < 29; ++i) Frame();
+             EXPECT_EQ(label->text, before) << "not yet due";
+         },
+         2},
+        {"the window is resized",
+         [] { Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, kWidth, kHeight)); }, 1},
+        {"the window is exposed", [] { Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED)); }, 1},
+        {"the player touches the screen",
+         [] {
+             SDL_Event e{};
+             e.type = SDL_MOUSEBUTTONDOWN;
+             e.button.button = SDL_BUTTON_LEFT;
+             e.button.state = SDL_PRESSED;
+             e.button.x = 4;
+             e.button.y = kHeight / 2;
+             Push(e);
+             e.type = SDL_MOUSEBUTTONUP;
+             e.button.state = SDL_RELEASED;
+             Push(e);
+         },
+         1},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        EXPECT_GE(FramesDrawn(change.frames), 1);
+        ASSERT_TRUE(ComesToRest());
+    }
 }
 
 }  // namespace

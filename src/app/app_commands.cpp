@@ -16,9 +16,9 @@
 #include "platform/asset_paths.h"
 #include "platform/data_dir.h"
 #include "progression/quest_data_config.h"
-#include "sim.h"  // tools/
+#include "sim/sim.h"
+#include "sim/validate.h"
 #include "ui/scene_index.h"
-#include "validate.h"  // tools/
 #ifdef TESSEL_WITH_WINDOW
 #include "app/front_end.h"
 #endif

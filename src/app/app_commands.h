@@ -23,6 +23,10 @@ struct PlayOptions {
     std::optional<int> level;
     bool saveLevel = false;  // make --level the player's saved level too
     int scene = -1;
+    // Quit after this many seconds of real time; 0 quits once the first frame is presented.
+    std::optional<double> quitAfter;
+    // Report the first presented frame and each drawn frame on standard output (bench/compare).
+    bool timing = false;
 };
 
 struct DriveOptions {

@@ -30,6 +30,10 @@ int RunCli(int argc, char** argv) {
         "Play this level (1 to 60, or to the saved level if higher); the saved level stays");
     playCmd->add_flag("--save-level", play.saveLevel, "With --level: make it the saved level too")
         ->needs(levelOpt);
+    playCmd->add_option("--quit-after", play.quitAfter,
+                        "Quit after this many seconds (0: once the first frame is shown)");
+    playCmd->add_flag("--timing", play.timing,
+                      "Print when the first frame is shown and how long each drawn frame took");
     playCmd->add_option("--scene", play.scene, "Start in this scene (0 splash, 1 home, 2 gameplay)")
         ->check(CLI::Range(0, 2));
 

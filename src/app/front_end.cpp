@@ -34,6 +34,9 @@ struct FrontEnd::Impl {
     bool hidden = false;
     bool unfocused = false;
     bool quitAsked = false;
+    // Input and window events (a resize, an expose, coming back) always draw a frame, even one
+    // that looks the same: the window may have lost its picture.
+    bool frameWanted = true;
     int soundAfterFrames = 0;
 
     explicit Impl(Game& g) : game(g) {}
@@ -109,6 +112,7 @@ bool FrontEnd::PumpEvents() {
     d.window->PollEvents(d.events);
     engine::Input& input = d.game.world().input();
     bool running = true;
+    if (!d.events.empty()) d.frameWanted = true;
     for (const auto& e : d.events) {
         using K = sdl::PlatformEvent::Kind;
         switch (e.kind) {
@@ -157,14 +161,25 @@ bool FrontEnd::PumpEvents() {
         }
     }
     d.ApplyScreenSize();
+    d.audio.Poll();
     return running && !d.quitAsked;
 }
 
-void FrontEnd::Render() {
+bool FrontEnd::Render() {
     Impl& d = *impl_;
     // Nobody looks at a game that is away; the last frame stays on the window.
-    if (d.game.away()) return;
+    if (d.game.away()) return false;
     d.renderer.Draw(d.game.world(), d.window->drawableSize());
+    d.frameWanted = false;
+    return true;
+}
+
+bool FrontEnd::RenderIfChanged() {
+    Impl& d = *impl_;
+    if (d.game.away()) return false;
+    if (!d.frameWanted && !d.renderer.Changed(d.game.world(), d.window->drawableSize()))
+        return false;
+    return Render();
 }
 
 bool FrontEnd::Screenshot(const std::string& path, std::string* error) {
@@ -178,8 +193,8 @@ void FrontEnd::Present() {
 double FrontEnd::Pace() {
     Impl& d = *impl_;
 #if defined(__EMSCRIPTEN__)
-    // The browser calls each frame at the display's pace; a sleep would only stall the page.
-    d.window->Swap();
+    // The browser calls each frame at the display's pace (and shows what was drawn when the
+    // frame function returns); a sleep would only stall the page.
     if (d.soundAfterFrames > 0 && --d.soundAfterFrames == 0) {
         if (d.audio.Open()) d.game.SetAudioOutput(&d.audio);
         // The time it took is no frame of the game's.
@@ -197,13 +212,9 @@ double FrontEnd::Pace() {
         d.frameRateRevision = fr.revision;
         d.pacer = sdl::FramePacer(fr.targetFrameRate > 0 ? fr.targetFrameRate : 60.0);
     }
-    if (d.game.away()) {
-        // Idle until the player comes back, waking now and then for the game's own timers.
-        constexpr int kAwayWakeMs = 100;
-        d.window->WaitForEvent(kAwayWakeMs);
-    } else {
-        d.window->Swap();
-    }
+    // Idle until the player comes back, waking now and then for the game's own timers.
+    constexpr int kAwayWakeMs = 100;
+    if (d.game.away()) d.window->WaitForEvent(kAwayWakeMs);
     return d.pacer.Wait();
 #endif
 }

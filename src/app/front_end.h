@@ -30,14 +30,19 @@ public:
 
     // Handles window events; false once the player closes the window.
     bool PumpEvents();
-    // Draws the world as it is now into the back buffer.
-    void Render();
+    // Draws the world as it is now into the back buffer; false when the game is away and
+    // nothing was drawn (the last frame stays on the window).
+    bool Render();
+    // Render, unless the picture on the window is still what the world shows: no input, window
+    // event, motion, effect or change of anything drawn since the last frame. The play loop
+    // presents only what this draws, so a still screen costs no drawing.
+    bool RenderIfChanged();
     // Saves what Render drew as a PNG; call it before the frame is presented.
     bool Screenshot(const std::string& path, std::string* error);
     // Shows the drawn frame without waiting.
     void Present();
-    // Shows the drawn frame and waits for the next one of a 60 fps cap; returns the seconds
-    // since the last call.
+    // Waits for the next frame of a 60 fps cap (longer while the game is away, waking for
+    // events); returns the seconds since the last call.
     double Pace();
     // The game is hidden or shown by something other than a window event (the browser's page
     // visibility, which must act at once: a hidden page may run no further frame). Hidden is

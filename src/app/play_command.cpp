@@ -1,4 +1,7 @@
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -9,8 +12,8 @@
 #include "board/map_generator.h"
 #include "data/user_data.h"
 #include "shell/game_service_controller.h"
+#include "sim/validate.h"
 #include "ui/scene_index.h"
-#include "validate.h"  // tools/
 #ifdef TESSEL_WITH_WINDOW
 #include "app/front_end.h"
 #endif
@@ -28,6 +31,13 @@ int HighestPlayableLevel() {
 }
 
 #ifdef TESSEL_WITH_WINDOW
+// The clock bench/compare reads before it starts the game (CLOCK_MONOTONIC, as Python's).
+long long MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
 bool VideoDriverChosen() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return driver && *driver;
@@ -93,7 +103,10 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
 #ifdef __EMSCRIPTEN__
     AttachWebPage(game, *front);
 #endif
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
     int frame = 0;
+    int shown = 0;
     int status = 0;
     double dt = 1.0 / 60.0;
     RunFrameLoop([&] {
@@ -104,7 +117,9 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
             // A picture after N drawn frames: one step each.
             game.Step(static_cast<float>(std::min(dt, 0.1)));
         }
-        front->Render();
+        const Clock::time_point drawStart = Clock::now();
+        // A picture is always drawn; a still screen is not drawn again while playing.
+        const bool drawn = play.screenshot.empty() ? front->RenderIfChanged() : front->Render();
         ++frame;
         if (!play.screenshot.empty() && frame >= play.frames) {
             if (!front->Screenshot(play.screenshot, &error)) {
@@ -113,10 +128,30 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
             }
             return false;
         }
+        if (drawn) {
+            front->Present();
+            ++shown;
+            if (play.timing) {
+                const Clock::time_point now = Clock::now();
+                // At once: bench/compare starts its reading of the idle CPU from this line.
+                if (shown == 1) std::cout << "first-frame-ns " << MonotonicNs() << std::endl;
+                std::cout << "frame-ms "
+                          << std::chrono::duration<double, std::milli>(now - drawStart).count()
+                          << "\n";
+            }
+        }
+        if (play.quitAfter) {
+            const double ran = std::chrono::duration<double>(Clock::now() - started).count();
+            if (*play.quitAfter <= 0 ? shown > 0 : ran >= *play.quitAfter) return false;
+        }
         dt = front->Pace();
         return true;
     });
     if (status != 0) return status;
+    if (play.timing) {
+        std::cout << "frames stepped " << game.world().time().frameCount << " looped " << frame
+                  << " shown " << shown << "\n";
+    }
     game.Flush();
     return 0;
 #else

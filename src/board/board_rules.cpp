@@ -400,13 +400,19 @@ bool GoalReached(int current, int target) {
     return current >= target;
 }
 
-std::vector<int> GiftNeighbours(const BoardState& board, int cleared) {
-    std::vector<int> out;
+int GiftNeighbours(const BoardState& board, int cleared, std::array<int, kMaxNeighbours>& out) {
     const Slot& s = board.slots[cleared];
+    int n = 0;
     for (int k = 0; k < s.nextCount; ++k) {
-        if (board.slots[s.next[k]].locked) out.push_back(s.next[k]);
+        if (board.slots[s.next[k]].locked) out[n++] = s.next[k];
     }
-    return out;
+    return n;
+}
+
+std::vector<int> GiftNeighbours(const BoardState& board, int cleared) {
+    std::array<int, kMaxNeighbours> found{};
+    const int n = GiftNeighbours(board, cleared, found);
+    return {found.begin(), found.begin() + n};
 }
 
 int GiftStepsAfterHit(int steps) {
@@ -467,14 +473,13 @@ public:
     Resolver(BoardState& board, DropOutcome& out) : b_(board), out_(out) {
         // Reused from drop to drop: the bot plays out dozens of drops for each one it makes.
         static thread_local std::vector<Event> agenda;
-        static thread_local std::vector<int64_t> sortingUntil;
         static thread_local std::vector<uint64_t> giftVersion;
+        static thread_local std::vector<int> clears;
         agenda.clear();
-        sortingUntil.assign(b_.slots.size(), -1);
         giftVersion.assign(b_.slots.size(), 0);
         agenda_ = &agenda;
-        sortingUntil_ = &sortingUntil;
         giftVersion_ = &giftVersion;
+        clears_ = &clears;
     }
 
     void Land(int slot) {
@@ -515,12 +520,8 @@ private:
         return e;
     }
 
-    bool Sorting(int64_t key) const {
-        for (int64_t until : *sortingUntil_) {
-            if (until > key) return true;
-        }
-        return false;
-    }
+    // Some slot of a chain still sorting at `key`: chains only ever extend the latest end.
+    bool Sorting(int64_t key) const { return sortingUntil_ > key; }
     bool HasRoomNow() const { return HasRoom(b_); }
 
     void RequestScan(int64_t now) {
@@ -591,7 +592,7 @@ private:
         bool ignored = false;
         const int64_t afterReceiver = Chain(r, landed, ignored);
         const int64_t end = Chain(s, afterReceiver, ignored);
-        for (int slot : {x, r, s}) (*sortingUntil_)[slot] = std::max((*sortingUntil_)[slot], end);
+        sortingUntil_ = std::max(sortingUntil_, end);
         // The chain's end releases the queues of sender and receiver and asks for the scan.
         RequestScan(end);
         return end;
@@ -616,8 +617,11 @@ private:
                     CheckLoss(e.key);
                 }
                 break;
-            case Kind::Burst:
-                for (int g : GiftNeighbours(b_, e.slot)) {
+            case Kind::Burst: {
+                std::array<int, kMaxNeighbours> gifts{};
+                const int n = GiftNeighbours(b_, e.slot, gifts);
+                for (int i = 0; i < n; ++i) {
+                    const int g = gifts[static_cast<std::size_t>(i)];
                     Slot& gift = b_.slots[g];
                     if (gift.giftSteps <= 0) continue;
                     gift.giftSteps = GiftStepsAfterHit(gift.giftSteps);
@@ -626,6 +630,7 @@ private:
                          Kind::GiftView, g, 0, ++(*giftVersion_)[g]);
                 }
                 break;
+            }
             case Kind::GiftView: {
                 Slot& gift = b_.slots[e.slot];
                 if (e.version == (*giftVersion_)[e.slot] && gift.locked &&
@@ -669,7 +674,9 @@ private:
 
     void Scan(int64_t key) {
         if (Sorting(key)) return;
-        std::vector<int> clears;
+        // Handling a clear never scans again within this loop, so the scratch list is not reused
+        // while it is walked.
+        std::vector<int>& clears = *clears_;
         ClearingScan(b_, clears);
         RequestLoss(key);
         for (int slot : clears) {
@@ -700,8 +707,9 @@ private:
     BoardState& b_;
     DropOutcome& out_;
     std::vector<Event>* agenda_ = nullptr;
-    std::vector<int64_t>* sortingUntil_ = nullptr;
+    int64_t sortingUntil_ = -1;
     std::vector<uint64_t>* giftVersion_ = nullptr;
+    std::vector<int>* clears_ = nullptr;
     uint64_t seq_ = 0;
     uint64_t scanVersion_ = 0;
     uint64_t lossVersion_ = 0;

@@ -94,6 +94,8 @@ int GoalAfterCredit(int current, int amount, int target);
 bool GoalReached(int current, int target);
 // The locked neighbours of a slot whose scoring clear steps their gifts down, in list order.
 std::vector<int> GiftNeighbours(const BoardState& board, int cleared);
+// The same into `out`; returns their number.
+int GiftNeighbours(const BoardState& board, int cleared, std::array<int, kMaxNeighbours>& out);
 // Steps left after a hit (never below zero); a gift with none left breaks.
 int GiftStepsAfterHit(int steps);
 bool GiftBreaks(int steps);

@@ -83,6 +83,57 @@ TEST(BoardRulesTest, NeighboursInTheBoardsOrder) {
     EXPECT_GT(inner, 0);
 }
 
+// A snapshot written into a board that held another (a bigger one, with stacks, locks, lock
+// costs and a goal) comes out as a fresh one does: nothing of the old board stays behind.
+TEST(BoardRulesTest, SnapshotIntoAUsedBoardEqualsAFreshOne) {
+    engine::Random rng(3);
+    BoardState used;
+    for (int round = 0; round < 6; ++round) {
+        GameplayHarness h(HexBoard());
+        BoardState shape = SnapshotBoard(*h.mc());
+        auto position = RandomPosition(shape, rng, 4, 7, 4, true);
+        for (std::size_t i = 0; i < position.size(); ++i) {
+            if (!position[i].empty()) {
+                ASSERT_NE(PlaceStack(h.mc()->bottomCells[i], position[i]), nullptr);
+            }
+        }
+        h.Frames(1);
+        if (round == 0) {
+            used = SnapshotBoard(*h.mc());
+            used.slots.resize(used.slots.size() + 5);
+            for (auto& slot : used.slots) {
+                slot.locked = true;
+                slot.lockCost = 40;
+                slot.giftSteps = 2;
+                slot.stack.Push(6, 3);
+                slot.hasStack = true;
+            }
+            used.goalCurrent = 99;
+            used.goalTarget = 100;
+        }
+        const BoardState fresh = SnapshotBoard(*h.mc());
+        SnapshotBoard(*h.mc(), used);
+        ASSERT_EQ(used.slots.size(), fresh.slots.size());
+        EXPECT_EQ(used.Text(), fresh.Text()) << "round " << round;
+        EXPECT_EQ(used.goalCurrent, fresh.goalCurrent);
+        EXPECT_EQ(used.goalTarget, fresh.goalTarget);
+        EXPECT_EQ(used.hasLess3EmptyBottomCell, fresh.hasLess3EmptyBottomCell);
+        for (std::size_t i = 0; i < fresh.slots.size(); ++i) {
+            const auto& a = used.slots[i];
+            const auto& b = fresh.slots[i];
+            EXPECT_EQ(a.hasStack, b.hasStack) << i;
+            EXPECT_EQ(a.locked, b.locked) << i;
+            EXPECT_EQ(a.lockCost, b.lockCost) << i;
+            EXPECT_EQ(a.giftSteps, b.giftSteps) << i;
+            EXPECT_EQ(a.startTime, b.startTime) << i;
+            EXPECT_EQ(a.nextCount, b.nextCount) << i;
+            EXPECT_EQ(a.next, b.next) << i;
+            EXPECT_EQ(a.stack.Colors(), b.stack.Colors()) << i;
+        }
+        EXPECT_EQ(SnapshotNow(*h.mc()).Text(), fresh.Text());
+    }
+}
+
 TEST(BoardRulesTest, ScoresMatchTheLiveSlotsOnRandomBoards) {
     engine::Random rng(7);
     int compared = 0, detached = 0, cleared = 0;

@@ -14,8 +14,11 @@
 
 namespace tessel {
 
-rules::Slot SlotOf(const BottomCell& c) {
-    rules::Slot s;
+namespace {
+
+// Every field of the slot from the cell, neighbours aside.
+void FillSlot(const BottomCell& c, rules::Slot& s) {
+    s = rules::Slot{};
     s.row = c.row;
     s.col = c.col;
     if (const HexaCellColumn* column = c.hexaCellColumn) {
@@ -30,11 +33,29 @@ rules::Slot SlotOf(const BottomCell& c) {
     s.clearing = c.isCompleteSorting;
     s.hammer = c.isHammerCell;
     if (c.giftHexa) s.giftSteps = c.giftHexa->currentStep;
+}
+
+}  // namespace
+
+rules::Slot SlotOf(const BottomCell& c) {
+    rules::Slot s;
+    FillSlot(c, s);
     return s;
 }
 
 rules::BoardState SnapshotBoard(const MapController& board, bool withChainLocks) {
     rules::BoardState state;
+    SnapshotBoard(board, state, withChainLocks);
+    return state;
+}
+
+const rules::BoardState& SnapshotNow(const MapController& board) {
+    static thread_local rules::BoardState scratch;
+    SnapshotBoard(board, scratch);
+    return scratch;
+}
+
+void SnapshotBoard(const MapController& board, rules::BoardState& state, bool withChainLocks) {
     const auto& cells = board.bottomCells;
     // Neighbour indices are asked for many times a second on a board that does not change
     // shape: kept from the last call while every neighbour is still where it was.
@@ -78,12 +99,12 @@ rules::BoardState SnapshotBoard(const MapController& board, bool withChainLocks)
             if (!complete) knownCells.clear();
         }
     }
-    state.slots.reserve(cells.size());
+    state.slots.resize(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        rules::Slot s = SlotOf(*cells[i]);
+        rules::Slot& s = state.slots[i];
+        FillSlot(*cells[i], s);
         s.next = knownNext[i];
         s.nextCount = knownCount[i];
-        state.slots.push_back(s);
     }
     if (withChainLocks) {
         for (const LockCell* lock : board.world().FindObjectsOfType<LockCell>()) {
@@ -93,11 +114,12 @@ rules::BoardState SnapshotBoard(const MapController& board, bool withChainLocks)
         }
     }
     state.hasLess3EmptyBottomCell = board.hasLess3EmptyBottomCell;
+    state.goalCurrent = 0;
+    state.goalTarget = 0;
     if (board.goalProcess) {
         state.goalCurrent = board.goalProcess->currentHexa;
         state.goalTarget = board.goalProcess->goalTargetHexa;
     }
-    return state;
 }
 
 int LocalBoard::IndexOf(const BottomCell* cell) const {
@@ -107,6 +129,10 @@ int LocalBoard::IndexOf(const BottomCell* cell) const {
 
 LocalBoard LocalBoardAround(BottomCell* center, bool hasLess3EmptyBottomCell) {
     LocalBoard local;
+    // The centre and two rings of six: room for all of them at once.
+    constexpr std::size_t kMost =
+        1 + rules::kMaxNeighbours + rules::kMaxNeighbours * rules::kMaxNeighbours;
+    local.cells.reserve(kMost);
     local.cells.push_back(center);
     // Two rings: the members of a step are the centre and its neighbours, and their scores read
     // their own neighbours.

@@ -64,11 +64,11 @@ void MapController::OnDestroy() {
 // ---- board terms ------------------------------------------------------------------------------
 
 int MapController::CountFreeSlots() const {
-    return rules::CountFreeSlots(SnapshotBoard(*this));
+    return rules::CountFreeSlots(SnapshotNow(*this));
 }
 
 bool MapController::AnySorting() const {
-    return rules::AnySorting(SnapshotBoard(*this));
+    return rules::AnySorting(SnapshotNow(*this));
 }
 
 BottomCell* MapController::FindCell(int row, int col) const {
@@ -111,7 +111,7 @@ void MapController::CheckEmptyCellRemain() {
     // the previous value.
     world().mainQueue().Enqueue([] {
         if (MapController* mc = MapController::instance)
-            mc->hasLess3EmptyBottomCell = rules::LessThanThreeFree(SnapshotBoard(*mc));
+            mc->hasLess3EmptyBottomCell = rules::LessThanThreeFree(SnapshotNow(*mc));
     });
 }
 
@@ -120,7 +120,7 @@ void MapController::CheckEmptyCellRemain() {
 void MapController::FindCompleteColumn() {
     std::vector<int> full;
     // A chain still running asks again when it ends.
-    if (!rules::ClearingScan(SnapshotBoard(*this), full)) return;
+    if (!rules::ClearingScan(SnapshotNow(*this), full)) return;
     CheckLose();
     std::vector<BottomCell*> cells;
     for (int i : full) cells.push_back(bottomCells[static_cast<std::size_t>(i)]);
@@ -258,7 +258,7 @@ void MapController::ExecuteCheckLose() {
         return;
     }
     // A clear still shrinking asks again when it ends, with the exposed colour sorted.
-    if (rules::IsLost(SnapshotBoard(*this)) && screen) screen->OnLose();
+    if (rules::IsLost(SnapshotNow(*this)) && screen) screen->OnLose();
 }
 
 void MapController::OnLevelWin() {

@@ -62,7 +62,7 @@ void NextCellSpawner::OnDestroy() {
 
 void NextCellSpawner::LoadListColors() {
     if (MapController* mc = MapController::instance) {
-        ScanBoard(SnapshotBoard(*mc));
+        ScanBoard(SnapshotNow(*mc));
     } else {
         ScanBoard(rules::BoardState{});
     }

@@ -185,6 +185,27 @@ TEST(NextCellSpawnerTest, SplitColoursKeepsRepetitionsAndListsTheAbsent) {
     }
 }
 
+// The draw keeps only the first colour of each of SplitColors' lists; taking them without the
+// full shuffles must give the same two colours and leave the random source at the same point,
+// for lists long and short, with every colour present or some missing, and past 64 colours.
+TEST(NextCellSpawnerTest, SplitColoursFrontsDrawAsTheFullShuffle) {
+    engine::Random lists(11);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int maxIndex = trial % 10 == 9 ? 70 : lists.Range(0, 8);
+        Colors source(static_cast<std::size_t>(lists.Range(0, trial % 3 == 0 ? 300 : 12)));
+        for (int& c : source) c = lists.Range(0, maxIndex + 1);
+        const uint64_t seed = 1000 + static_cast<uint64_t>(trial);
+        engine::Random::Global().Seed(seed);
+        auto [present, absent] = NextCellSpawner::SplitColors(source, maxIndex);
+        const auto full = engine::Random::Global().GetState();
+        engine::Random::Global().Seed(seed);
+        auto [front, missing] = NextCellSpawner::SplitColorsFront(source, maxIndex);
+        EXPECT_EQ(engine::Random::Global().GetState(), full) << "trial " << trial;
+        EXPECT_EQ(front, present.empty() ? 0 : present.front()) << "trial " << trial;
+        EXPECT_EQ(missing, absent.front()) << "trial " << trial;
+    }
+}
+
 TEST(NextCellSpawnerTest, StacksAreOneColourRuns) {
     auto h = Harness(RectLevel(2, 3), Fixed(3, 4, 8, 30), 1, 21);
     for (int refill = 0; refill < 30; ++refill) {

@@ -22,8 +22,22 @@ int ShuffledFront(const std::vector<int>& list) {
     const int count = static_cast<int>(list.size());
     if (count == 0) return 0;
     const int front = list[static_cast<std::size_t>(random.Range(0, count))];
-    for (int i = 1; i < count; ++i) random.SkipRange(i, count);
+    random.SkipRangesUpTo(1, count);
     return front;
+}
+
+// Utilities::ChooseRandom over integer weights, without building a list for each draw: the
+// weights become floats in a reused buffer, as that function converts them.
+template <class Weights>
+int ChooseWeighted(const Weights& weights) {
+    static thread_local std::vector<float> buffer;
+    buffer.clear();
+    for (int w : weights) buffer.push_back(static_cast<float>(w));
+    return Utilities::ChooseRandom(buffer);
+}
+
+int ChooseOfTwo(int first) {
+    return ChooseWeighted(std::array<int, 2>{first, 100 - first});
 }
 
 }  // namespace
@@ -108,22 +122,31 @@ std::pair<std::vector<int>, std::vector<int>> TrayDrawState::SplitColors(
 
 std::pair<int, int> TrayDrawState::SplitColorsFront(const std::vector<int>& source,
                                                     int maxColorsIndex) {
+    return SplitColorsFront(source, PresentColors(source), maxColorsIndex);
+}
+
+uint64_t TrayDrawState::PresentColors(const std::vector<int>& source) {
+    uint64_t seen = 0;
+    for (int c : source) seen |= PresentColor(c);
+    return seen;
+}
+
+uint64_t TrayDrawState::PresentColor(int c) {
+    return c >= 0 && c < kTrackedColors ? uint64_t{1} << c : 0;
+}
+
+std::pair<int, int> TrayDrawState::SplitColorsFront(const std::vector<int>& source, uint64_t seen,
+                                                    int maxColorsIndex) {
     auto& random = engine::Random::Global();
     const int present = ShuffledFront(source);
-    // Which of 0..maxColorsIndex occur, in one pass over the source.
-    constexpr int kTracked = 64;
-    std::array<bool, kTracked> seen{};
-    const int tracked = std::min(maxColorsIndex, kTracked - 1);
-    for (int c : source) {
-        if (c >= 0 && c <= tracked) seen[static_cast<std::size_t>(c)] = true;
-    }
-    std::array<int, kTracked> absent{};
+    std::array<int, kTrackedColors> absent{};
     int count = 0;
+    const int tracked = std::min(maxColorsIndex, kTrackedColors - 1);
     for (int c = 0; c <= tracked; ++c) {
-        if (!seen[static_cast<std::size_t>(c)]) absent[static_cast<std::size_t>(count++)] = c;
+        if (!(seen & (uint64_t{1} << c))) absent[static_cast<std::size_t>(count++)] = c;
     }
-    std::vector<int> wide;  // colour indices beyond the table: rare, kept exact
-    for (int c = kTracked; c <= maxColorsIndex; ++c) {
+    std::vector<int> wide;  // colour indices beyond the mask: rare, kept exact
+    for (int c = kTrackedColors; c <= maxColorsIndex; ++c) {
         if (!Contains(source, c)) wide.push_back(c);
     }
     const int total = count + static_cast<int>(wide.size());
@@ -133,7 +156,7 @@ std::pair<int, int> TrayDrawState::SplitColorsFront(const std::vector<int>& sour
                          : wide[static_cast<std::size_t>(i - count)];
     };
     const int missing = at(random.Range(0, total));
-    for (int i = 1; i < total; ++i) random.SkipRange(i, total);
+    random.SkipRangesUpTo(1, total);
     return {present, missing};
 }
 
@@ -148,23 +171,30 @@ std::pair<std::vector<int>, std::vector<int>> TrayDrawState::GetColorsInNeed(int
 int TrayDrawState::GetMaxColorType() {
     const auto& entries = currentDiffValueConfig->percentSameColorTypeInColumn;
     if (entries.empty()) return maxTypesInStack;
-    std::vector<int> weights;
-    for (const auto& e : entries) weights.push_back(e.percent);
-    const int value = entries[static_cast<std::size_t>(Utilities::ChooseRandom(weights))].value;
+    weights_.clear();
+    for (const auto& e : entries) weights_.push_back(e.percent);
+    const int value = entries[static_cast<std::size_t>(ChooseWeighted(weights_))].value;
     return value == -1 ? maxTypesInStack : value;
 }
 
 std::pair<int, int> TrayDrawState::GetRangeAmountHexa() {
     const auto& entries = currentDiffValueConfig->percentAmountHexaInColumn;
     if (entries.empty()) return {1, 1};
-    std::vector<int> weights;
-    for (const auto& e : entries) weights.push_back(e.percent);
-    const auto& e = entries[static_cast<std::size_t>(Utilities::ChooseRandom(weights))];
+    weights_.clear();
+    for (const auto& e : entries) weights_.push_back(e.percent);
+    const auto& e = entries[static_cast<std::size_t>(ChooseWeighted(weights_))];
     return {e.valueMin, e.valueMax};
 }
 
 std::vector<int> TrayDrawState::DrawStackColors() {
+    std::vector<int> colors;
+    DrawStackColors(colors);
+    return colors;
+}
+
+void TrayDrawState::DrawStackColors(std::vector<int>& colors) {
     auto& random = engine::Random::Global();
+    colors.clear();
 
     // Size and colour count.
     auto [minTiles, maxTiles] = GetRangeAmountHexa();
@@ -172,14 +202,20 @@ std::vector<int> TrayDrawState::DrawStackColors() {
     const int colorCount = GetMaxColorType();
 
     // Colours: each from the board or from outside it, as the record weighs them.
-    std::vector<int> listSelectedColors;
+    std::vector<int>& listSelectedColors = selected_;
+    listSelectedColors.clear();
     const int matchOnMap = currentDiffValueConfig->percentMatchHexaColorOnMap;
+    // The colours present on the board, kept up to date as early turns add to the list.
+    uint64_t onMapSeen = PresentColors(listColorsOnMap);
     for (int k = 0; k < colorCount; ++k) {
-        auto [onMap, offMap] = SplitColorsFront(listColorsOnMap, maxColorTypes);
-        const int pick = Utilities::ChooseRandom(std::vector<int>{matchOnMap, 100 - matchOnMap});
+        auto [onMap, offMap] = SplitColorsFront(listColorsOnMap, onMapSeen, maxColorTypes);
+        const int pick = ChooseOfTwo(matchOnMap);
         const int color = pick == 0 ? onMap : offMap;
         listSelectedColors.push_back(color);
-        if (spawnedTurn <= kRecordTurns) listColorsOnMap.push_back(color);
+        if (spawnedTurn <= kRecordTurns) {
+            listColorsOnMap.push_back(color);
+            onMapSeen |= PresentColor(color);
+        }
     }
 
     // Colours of very tall board stacks are held back.
@@ -193,25 +229,30 @@ std::vector<int> TrayDrawState::DrawStackColors() {
     bool topInNeed = true;
     if (currentEmptySlot > kCrowdedFreeSlots) {
         const int inNeed = currentDiffValueConfig->percentNowMatchHexaColorOnMapInNeed;
-        topInNeed = Utilities::ChooseRandom(std::vector<int>{inNeed, 100 - inNeed}) == 0;
+        topInNeed = ChooseOfTwo(inNeed) == 0;
     } else {
         tileCount += kCrowdedBonusTiles;
     }
 
-    std::vector<int> drawn;
-    drawn.reserve(static_cast<std::size_t>(std::max(0, tileCount)));
-    for (int t = 0; t < tileCount; ++t) {
-        drawn.push_back(listSelectedColors[static_cast<std::size_t>(
-            random.Range(0, static_cast<int>(listSelectedColors.size())))]);
-    }
+    // How often each selected colour is drawn: the tiles of one colour are alike, so the runs
+    // need only the counts.
+    std::vector<int>& drawn = drawn_;
+    drawn.assign(listSelectedColors.size(), 0);
+    for (int t = 0; t < tileCount; ++t)
+        ++drawn[static_cast<std::size_t>(
+            random.Range(0, static_cast<int>(listSelectedColors.size())))];
 
     // One-colour runs, bottom to top in the order the colours were first selected.
-    std::vector<int> colors;
-    colors.reserve(drawn.size());
-    for (int c : listSelectedColors) {
-        auto it = std::stable_partition(drawn.begin(), drawn.end(), [c](int d) { return d != c; });
-        colors.insert(colors.end(), it, drawn.end());
-        drawn.erase(it, drawn.end());
+    for (std::size_t k = 0; k < listSelectedColors.size(); ++k) {
+        const int c = listSelectedColors[k];
+        int n = 0;
+        // A colour selected twice gathers all its tiles at its first place.
+        for (std::size_t j = k; j < listSelectedColors.size(); ++j) {
+            if (listSelectedColors[j] != c) continue;
+            n += drawn[j];
+            drawn[j] = 0;
+        }
+        colors.insert(colors.end(), static_cast<std::size_t>(n), c);
     }
 
     if (maxTypesInStack > 3) {
@@ -223,7 +264,6 @@ std::vector<int> TrayDrawState::DrawStackColors() {
             for (auto it = colors.rbegin(); it != colors.rend() && *it == top; ++it) *it = c;
         }
     }
-    return colors;
 }
 
 }  // namespace tessel

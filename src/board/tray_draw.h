@@ -3,6 +3,7 @@
 // colours of one new stack, with the counters they keep between refills. The tray spawner runs
 // them for the live tray and the fast simulator on the rules core's board; both draw from the
 // game's random source in the same order, so a seed gives the same stacks either way.
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -51,6 +52,8 @@ struct TrayDrawState {
 
     // The colours of one new stack, bottom first (needs a record).
     std::vector<int> DrawStackColors();
+    // The same into `colors`, reusing its room.
+    void DrawStackColors(std::vector<int>& colors);
 
     std::pair<std::vector<int>, std::vector<int>> GetColorsOnMap(int maxColorsIndex);
     std::pair<std::vector<int>, std::vector<int>> GetColorsInNeed(int maxColorsIndex);
@@ -63,6 +66,18 @@ struct TrayDrawState {
                                                                      int maxColorsIndex);
     // The first colour of each of SplitColors' lists, drawing exactly as SplitColors does.
     static std::pair<int, int> SplitColorsFront(const std::vector<int>& source, int maxColorsIndex);
+    // The same with the colours 0..63 present in `source` given as bits (PresentColors).
+    static std::pair<int, int> SplitColorsFront(const std::vector<int>& source, uint64_t present,
+                                                int maxColorsIndex);
+    static constexpr int kTrackedColors = 64;
+    static uint64_t PresentColors(const std::vector<int>& source);
+    static uint64_t PresentColor(int color);
+
+private:
+    // Scratch lists of one draw, kept so that refills do not allocate.
+    std::vector<int> selected_;
+    std::vector<int> drawn_;
+    std::vector<int> weights_;
 };
 
 }  // namespace tessel

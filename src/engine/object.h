@@ -23,6 +23,8 @@ namespace engine {
 class World;
 class GameObject;
 class Graphic;
+class Canvas;
+class RectTransform;
 
 class Behaviour {
 public:
@@ -51,6 +53,9 @@ public:
     // The UI's hit test asks every component of every element; a virtual call answers what a
     // dynamic_cast would, at a fraction of the cost.
     virtual Graphic* AsGraphic() { return nullptr; }
+    // Likewise for the canvases and rectangles the UI walk and layout look for at every element.
+    virtual Canvas* AsCanvas() { return nullptr; }
+    virtual RectTransform* AsRectTransform() { return nullptr; }
 
     // Named timed calls owned by this component; cancelled when it is destroyed.
     void Invoke(std::string_view name, float delay, std::function<void()> fn,

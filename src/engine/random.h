@@ -31,6 +31,10 @@ public:
             r = NextU32();
         } while (r > surelyBelow && r >= UINT32_MAX - (UINT32_MAX % span));
     }
+    // Draws exactly what SkipRange(i, b) for i = first, first + 1, ..., b - 1 draws, in that
+    // order (a shuffle's draws after its first). Four steps of the generator are worked out side
+    // by side; a rare rejection falls back to one at a time.
+    void SkipRangesUpTo(int first, int b);
     // Uniform float in [a, b].
     float Range(float a, float b);
     // Uniform float in [0, 1], both ends included.

@@ -132,3 +132,68 @@ TEST(Random, StateCarriesTheStreamOver) {
     EXPECT_EQ(b.GetState(), a.GetState());
     for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000)) << i;
 }
+
+namespace {
+
+constexpr uint64_t kMultiplier = 6364136223846793005ULL;
+
+// A generator state whose next draw is UINT32_MAX: no span accepts it, so SkipRange draws again.
+uint64_t StateDrawingTheTop() {
+    // With the rotation (the top five bits) zero the draw is bits 27..58 of x ^ (x >> 18); set
+    // them from the highest down.
+    uint64_t x = 0;
+    for (int bit = 58; bit >= 27; --bit) {
+        const uint64_t above = bit + 18 <= 63 ? (x >> (bit + 18)) & 1u : 0u;
+        if ((1u ^ above) != 0) x |= uint64_t{1} << bit;
+    }
+    return x;
+}
+
+// The state one step before `s`, for a generator adding `inc`.
+uint64_t StepBack(uint64_t s, uint64_t inc) {
+    uint64_t inverse = kMultiplier;  // Newton's iteration for the multiplier's inverse mod 2^64
+    for (int i = 0; i < 6; ++i) inverse *= 2 - kMultiplier * inverse;
+    return (s - inc) * inverse;
+}
+
+// Each draw of a shuffle after its first, skipped one at a time.
+void SkipOneByOne(engine::Random& r, int first, int b) {
+    for (int i = first; i < b; ++i) r.SkipRange(i, b);
+}
+
+}  // namespace
+
+// Skipping a shuffle's draws four at a time leaves the stream where skipping them one by one
+// does, for every length and with a rejected draw at each place of a block of four.
+TEST(Random, SkippingAShuffleAdvancesLikeOneDrawAtATime) {
+    for (uint64_t seed : {1ull, 42ull, 977ull}) {
+        for (int b : {0, 1, 2, 3, 4, 5, 8, 9, 63, 200, 1001}) {
+            engine::Random fast(seed), slow(seed);
+            fast.SkipRangesUpTo(1, b);
+            SkipOneByOne(slow, 1, b);
+            EXPECT_EQ(fast.GetState(), slow.GetState()) << "seed " << seed << " b " << b;
+        }
+    }
+    const engine::Random::State plain = engine::Random(7).GetState();
+    for (int place = 0; place < 4; ++place) {
+        // `place` steps before the state that draws UINT32_MAX.
+        uint64_t s = StateDrawingTheTop();
+        for (int k = 0; k < place; ++k) s = StepBack(s, plain.inc);
+        engine::Random probe;
+        probe.SetState({s, plain.inc});
+        for (int k = 0; k < place; ++k) probe.NextU32();
+        ASSERT_EQ(probe.NextU32(), UINT32_MAX) << place;
+
+        engine::Random fast, slow;
+        fast.SetState({s, plain.inc});
+        slow.SetState({s, plain.inc});
+        fast.SkipRangesUpTo(1, 40);
+        SkipOneByOne(slow, 1, 40);
+        EXPECT_EQ(fast.GetState(), slow.GetState()) << "rejection at place " << place;
+        engine::Random once;
+        once.SetState({s, plain.inc});
+        for (int k = 0; k < 39; ++k) once.NextU32();
+        // The rejected draw costs one more step than a run without rejections.
+        EXPECT_NE(fast.GetState(), once.GetState()) << place;
+    }
+}

@@ -8,6 +8,26 @@
 #include "engine/world.h"
 
 namespace engine {
+namespace {
+
+// GetComponent<T>() through the component's own answer instead of a dynamic_cast per component:
+// the walk and the layout ask it of every element, every time.
+template <class T, T* (Behaviour::*As)()>
+T* Find(const GameObject* o) {
+    for (const auto& c : o->components()) {
+        if (T* t = (c.get()->*As)(); t && !c->destroyed()) return t;
+    }
+    return nullptr;
+}
+
+Canvas* CanvasOn(const GameObject* o) {
+    return Find<Canvas, &Behaviour::AsCanvas>(o);
+}
+RectTransform* RectOn(const GameObject* o) {
+    return Find<RectTransform, &Behaviour::AsRectTransform>(o);
+}
+
+}  // namespace
 
 void Canvas::OnEnable() {
     world().RegisterCanvas(this);
@@ -19,7 +39,7 @@ void Canvas::OnDisable() {
 float Canvas::ScaleFactor() const {
     // A canvas inside another scales as the outermost one does, so its layout matches.
     for (const GameObject* a = gameObject()->parent(); a; a = a->parent()) {
-        if (auto* outer = a->GetComponent<Canvas>()) return outer->ScaleFactor();
+        if (auto* outer = CanvasOn(a)) return outer->ScaleFactor();
     }
     const glm::vec4 frame = gameObject()->world().screen().Frame();
     float lw = std::log2(frame.z / referenceResolution.x);
@@ -42,13 +62,13 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 
 RectTransform::Placement RectTransform::Place() const {
     GameObject* go = gameObject();
-    if (auto* canvas = go->GetComponent<Canvas>()) {
+    if (auto* canvas = CanvasOn(go)) {
         const glm::vec4 frame = go->world().screen().Frame();
         return {{frame.x, frame.y}, glm::vec2(canvas->ScaleFactor()), {{0, 0}, canvas->Size()}};
     }
     Placement parent{{0, 0}, {1, 1}, {{0, 0}, {0, 0}}};
     if (go->parent()) {
-        if (auto* prt = go->parent()->GetComponent<RectTransform>()) parent = prt->Place();
+        if (auto* prt = RectOn(go->parent())) parent = prt->Place();
     }
     glm::vec2 psize = parent.local.size();
     glm::vec2 aMin = parent.local.min + psize * anchorMin;
@@ -98,7 +118,7 @@ float Graphic::EffectiveAlpha() const {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return gameObject()->GetComponent<RectTransform>();
+    return RectOn(gameObject());
 }
 
 void Button::Click() {
@@ -161,14 +181,14 @@ std::vector<int> TreePosition(const GameObject* o) {
 
 bool UnderEnabledCanvas(const GameObject* o) {
     for (const GameObject* a = o->parent(); a; a = a->parent()) {
-        if (auto* c = a->GetComponent<Canvas>(); c && c->enabled()) return true;
+        if (auto* c = CanvasOn(a); c && c->enabled()) return true;
     }
     return false;
 }
 }  // namespace
 
 bool StartsOwnCanvas(const GameObject* o) {
-    auto* c = o->GetComponent<Canvas>();
+    auto* c = CanvasOn(o);
     return c && c->enabled() && c->overrideSorting;
 }
 
@@ -189,11 +209,19 @@ std::vector<Canvas*> CanvasesInOrder(World& world) {
 }
 
 namespace {
-void WalkObject(GameObject* o, int depth, const std::function<void(GameObject*, int)>& visit) {
+template <class Visit>
+void WalkObject(GameObject* o, int depth, Visit& visit) {
     if (!o->activeSelf() || o->destroyed()) return;
     visit(o, depth);
     for (auto* c : o->children()) {
         if (!StartsOwnCanvas(c)) WalkObject(c, depth + 1, visit);
+    }
+}
+
+template <class Visit>
+void WalkCanvases(World& world, Visit& visit) {
+    for (Canvas* c : CanvasesInOrder(world)) {
+        if (c->gameObject()->activeInHierarchy()) WalkObject(c->gameObject(), 0, visit);
     }
 }
 
@@ -216,14 +244,12 @@ bool InsideClips(GameObject* o, glm::vec2 p) {
 }  // namespace
 
 void Walk(World& world, const std::function<void(GameObject*, int depth)>& visit) {
-    for (Canvas* c : CanvasesInOrder(world)) {
-        if (c->gameObject()->activeInHierarchy()) WalkObject(c->gameObject(), 0, visit);
-    }
+    WalkCanvases(world, visit);
 }
 
 Graphic* HitTest(World& world, glm::vec2 screen) {
     Graphic* top = nullptr;
-    Walk(world, [&](GameObject* o, int) {
+    auto visit = [&](GameObject* o, int) {
         for (auto& comp : o->components()) {
             Graphic* g = comp->AsGraphic();
             if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
@@ -232,7 +258,8 @@ Graphic* HitTest(World& world, glm::vec2 screen) {
             if (!BlocksRaycasts(o) || !InsideClips(o, screen)) continue;
             top = g;
         }
-    });
+    };
+    WalkCanvases(world, visit);
     return top;
 }
 

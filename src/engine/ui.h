@@ -37,6 +37,7 @@ public:
     bool overrideSorting = false;
     void OnEnable() override;
     void OnDisable() override;
+    Canvas* AsCanvas() override { return this; }
     float ScaleFactor() const;
     // The canvas's own size in layout units.
     glm::vec2 Size() const;
@@ -44,6 +45,7 @@ public:
 
 class RectTransform : public Behaviour {
 public:
+    RectTransform* AsRectTransform() override { return this; }
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -691,6 +693,8 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
     }
     stats_.particles =
         static_cast<int>(particles_.particles().size() + canvasParticles_.particles().size());
+    Describe(world, drawable, shown_);
+    shownValid_ = true;
 }
 
 void SceneRenderer::HashCanvases(engine::World& world, bool backdrops, uint64_t& out) const {
@@ -1252,6 +1256,180 @@ void SceneRenderer::DrawElement(engine::GameObject* o) {
             ++stats_.uiElements;
         }
     }
+}
+
+namespace {
+
+struct Words {
+    std::vector<uint64_t>& out;
+    template <size_t N>
+    void Fixed(const void* p) {
+        uint64_t v[(N + 7) / 8] = {};
+        std::memcpy(v, p, N);
+        out.insert(out.end(), std::begin(v), std::end(v));
+    }
+    template <class T>
+    void Add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Fixed<sizeof(T)>(&v);
+    }
+    void Add(const std::string& s) {
+        out.push_back(s.size());
+        const size_t whole = s.size() / 8 * 8;
+        for (size_t i = 0; i < whole; i += 8) Fixed<8>(s.data() + i);
+        uint64_t rest = 0;
+        std::memcpy(&rest, s.data() + whole, s.size() - whole);
+        out.push_back(rest);
+    }
+};
+
+}  // namespace
+
+void SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>& out,
+                             bool* playing) const {
+    out.clear();
+    Words w{out};
+    w.Add(drawable);
+    const engine::Screen& screen = world.screen();
+    w.Add(screen.width);
+    w.Add(screen.height);
+    w.Add(screen.safeArea);
+    w.Add(screen.maxFrameAspect);
+    w.Add(static_cast<const void*>(engine::Camera::Main(world)));
+    w.Add(world.canvases().size());
+    for (const engine::Canvas* c : world.canvases()) w.Add(static_cast<const void*>(c));
+    // The tree's shape, each local transform and every field a component draws from: world
+    // matrices, screen rectangles and the order of canvases all follow from these.
+    struct Visitor {
+        const SceneRenderer& r;
+        Words& w;
+        bool playing = false;
+        bool Drawn(const std::type_info* type, engine::Behaviour* b) const {
+            return type == &typeid(engine::MeshRenderer) ||
+                   type == &typeid(engine::SpriteRenderer) || type == &typeid(engine::TextMesh) ||
+                   type == &typeid(engine::ParticleEffect) || type == &typeid(engine::Camera) ||
+                   type == &typeid(engine::Canvas) || type == &typeid(engine::RectTransform) ||
+                   type == &typeid(engine::CanvasGroup) || type == &typeid(engine::ScrollRect) ||
+                   b->AsGraphic() != nullptr;
+        }
+        void Visit(const engine::GameObject* o) {
+            w.Add(static_cast<const void*>(o));
+            w.Add(o->activeSelf() && !o->destroyed());
+            if (!o->activeSelf() || o->destroyed()) return;
+            w.Add(o->localPosition());
+            w.Add(o->localRotation());
+            w.Add(o->localScale());
+            w.Add(o->name() == r.look_.trayObject);
+            for (const auto& comp : o->components()) Component(o, comp.get());
+            w.Add(o->children().size());
+            for (const engine::GameObject* c : o->children()) Visit(c);
+        }
+        // Components the renderer does not read (the game's own behaviours) are left out.
+        void Component(const engine::GameObject* o, engine::Behaviour* b) {
+            // One type record per type in a static build, as Collect relies on.
+            const std::type_info* type = &typeid(*b);
+            if (!Drawn(type, b)) return;
+            w.Add(static_cast<const void*>(b));
+            w.Add(static_cast<const void*>(type));
+            w.Add(b->enabled() && !b->destroyed());
+            if (type == &typeid(engine::MeshRenderer)) {
+                const auto* mr = static_cast<const engine::MeshRenderer*>(b);
+                w.Add(mr->mesh);
+                const engine::MaterialPtr& m = mr->activeMaterial();
+                w.Add(static_cast<const void*>(m.get()));
+                if (!m) return;
+                w.Add(m->color);
+                w.Add(m->texture);
+                w.Add(m->emission);
+                w.Add(m->floats.size());
+                for (const auto& [key, value] : m->floats) {
+                    w.Add(key);
+                    w.Add(value);
+                }
+            } else if (type == &typeid(engine::SpriteRenderer)) {
+                const auto* sr = static_cast<const engine::SpriteRenderer*>(b);
+                w.Add(sr->sprite);
+                w.Add(sr->color);
+                w.Add(sr->size);
+                w.Add(sr->flipFace);
+            } else if (type == &typeid(engine::TextMesh)) {
+                const auto* tm = static_cast<const engine::TextMesh*>(b);
+                w.Add(tm->text);
+                w.Add(tm->size);
+                w.Add(tm->color);
+            } else if (type == &typeid(engine::ParticleEffect)) {
+                const auto* fx = static_cast<const engine::ParticleEffect*>(b);
+                w.Add(fx->preset);
+                w.Add(fx->color);
+                w.Add(fx->playing);
+                w.Add(fx->playStartTime);
+                w.Add(fx->screenSpace);
+                playing = playing || (fx->playing && b->enabled() && !b->destroyed());
+            } else if (type == &typeid(engine::Camera)) {
+                const auto* cam = static_cast<const engine::Camera*>(b);
+                w.Add(o->tag);
+                w.Add(cam->orthographicSize);
+                w.Add(cam->nearClip);
+                w.Add(cam->farClip);
+                w.Add(cam->backgroundColor);
+                w.Add(cam->depth);
+            } else if (type == &typeid(engine::Canvas)) {
+                const auto* c = static_cast<const engine::Canvas*>(b);
+                w.Add(c->referenceResolution);
+                w.Add(c->matchWidthOrHeight);
+                w.Add(c->sortingOrder);
+                w.Add(c->overrideSorting);
+            } else if (type == &typeid(engine::RectTransform)) {
+                const auto* rt = static_cast<const engine::RectTransform*>(b);
+                w.Add(rt->anchorMin);
+                w.Add(rt->anchorMax);
+                w.Add(rt->pivot);
+                w.Add(rt->anchoredPosition);
+                w.Add(rt->sizeDelta);
+                w.Add(rt->bleed);
+            } else if (type == &typeid(engine::CanvasGroup)) {
+                w.Add(static_cast<const engine::CanvasGroup*>(b)->alpha);
+            } else if (const engine::Graphic* g = b->AsGraphic()) {
+                w.Add(g->color);
+                if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
+                    w.Add(img->sprite);
+                    w.Add(img->type);
+                    w.Add(img->fillMethod);
+                    w.Add(img->fillAmount);
+                    w.Add(img->fillOrigin);
+                    w.Add(img->fillClockwise);
+                    w.Add(img->cornerRadius);
+                    w.Add(img->outlineWidth);
+                    w.Add(img->outlineColor);
+                    w.Add(img->shadow);
+                } else if (const auto* text = dynamic_cast<const engine::Text*>(g)) {
+                    w.Add(text->text);
+                    w.Add(text->fontSize);
+                    w.Add(text->align);
+                    w.Add(text->font);
+                    w.Add(text->outlineColor);
+                }
+            }
+        }
+    };
+    out.reserve(shown_.size() + 64);
+    Visitor v{*this, w};
+    w.Add(world.roots().size());
+    for (const engine::GameObject* root : world.roots()) v.Visit(root);
+    if (playing) *playing = v.playing;
+}
+
+bool SceneRenderer::Changed(engine::World& world, glm::ivec2 drawable) {
+    if (!shownValid_) return true;
+    if (!particles_.particles().empty() || !canvasParticles_.particles().empty()) return true;
+    bool playing = false;
+    Describe(world, drawable, now_, &playing);
+    // An effect that plays draws something new each frame (a trail, a sweep).
+    if (playing || now_ != shown_) return true;
+    // A frame that shows nothing new still passes for the particles' clock, so the next effect
+    // starts from now rather than from the last frame drawn.
+    lastTime_ = world.time().unscaledTime;
+    return false;
 }
 
 }  // namespace tessel::render

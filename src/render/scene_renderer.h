@@ -94,6 +94,10 @@ public:
     bool Init(std::string* error);
     // Draws one frame into the current framebuffer of `drawable` pixels.
     void Draw(engine::World& world, glm::ivec2 drawable);
+    // True when Draw would now show anything other than the frame it drew last: something it
+    // reads in the world or the drawable size differs, particles are in flight or an effect
+    // plays. A frame loop leaves a still picture on the screen rather than drawing it again.
+    bool Changed(engine::World& world, glm::ivec2 drawable);
     const Stats& stats() const { return stats_; }
     SceneLook& look() { return look_; }
     // Layers are on by default; off, every frame draws everything (tests compare the two).
@@ -116,6 +120,10 @@ private:
     };
 
     void Collect(engine::World& world);
+    // Everything Draw reads, as words compared exactly (no hash can collide); `playing` tells
+    // whether an effect plays.
+    void Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>& out,
+                  bool* playing = nullptr) const;
     // What lies behind the board (sky, backdrop canvases, well, shelf) and what lies over it
     // (3D texts, the UI) change seldom during play; each is drawn once into a layer and then
     // copied while its key stays the same.
@@ -175,6 +183,9 @@ private:
     glm::ivec2 drawable_{1};
     std::vector<MeshDraw>* capture_ = nullptr;
     Stats stats_;
+    std::vector<uint64_t> shown_;  // Describe of the last frame drawn
+    std::vector<uint64_t> now_;
+    bool shownValid_ = false;
 };
 
 }  // namespace tessel::render

@@ -335,5 +335,92 @@ TEST(LayerCoverage, CoversTheUnionOrTheRestEachPixelOnce) {
     }
 }
 
+// A frame loop draws only when Changed says the picture would differ: a still world must say
+// no, and every change to what is drawn must say yes at once, including fields changed in place.
+TEST_F(SceneRendererTest, ChangedMissesNoChangeToWhatIsDrawn) {
+    struct Change {
+        const char* name;
+        std::function<void(BoardWorld&, glm::ivec2&)> apply;
+    };
+    const Change changes[] = {
+        {"a tile's shared material is recoloured in place",
+         [](BoardWorld& w, glm::ivec2&) {
+             w.stack->child(0)->GetComponent<engine::MeshRenderer>()->material->color.r = 0.2f;
+         }},
+        {"a tile moves a little",
+         [](BoardWorld& w, glm::ivec2&) {
+             w.stack->child(5)->SetLocalPosition({0.0f, 1.6f, 0.0f});
+         }},
+        {"the stack turns",
+         [](BoardWorld& w, glm::ivec2&) {
+             w.stack->SetLocalEulerAngles({0.0f, 30.0f, 0.0f});
+         }},
+        {"a face symbol changes",
+         [](BoardWorld& w, glm::ivec2&) {
+             w.stack->child(5)->child(0)->GetComponent<engine::SpriteRenderer>()->sprite = "face_3";
+         }},
+        {"the title's text changes", [](BoardWorld& w, glm::ivec2&) { w.title->text = "LEVEL 8"; }},
+        {"the cost on the board changes", [](BoardWorld& w, glm::ivec2&) { w.cost->text = "34"; }},
+        {"the badge is resized",
+         [](BoardWorld& w, glm::ivec2&) {
+             w.badge->GetComponent<engine::RectTransform>()->sizeDelta = {90, 90};
+         }},
+        {"the camera zooms", [](BoardWorld& w, glm::ivec2&) { w.camera->orthographicSize = 9.0f; }},
+        {"the window is resized",
+         [](BoardWorld&, glm::ivec2& drawable) {
+             drawable = {kWidth, kHeight - 40};
+         }},
+        {"an effect plays",
+         [](BoardWorld& w, glm::ivec2&) {
+             engine::GameObject* fx = w.world.CreateObject("Burst");
+             fx->SetLocalPosition({0.0f, 2.0f, 2.0f});
+             auto* effect = fx->AddComponent<engine::ParticleEffect>();
+             effect->preset = "clear_burst";
+             effect->Play();
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        BoardWorld w;
+        glm::ivec2 drawable = size_;
+        cached_.Draw(w.world, drawable);
+        window_->Swap();
+        for (int i = 0; i < 5; ++i) {
+            w.world.Step(1.0f / 60.0f);
+            ASSERT_FALSE(cached_.Changed(w.world, drawable)) << "a still world, frame " << i;
+        }
+        change.apply(w, drawable);
+        w.world.Step(1.0f / 60.0f);
+        EXPECT_TRUE(cached_.Changed(w.world, drawable));
+    }
+}
+
+TEST_F(SceneRendererTest, ChangedHoldsWhileParticlesFlyAndStopsWhenTheyAreGone) {
+    BoardWorld w;
+    engine::GameObject* fx = w.world.CreateObject("Burst");
+    fx->SetLocalPosition({0.0f, 2.0f, 2.0f});
+    auto* effect = fx->AddComponent<engine::ParticleEffect>();
+    effect->preset = "clear_burst";
+    w.world.Step(1.0f / 60.0f);
+    effect->Play();
+    w.world.Step(1.0f / 60.0f);
+    Frame(cached_, w);
+    ASSERT_GT(cached_.stats().particles, 0);
+    effect->Stop();
+    // Drawn for as long as any particle is in flight, then never again.
+    int frames = 0;
+    for (; frames < 600 && cached_.Changed(w.world, size_); ++frames) {
+        Frame(cached_, w);
+        w.world.Step(1.0f / 60.0f);
+    }
+    EXPECT_LT(frames, 600) << "the burst never ended";
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(cached_.stats().particles, 0);
+    for (int i = 0; i < 5; ++i) {
+        w.world.Step(1.0f / 60.0f);
+        EXPECT_FALSE(cached_.Changed(w.world, size_));
+    }
+}
+
 }  // namespace
 }  // namespace tessel::render

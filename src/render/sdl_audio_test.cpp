@@ -1,5 +1,9 @@
 // The SDL mixer back end on the dummy driver (real time, silent), and without any device.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -43,6 +47,9 @@ TEST_F(DummyAudio, RapidFlipsReuseTheOldestChannelWhenAllAreBusy) {
 TEST_F(DummyAudio, MusicLoopsOnItsChannelAndFollowsItsSwitch) {
     audio.PlayMusic(0);
     EXPECT_TRUE(audio.MusicPlaying());
+    // The loop is made on the worker and starts at the next frame's poll once it is ready.
+    audio.WaitForSynthesis();
+    audio.Poll();
     EXPECT_NE(Mix_Playing(Audio::kMusicChannel), 0);
     EXPECT_EQ(audio.effectsPlaying(), 0);
 
@@ -74,6 +81,8 @@ TEST_F(DummyAudio, DisabledEffectsAreSilentAndCutWhatPlays) {
 
 TEST_F(DummyAudio, PausedEverythingHoldsNewEffectsAreDroppedAndMusicWaitsForTheReturn) {
     audio.PlayMusic(0);
+    audio.WaitForSynthesis();
+    audio.Poll();
     audio.PlayEffect(static_cast<int>(SoundEffect::LevelWon));
     ASSERT_EQ(audio.effectsPlaying(), 1);
     audio.SetPaused(true);
@@ -93,6 +102,40 @@ TEST_F(DummyAudio, PausedEverythingHoldsNewEffectsAreDroppedAndMusicWaitsForTheR
     audio.SetPaused(false);
     EXPECT_TRUE(audio.MusicPlaying());
     EXPECT_EQ(Mix_Paused(Audio::kMusicChannel), 0);
+}
+
+// Opening makes no sound on the game's thread: the worker makes them. Whatever is asked for
+// before the worker has got to it still sounds at once, and music starts as soon as its loop is
+// made, never sooner than asked nor only after a later request.
+TEST_F(DummyAudio, EverySoundAskedForEarlySoundsAndMusicStartsWhenItsLoopIsMade) {
+    // An effect made on the spot can take longer than a short effect lasts on a loaded
+    // machine, so the first may have ended before the last starts: what ended counts too.
+    static std::atomic<int> ended;
+    ended = 0;
+    Mix_ChannelFinished([](int channel) {
+        if (channel != Audio::kMusicChannel) ++ended;
+    });
+    for (int i = kSoundEffectCount - 1; i >= kSoundEffectCount - 4; --i) audio.PlayEffect(i);
+    EXPECT_EQ(audio.effectsPlaying() + ended, 4)
+        << "the last effects the worker makes, asked for first";
+    std::vector<Mix_Chunk*> effectChunks;
+    for (int ch = 1; ch <= Audio::kEffectChannels; ++ch) effectChunks.push_back(Mix_GetChunk(ch));
+    audio.PlayMusic(2);
+    EXPECT_TRUE(audio.MusicPlaying());
+    for (int ch = 1; ch <= Audio::kEffectChannels; ++ch) {
+        EXPECT_EQ(Mix_GetChunk(ch), effectChunks[static_cast<size_t>(ch - 1)])
+            << "the music never takes an effect's channel";
+    }
+    Mix_ChannelFinished(nullptr);
+    for (int polls = 0; polls < 6000 && !audio.musicSounding(); ++polls) {
+        audio.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(audio.musicSounding()) << "the loop was made and started by polling alone";
+    audio.WaitForSynthesis();
+    for (int i = 0; i < kSoundEffectCount; ++i) audio.PlayEffect(i);
+    EXPECT_EQ(audio.effectsPlaying(), Audio::kEffectChannels);
+    EXPECT_TRUE(audio.musicSounding());
 }
 
 TEST(NoAudioDevice, OpeningFailsSoftWithOneWarningAndEverythingStaysSilent) {

@@ -169,17 +169,20 @@ TEST(EventTranslatorWindow, MinimiseAndFocusChangesArriveAsAwayAndBack) {
         e.window.event = what;
         return e;
     };
-    const auto out =
-        Translate(t,
-                  {window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED),
-                   window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED),
-                   window(SDL_WINDOWEVENT_MOVED)},
-                  {{540, 960}, {540, 960}});
-    ASSERT_EQ(out.size(), 4u) << "a moved window is no event of the game's";
+    const auto out = Translate(t,
+                               {window(SDL_WINDOWEVENT_FOCUS_LOST),
+                                window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_RESTORED),
+                                window(SDL_WINDOWEVENT_FOCUS_GAINED), window(SDL_WINDOWEVENT_MOVED),
+                                window(SDL_WINDOWEVENT_EXPOSED), window(SDL_WINDOWEVENT_SHOWN)},
+                               {{540, 960}, {540, 960}});
+    ASSERT_EQ(out.size(), 6u) << "a moved window is no event of the game's";
     EXPECT_EQ(out[0].kind, Kind::FocusLost);
     EXPECT_EQ(out[1].kind, Kind::Pause);
     EXPECT_EQ(out[2].kind, Kind::Resume);
     EXPECT_EQ(out[3].kind, Kind::FocusGained);
+    // A window whose picture was lost must be drawn again, even on a still screen.
+    EXPECT_EQ(out[4].kind, Kind::Expose);
+    EXPECT_EQ(out[5].kind, Kind::Expose);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Sound through SDL_mixer: the synthesised effects on a group of channels that overlap freely,
 // the music loop on a channel of its own. Without an audio device it logs once and stays
 // silent; every call is then a no-op.
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,13 +14,14 @@ namespace tessel::sdl {
 
 class Audio : public AudioOutput {
 public:
-    Audio() = default;
+    Audio();
     ~Audio() override;
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    // Opens the device and builds every sound. False (and silent from then on) when there is
-    // no device.
+    // Opens the device and starts making every effect on a worker thread, so start-up waits for
+    // none of them. An effect asked for before the worker has made it is waited for (or made at
+    // once); none is ever skipped. False (and silent from then on) when there is no device.
     bool Open();
     void Close();
     bool available() const { return open_; }
@@ -27,10 +29,18 @@ public:
     void PlayEffect(int index) override;
     void PlayEffect(std::string_view name);
     // Plays track `track` (0 for one out of range) from the start; each loop is built the first
-    // time it is asked for, so start-up pays for none that music-off players never hear.
+    // time it is asked for, so start-up pays for none that music-off players never hear. The
+    // first time, the worker makes it and Poll starts it when it is ready.
     void PlayMusic(int track) override;
     void StopMusic() override;
+    // True while the music sounds, or is asked for and its loop is being made.
     bool MusicPlaying() const override;
+    // The music channel sounds now.
+    bool musicSounding() const;
+    // Starts the music asked for once the worker has made its loop; once per frame.
+    void Poll();
+    // Waits until the worker has made everything asked of it so far (tests).
+    void WaitForSynthesis();
     void SetPaused(bool paused) override;
     bool paused() const { return paused_; }
 
@@ -51,6 +61,12 @@ public:
     static constexpr int kEffectsGroup = 1;
 
 private:
+    struct Synth;
+    Mix_Chunk* Effect(int index);
+    bool StartMusicIfReady();
+
+    std::unique_ptr<Synth> synth_;
+    bool musicPending_ = false;  // the wanted track's loop is being made
     bool open_ = false;
     bool subsystemStarted_ = false;
     bool warned_ = false;

@@ -94,6 +94,10 @@ void EventTranslator::Translate(const SDL_Event& e, const SurfaceMetrics& m,
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 ev.kind = PlatformEvent::Kind::FocusGained;
                 out.push_back(ev);
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                ev.kind = PlatformEvent::Kind::Expose;
+                out.push_back(ev);
             }
             return;
         case SDL_MOUSEBUTTONDOWN:

@@ -28,6 +28,7 @@ struct PlatformEvent {
         Resume,       // and comes back
         FocusLost,    // another window takes the keyboard
         FocusGained,  // and gives it back
+        Expose,       // the window is shown or must be drawn again (its picture was lost)
     };
 
     Kind kind = Kind::Quit;

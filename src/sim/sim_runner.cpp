@@ -13,7 +13,7 @@
 #include <iostream>
 #include <set>
 
-#include "sim.h"
+#include "sim/sim.h"
 
 namespace tessel::sim {
 namespace {

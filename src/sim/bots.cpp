@@ -1,4 +1,4 @@
-#include "bots.h"
+#include "sim/bots.h"
 
 #include <algorithm>
 #include <limits>

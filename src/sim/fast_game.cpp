@@ -1,4 +1,4 @@
-#include "fast_game.h"
+#include "sim/fast_game.h"
 
 #include <cstdlib>
 #include <map>
@@ -27,6 +27,7 @@ std::filesystem::path AssetsRoot(const std::filesystem::path& given) {
 // content many times over.
 struct Content {
     std::map<int, LevelLoadResult> levels;
+    std::map<int, rules::BoardState> boards;  // each level's board as it starts
     std::optional<DifficultyParseResult> difficulty;
     std::string difficultyError;
 };
@@ -88,24 +89,13 @@ bool FastGame::Start(int level, uint64_t seed, std::string* error, const SimWorl
     }
 
     engine::Random::Global().Seed(seed);
-    // The slots as the board builder makes them, then the obstacles on open slots.
-    std::vector<std::pair<int, int>> places;
-    for (const auto& c : level_.LevelData.Cells) places.emplace_back(c.Row, c.Col);
-    board_ = rules::BoardState::FromPlaces(places);
-    for (std::size_t i = 0; i < level_.LevelData.Cells.size(); ++i) {
-        if (level_.LevelData.Cells[i].State == EnumStateOfBottomCell::RV)
-            board_.slots[i].locked = true;
-    }
-    for (const LevelObstacleConfig& o : level_.Obstacles) {
-        const int i = board_.IndexOf(o.Row, o.Col);
-        if (i < 0 || board_.slots[static_cast<std::size_t>(i)].locked) continue;
-        rules::Slot& s = board_.slots[static_cast<std::size_t>(i)];
-        s.locked = true;
-        if (o.kind == LevelObstacleConfig::Kind::ChainLock) {
-            s.lockCost = o.Cost;
-        } else {
-            s.giftSteps = o.Steps;
-        }
+    if (!preset.level) {
+        auto it = content.boards.find(LevelAssetNumber(level));
+        if (it == content.boards.end())
+            it = content.boards.emplace(LevelAssetNumber(level), StartBoard(level_)).first;
+        board_ = it->second;
+    } else {
+        board_ = StartBoard(level_);
     }
     board_.goalTarget = MapGenerator::GoalTarget(level_.Goals.front());
     board_.goalCurrent = 0;
@@ -118,6 +108,29 @@ bool FastGame::Start(int level, uint64_t seed, std::string* error, const SimWorl
     return true;
 }
 
+rules::BoardState FastGame::StartBoard(const MapDataLevelConfigSO& level) {
+    // The slots as the board builder makes them, then the obstacles on open slots.
+    std::vector<std::pair<int, int>> places;
+    for (const auto& c : level.LevelData.Cells) places.emplace_back(c.Row, c.Col);
+    rules::BoardState board = rules::BoardState::FromPlaces(places);
+    for (std::size_t i = 0; i < level.LevelData.Cells.size(); ++i) {
+        if (level.LevelData.Cells[i].State == EnumStateOfBottomCell::RV)
+            board.slots[i].locked = true;
+    }
+    for (const LevelObstacleConfig& o : level.Obstacles) {
+        const int i = board.IndexOf(o.Row, o.Col);
+        if (i < 0 || board.slots[static_cast<std::size_t>(i)].locked) continue;
+        rules::Slot& s = board.slots[static_cast<std::size_t>(i)];
+        s.locked = true;
+        if (o.kind == LevelObstacleConfig::Kind::ChainLock) {
+            s.lockCost = o.Cost;
+        } else {
+            s.giftSteps = o.Steps;
+        }
+    }
+    return board;
+}
+
 void FastGame::Refill() {
     ++draw_.spawnedTurn;
     draw_.ScanBoard(board_);
@@ -125,11 +138,9 @@ void FastGame::Refill() {
     tray_.clear();
     if (!draw_.currentDiffValueConfig) return;
     for (int i = 0; i < kTrayStacks; ++i) {
-        rules::Stack s;
-        const std::vector<int> colors = draw_.DrawStackColors();
-        s.Assign(colors);
-        draw_.spawnedHexaAmount += static_cast<int>(colors.size());
-        tray_.push_back(s);
+        draw_.DrawStackColors(drawn_);
+        tray_.emplace_back().Assign(drawn_);
+        draw_.spawnedHexaAmount += static_cast<int>(drawn_.size());
     }
 }
 

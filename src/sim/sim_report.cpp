@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "sim.h"
+#include "sim/sim.h"
 
 namespace tessel::sim {
 namespace {

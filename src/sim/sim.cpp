@@ -1,12 +1,13 @@
-#include "sim.h"
+#include "sim/sim.h"
 
 #include "board/board_snapshot.h"
-#include "fast_game.h"
+#include "sim/fast_game.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <unordered_map>
 
 #include "board/bottom_cell.h"
@@ -323,7 +324,7 @@ bool SimWorld::Drop(int tray, int slot) {
 void SimWorld::Snapshot(rules::BoardState& out) const {
     MapController* mc = Board();
     if (!mc) return;
-    out = SnapshotBoard(*mc);
+    SnapshotBoard(*mc, out);
     for (std::size_t i = 0; i < out.slots.size() && i < lockCosts_.size(); ++i) {
         if (out.slots[i].locked && !out.slots[i].giftSteps) out.slots[i].lockCost = lockCosts_[i];
     }
@@ -331,13 +332,15 @@ void SimWorld::Snapshot(rules::BoardState& out) const {
 
 std::vector<rules::Stack> SimWorld::TrayModel() const {
     std::vector<rules::Stack> tray;
-    if (!Tray()) return tray;
-    for (const HexaCellColumn* col : Tray()->listCols) {
-        rules::Stack s;
-        s.Assign(col->listCellColors);
-        tray.push_back(s);
-    }
+    TrayModel(tray);
     return tray;
+}
+
+void SimWorld::TrayModel(std::vector<rules::Stack>& out) const {
+    out.clear();
+    if (!Tray()) return;
+    for (const HexaCellColumn* col : Tray()->listCols)
+        out.emplace_back().Assign(col->listCellColors);
 }
 
 std::vector<std::string> SimWorld::CheckRestInvariants() const {
@@ -464,6 +467,17 @@ std::string TrayText(const std::vector<rules::Stack>& tray) {
     return s;
 }
 
+// The board the bot looks at before a drop. The fast game's own board serves as it is, unless the
+// checks need the board before the drop kept after it; the live board is copied out.
+template <class G>
+const rules::BoardState& BoardBeforeDrop(const G& game, rules::BoardState& copy, bool keep) {
+    if constexpr (std::is_same_v<G, FastGame>) {
+        if (!keep) return game.board();
+    }
+    game.Snapshot(copy);
+    return copy;
+}
+
 // The play loop over either way of playing: the real game (SimWorld) or the rules core alone
 // (FastGame). Both offer Start, Drop, Settle, Snapshot, TrayModel and the end state.
 template <class G>
@@ -500,15 +514,16 @@ GameResult PlayWith(G& game, const GameSpec& spec, std::vector<DropRecord>* reco
             r.outcome = Outcome::DropLimit;
             break;
         }
-        game.Snapshot(board);
-        r.minFreeSlots = std::min(r.minFreeSlots, rules::CountFreeSlots(board));
-        r.maxTiles = std::max(r.maxTiles, rules::TilesOnBoard(board));
-        view.tray = game.TrayModel();
+        const rules::BoardState& before = BoardBeforeDrop(game, board, spec.checkInvariants);
+        view.board = &before;
+        r.minFreeSlots = std::min(r.minFreeSlots, rules::CountFreeSlots(before));
+        r.maxTiles = std::max(r.maxTiles, rules::TilesOnBoard(before));
+        game.TrayModel(view.tray);
         const Drop d = bot->Choose(view, choices);
         if (d.tray < 0) {
             violation(fmt::format(
                 "no drop possible ({} free slots, {} tray stacks) but the level goes on",
-                rules::CountFreeSlots(board), view.tray.size()));
+                rules::CountFreeSlots(before), view.tray.size()));
             break;
         }
         rules::DropOutcome expected;
@@ -521,7 +536,7 @@ GameResult PlayWith(G& game, const GameSpec& spec, std::vector<DropRecord>* reco
         const int turn = game.spawnedTurn();
         if (!game.Drop(d.tray, d.slot)) {
             violation(fmt::format("tray stack {} dropped on slot ({},{}) was not set down", d.tray,
-                                  board.slots[d.slot].row, board.slots[d.slot].col));
+                                  before.slots[d.slot].row, before.slots[d.slot].col));
             break;
         }
         ++r.drops;

@@ -11,7 +11,7 @@
 #include "board/board_state.h"
 #include "board/level_data.h"
 #include "board/tray_draw.h"
-#include "sim.h"
+#include "sim/sim.h"
 
 namespace tessel::sim {
 
@@ -43,9 +43,12 @@ public:
     const rules::BoardState& board() const { return board_; }
     void Snapshot(rules::BoardState& out) const { out = board_; }
     std::vector<rules::Stack> TrayModel() const { return tray_; }
+    void TrayModel(std::vector<rules::Stack>& out) const { out = tray_; }
 
 private:
     void Refill();
+    // The level's slots with their obstacles, before any stack.
+    static rules::BoardState StartBoard(const MapDataLevelConfigSO& level);
 
     Options options_;
     MapDataLevelConfigSO level_;
@@ -53,7 +56,8 @@ private:
     rules::BoardState board_;
     TrayDrawState draw_;
     std::vector<rules::Stack> tray_;
-    float clock_ = 0;  // set-down times: only their order matters to the ranking
+    std::vector<int> drawn_;  // one stack's colours, reused from refill to refill
+    float clock_ = 0;         // set-down times: only their order matters to the ranking
     bool ended_ = false;
     bool won_ = false;
 };

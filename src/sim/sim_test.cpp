@@ -1,7 +1,7 @@
 // The simulator: skipping idle frames leaves the game exactly as stepping every frame does, the
 // rest rules hold over whole games, the strategic bot beats the random one, the worker processes
 // give the same results as one process, and the reports read back.
-#include "sim.h"
+#include "sim/sim.h"
 
 #include <gtest/gtest.h>
 

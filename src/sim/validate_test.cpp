@@ -1,4 +1,4 @@
-#include "validate.h"
+#include "sim/validate.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/temp_dir.h"
 #include "supply/difficulty_data.h"
 
 namespace tessel {
@@ -50,10 +51,9 @@ constexpr const char* kSummary60 = "60 levels, 1 difficulty table, 2 layouts, se
 class ValidateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                (std::string("tessel_validate_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(root_);
+        // A folder of its own: a fixed name is shared by every checkout's run on the machine.
+        ASSERT_FALSE(dir_.path().empty());
+        root_ = dir_.path();
         fs::create_directories(root_ / "Levels");
         for (int n = 1; n <= 60; ++n) WriteLevel(n, SmallLevel());
         WriteTable(Table({D::Easy, D::Medium, D::Hard}));
@@ -71,7 +71,6 @@ protected:
         fs::copy_file(shipped / "MapLoaders.json", root_ / "MapLoaders.json");
         fs::copy(shipped / "Maps", root_ / "Maps", fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void Write(const fs::path& relative, const std::string& text) {
         std::ofstream(root_ / relative, std::ios::binary) << text;
@@ -101,6 +100,7 @@ protected:
         return lines;
     }
 
+    TempDir dir_;
     fs::path root_;
     std::string output_;
 };

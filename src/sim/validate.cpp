@@ -1,4 +1,4 @@
-#include "validate.h"
+#include "sim/validate.h"
 
 #include <fmt/format.h>
 

@@ -13,7 +13,7 @@
 #include "board/board_rules.h"
 #include "board/board_state.h"
 #include "board/level_data.h"
-#include "bots.h"
+#include "sim/bots.h"
 #include "supply/difficulty_data.h"
 
 namespace engine {
@@ -81,6 +81,7 @@ public:
     // The live board as the rules core sees it.
     void Snapshot(rules::BoardState& out) const;
     std::vector<rules::Stack> TrayModel() const;
+    void TrayModel(std::vector<rules::Stack>& out) const;
 
     // The rules that hold whenever the board rests; one message per broken rule.
     std::vector<std::string> CheckRestInvariants() const;
