@@ -697,54 +697,97 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
     shownValid_ = true;
 }
 
+namespace {
+
+// What an element of a canvas shows, for a layer's key. Each object's components are looked at
+// once, by exact type (nothing derives from the UI's components), and an element's place goes in
+// as its own layout values: its screen rectangle follows from those of the objects above it,
+// which are in the key too, up to the canvas, whose rectangle goes in as it is.
+void HashElement(Hasher& h, const engine::GameObject* o, bool root) {
+    const engine::RectTransform* rt = nullptr;
+    const engine::CanvasGroup* group = nullptr;
+    const engine::Canvas* canvas = nullptr;
+    bool scroll = false;
+    for (const auto& comp : o->components()) {
+        const engine::Behaviour* b = comp.get();
+        if (b->destroyed()) continue;
+        const std::type_info& type = typeid(*b);
+        if (type == typeid(engine::RectTransform)) {
+            if (!rt) rt = static_cast<const engine::RectTransform*>(b);
+        } else if (type == typeid(engine::CanvasGroup)) {
+            if (!group) group = static_cast<const engine::CanvasGroup*>(b);
+        } else if (type == typeid(engine::Canvas)) {
+            if (!canvas) canvas = static_cast<const engine::Canvas*>(b);
+        } else if (type == typeid(engine::ScrollRect)) {
+            scroll = true;
+        }
+    }
+    // A canvas of its own below this one is drawn (and keyed) at its own sorting order.
+    if (!root && canvas && canvas->enabled() && canvas->overrideSorting) return;
+    if (!o->activeSelf() || o->destroyed()) return;
+    h.Add(o);
+    h.Add(o->localRotation());
+    h.Add(o->localScale());
+    h.Add(scroll);
+    h.Add(canvas != nullptr);
+    if (group) h.Add(group->alpha);
+    h.Add(rt != nullptr);
+    if (rt) {
+        if (canvas) {
+            h.Add(rt->ScreenRect());
+            h.Add(rt->ScreenScale());
+        }
+        h.Add(rt->anchorMin);
+        h.Add(rt->anchorMax);
+        h.Add(rt->pivot);
+        h.Add(rt->anchoredPosition);
+        h.Add(rt->sizeDelta);
+        h.Add(rt->bleed);
+    }
+    for (const auto& comp : o->components()) {
+        if (!comp->enabled() || comp->destroyed()) continue;
+        const std::type_info& type = typeid(*comp);
+        if (type == typeid(engine::Image)) {
+            const auto* img = static_cast<const engine::Image*>(comp.get());
+            h.Add(img->color);
+            h.Add(img->sprite);
+            h.Add(img->type);
+            h.Add(img->fillMethod);
+            h.Add(img->fillAmount);
+            h.Add(img->fillOrigin);
+            h.Add(img->fillClockwise);
+            h.Add(img->cornerRadius);
+            h.Add(img->outlineWidth);
+            h.Add(img->outlineColor);
+            h.Add(img->shadow);
+        } else if (type == typeid(engine::Text)) {
+            const auto* text = static_cast<const engine::Text*>(comp.get());
+            h.Add(text->text);
+            h.Add(text->color);
+            h.Add(text->fontSize);
+            h.Add(text->font);
+            h.Add(text->align);
+            h.Add(text->outlineColor);
+        }
+    }
+    for (const engine::GameObject* c : o->children()) HashElement(h, c, false);
+}
+
+}  // namespace
+
 void SceneRenderer::HashCanvases(engine::World& world, bool backdrops, uint64_t& out) const {
     Hasher h;
     h.Add(out);
-    std::function<void(engine::GameObject*)> visit = [&](engine::GameObject* o) {
-        if (!o->activeSelf() || o->destroyed()) return;
-        h.Add(o);
-        h.Add(o->localRotation());
-        // A scroll view clips what is under it; a nested canvas draws no element of its own.
-        h.Add(o->GetComponent<engine::ScrollRect>() != nullptr);
-        h.Add(o->GetComponent<engine::Canvas>() != nullptr);
-        if (auto* group = o->GetComponent<engine::CanvasGroup>()) h.Add(group->alpha);
-        if (auto* rt = o->GetComponent<engine::RectTransform>()) {
-            const engine::Rect r = rt->ScreenRect();
-            h.Add(r);
-            h.Add(rt->ScreenScale());
-        }
-        for (const auto& comp : o->components()) {
-            if (!comp->enabled() || comp->destroyed()) continue;
-            if (auto* img = dynamic_cast<const engine::Image*>(comp.get())) {
-                h.Add(img->color);
-                h.Add(img->sprite);
-                h.Add(img->type);
-                h.Add(img->fillMethod);
-                h.Add(img->fillAmount);
-                h.Add(img->fillOrigin);
-                h.Add(img->fillClockwise);
-                h.Add(img->cornerRadius);
-                h.Add(img->outlineWidth);
-                h.Add(img->outlineColor);
-                h.Add(img->shadow);
-            } else if (auto* text = dynamic_cast<const engine::Text*>(comp.get())) {
-                h.Add(text->text);
-                h.Add(text->color);
-                h.Add(text->fontSize);
-                h.Add(text->font);
-                h.Add(text->align);
-                h.Add(text->outlineColor);
-            }
-        }
-        for (engine::GameObject* c : o->children()) {
-            if (!engine::ui::StartsOwnCanvas(c)) visit(c);
-        }
-    };
+    // Where an element's edges bleed on to the screen's border.
+    const engine::Screen& screen = world.screen();
+    h.Add(screen.Frame());
+    h.Add(screen.width);
+    h.Add(screen.height);
     for (engine::Canvas* canvas : walk_->canvases) {
         if ((canvas->sortingOrder < 0) != backdrops) continue;
         h.Add(canvas);
         h.Add(AlphaAbove(canvas->gameObject()));
-        visit(canvas->gameObject());
+        HashElement(h, canvas->gameObject(), true);
     }
     out = h.h;
 }

@@ -225,6 +225,18 @@ TEST_F(SceneRendererTest, CachedLayersFollowEveryKindOfChange) {
          [](BoardWorld& w) {
              w.bar->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
          }},
+        {"the bar moves, taking its title and badge",
+         [](BoardWorld& w) {
+             w.bar->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -400};
+         }},
+        {"the bar grows", [](BoardWorld& w) { w.bar->SetLocalScale(1.4f); }},
+        {"the bar stretches across the canvas",
+         [](BoardWorld& w) {
+             auto* rt = w.bar->GetComponent<engine::RectTransform>();
+             rt->anchorMin = {0.0f, 1.0f};
+             rt->anchorMax = {1.0f, 1.0f};
+             rt->sizeDelta = {0, 120};
+         }},
         {"the badge's image is switched off",
          [](BoardWorld& w) { w.badge->GetComponent<engine::Image>()->SetEnabled(false); }},
         {"the cost text moves",
