@@ -50,15 +50,16 @@ TEST_F(AssetCheckTest, AnyChangedAddedOrRemovedFileIsCheckedAgain) {
     };
     const Case cases[] = {
         {"a level broken",
-         [](const fs::path& a) { std::ofstream(a / "Levels" / "map_7.json") << "{\"Thresholds\": 3"; },
+         [](const fs::path& a) {
+             std::ofstream(a / "Levels" / "map_7.json") << "{\"Thresholds\": 3";
+         },
          "map_7.json"},
         {"a level removed", [](const fs::path& a) { fs::remove(a / "Levels" / "map_12.json"); },
          "Levels/map_12.json"},
         {"the difficulty table emptied",
          [](const fs::path& a) { std::ofstream(a / "Difficulty.json") << "{}"; },
          "Difficulty.json"},
-        {"a file added", [](const fs::path& a) { std::ofstream(a / "notes.txt") << "hello"; },
-         ""},
+        {"a file added", [](const fs::path& a) { std::ofstream(a / "notes.txt") << "hello"; }, ""},
     };
     for (const Case& c : cases) {
         fs::remove_all(assets());
