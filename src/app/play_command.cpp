@@ -7,12 +7,13 @@
 #include <sstream>
 
 #include "app/app_commands.h"
+#include "app/asset_check.h"
 #include "app/frame_loop.h"
 #include "app/game.h"
 #include "board/map_generator.h"
 #include "data/user_data.h"
+#include "platform/data_dir.h"
 #include "shell/game_service_controller.h"
-#include "sim/validate.h"
 #include "ui/scene_index.h"
 #ifdef TESSEL_WITH_WINDOW
 #include "app/front_end.h"
@@ -64,7 +65,9 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     }
     // A broken or half-installed assets folder is refused here, before it can show an empty board.
     std::ostringstream report;
-    if (RunValidate(common.assets, {}, report) != 0) {
+    const std::filesystem::path passFile =
+        (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) / "assets-checked";
+    if (CheckAssetsForPlay(common.assets, passFile, report).status != 0) {
         std::cerr << report.str() << "tessel: the assets in " << common.assets
                   << " are broken (see above)\n";
         return 1;

@@ -30,8 +30,9 @@ const Mesh* MeshLibrary::Find(std::string_view name) const {
 }
 
 bool SpriteLibrary::Init() {
-    if (!symbols_.Create(MakeSymbolAtlas()) || !glow_.Create(MakeGlowImage(64)) ||
-        !targetRing_.Create(MakeHexRingImage(128))) {
+    if (!symbols_.CreateLater([] { return MakeSymbolAtlas(); }) ||
+        !glow_.CreateLater([] { return MakeGlowImage(64); }) ||
+        !targetRing_.CreateLater([] { return MakeHexRingImage(128); })) {
         return false;
     }
     for (int i = 0; i < kTileSymbolCount; ++i) {

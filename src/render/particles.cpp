@@ -331,7 +331,7 @@ ParticleRenderer::~ParticleRenderer() {
 bool ParticleRenderer::Init(std::string* error) {
     const ShaderSource& src = ParticleShaderSource();
     if (!shader_.Build(src.name, src.vertex, src.fragment, error)) return false;
-    atlas_.Create(MakeParticleAtlas(64));
+    atlas_.CreateLater([] { return MakeParticleAtlas(64); });
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);

@@ -2,6 +2,7 @@
 // of "_StartPoint", face symbols, sprites and where world points land on the canvas.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "render/gl_test_support.h"
@@ -199,6 +200,43 @@ TEST_F(Scene3D, FaceSymbolChangesTheTopOfATileOnly) {
     const glm::ivec4 symbolSide = At(Canvas({1.1f, 0.12f, -0.86f}));
     EXPECT_NEAR(symbolSide.r, plainSide.r, 3);
     EXPECT_NEAR(symbolSide.g, plainSide.g, 3);
+}
+
+// A picture made on first use: nothing is made before, it is made once, whatever was bound stays
+// bound, and it draws exactly as the same picture made at once.
+TEST_F(Scene3D, APictureMadeOnFirstUseDrawsAsOneMadeAtOnce) {
+    int made = 0;
+    Texture later;
+    ASSERT_TRUE(later.CreateLater([&made] {
+        ++made;
+        return MakeSymbolAtlas();
+    }));
+    EXPECT_TRUE(later.valid());
+    EXPECT_EQ(made, 0);
+    const Texture& atOnce = sprites.symbolAtlas();
+    atOnce.Bind(0);
+    const unsigned id = later.id();
+    EXPECT_EQ(made, 1);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<unsigned>(bound), atOnce.id());
+    EXPECT_EQ(later.width(), atOnce.width());
+    EXPECT_EQ(later.id(), id);
+    EXPECT_EQ(made, 1);
+
+    const Mesh& tile = *meshes.Find("hexa_tile");
+    Material red;
+    red.color = {0.9f, 0.2f, 0.2f, 1.0f};
+    renderer.Draw(tile, glm::mat4(1.0f), red, {&atOnce, SymbolAtlasRect(0), 1.0f});
+    renderer.End();
+    const Image first = ReadFramebuffer({kW, kH});
+    ClearFrame({kW, kH}, kBackground);
+    renderer.Begin(camera);
+    renderer.Draw(tile, glm::mat4(1.0f), red, {&later, SymbolAtlasRect(0), 1.0f});
+    const glm::ivec4 symbolTop = At(Canvas({0.0f, 0.25f, 0.0f}));
+    EXPECT_GT(symbolTop.g, 120);
+    EXPECT_TRUE(Picture().rgba == first.rgba);
+    EXPECT_EQ(made, 1);
 }
 
 TEST_F(Scene3D, SpriteLiesOnTopOfAFaceWithoutFighting) {

@@ -527,7 +527,8 @@ bool SceneRenderer::Init(std::string* error) {
     tileMesh_ = meshes_.Find("hexa_tile");
     slotMesh_ = meshes_.Find("slot_plate");
     Texture shadow;
-    if (shadow.Create(MakeHexShadow(64))) sprites_.Own("contact_shadow", std::move(shadow));
+    if (shadow.CreateLater([] { return MakeHexShadow(64); }))
+        sprites_.Own("contact_shadow", std::move(shadow));
     shadow_ = sprites_.Find("contact_shadow");
     if (tileMesh_) renderer_.SetStackMesh(tileMesh_);
     layers_ = std::make_unique<Layers>();
@@ -547,7 +548,8 @@ bool SceneRenderer::MakeIcons(std::string* /*error*/) {
         Image img = RasterIcon(text_.fontPath(FontFace::Icons), codepoint, 112);
         if (img.empty()) continue;
         Texture tex;
-        if (tex.Create(img)) sprites_.Own(name, std::move(tex));
+        if (tex.CreateLater([img = std::move(img)] { return img; }))
+            sprites_.Own(name, std::move(tex));
     }
     return true;
 }

@@ -25,6 +25,9 @@ Texture& Texture::operator=(Texture&& other) noexcept {
         height_ = other.height_;
         format_ = other.format_;
         mipmaps_ = other.mipmaps_;
+        make_ = std::move(other.make_);
+        makeOptions_ = other.makeOptions_;
+        other.make_ = nullptr;
         other.id_ = 0;
     }
     return *this;
@@ -35,6 +38,37 @@ bool Texture::Create(int width, int height, TextureFormat format, const void* pi
     Release();
     if (width <= 0 || height <= 0) return false;
     glGenTextures(1, &id_);
+    Upload(width, height, format, pixels, options);
+    return true;
+}
+
+bool Texture::CreateLater(std::function<Image()> make, const TextureOptions& options) {
+    Release();
+    if (!make) return false;
+    glGenTextures(1, &id_);
+    make_ = std::move(make);
+    makeOptions_ = options;
+    return true;
+}
+
+void Texture::MakeNow() const {
+    auto* self = const_cast<Texture*>(this);
+    const std::function<Image()> make = std::move(self->make_);
+    self->make_ = nullptr;
+    const Image image = make();
+    if (image.empty()) return;
+    // Made in the middle of a frame: whatever the frame had bound stays bound.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    self->Upload(image.width, image.height, TextureFormat::Rgba8, image.rgba.data(), makeOptions_);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+void Texture::Upload(int width, int height, TextureFormat format, const void* pixels,
+                     const TextureOptions& options) {
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLint internal = format == TextureFormat::R8 ? GL_R8 : GL_RGBA8;
@@ -55,7 +89,6 @@ bool Texture::Create(int width, int height, TextureFormat format, const void* pi
     height_ = height;
     format_ = format;
     mipmaps_ = options.mipmaps;
-    return true;
 }
 
 bool Texture::Create(const Image& image, const TextureOptions& options) {
@@ -64,6 +97,7 @@ bool Texture::Create(const Image& image, const TextureOptions& options) {
 }
 
 void Texture::Update(int x, int y, int width, int height, const void* pixels) {
+    Make();
     if (!id_ || width <= 0 || height <= 0) return;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -75,10 +109,12 @@ void Texture::Update(int x, int y, int width, int height, const void* pixels) {
 void Texture::Release() {
     if (id_) glDeleteTextures(1, &id_);
     id_ = 0;
+    make_ = nullptr;
     width_ = height_ = 0;
 }
 
 void Texture::Bind(int unit) const {
+    Make();
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, id_);
 }

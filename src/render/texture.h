@@ -1,6 +1,7 @@
 #pragma once
 // A 2D GL texture. Images are uploaded top row first, so texture coordinate v = 0 is the top
 // of the picture everywhere in the renderer.
+#include <functional>
 #include <string>
 
 #include "render/image.h"
@@ -27,18 +28,40 @@ public:
     bool Create(int width, int height, TextureFormat format, const void* pixels,
                 const TextureOptions& options = {});
     bool Create(const Image& image, const TextureOptions& options = {});
+    // Names the texture now (so ids keep the order they were made in) but makes and uploads the
+    // picture only when it is first bound, sized or its id is asked for: pictures a screen never
+    // shows cost nothing at start.
+    bool CreateLater(std::function<Image()> make, const TextureOptions& options = {});
     // Replaces a region; pixels are tightly packed rows of the texture's format.
     void Update(int x, int y, int width, int height, const void* pixels);
     void Release();
 
     void Bind(int unit) const;
     bool valid() const { return id_ != 0; }
-    unsigned id() const { return id_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    unsigned id() const {
+        Make();
+        return id_;
+    }
+    int width() const {
+        Make();
+        return width_;
+    }
+    int height() const {
+        Make();
+        return height_;
+    }
     TextureFormat format() const { return format_; }
 
 private:
+    void Make() const {
+        if (make_) MakeNow();
+    }
+    void MakeNow() const;
+    void Upload(int width, int height, TextureFormat format, const void* pixels,
+                const TextureOptions& options);
+
+    std::function<Image()> make_;
+    TextureOptions makeOptions_;
     unsigned id_ = 0;
     int width_ = 0;
     int height_ = 0;
