@@ -695,7 +695,7 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
     }
     stats_.particles =
         static_cast<int>(particles_.particles().size() + canvasParticles_.particles().size());
-    Describe(world, drawable, shown_);
+    Describe(world, drawable, &shown_, nullptr);
     shownValid_ = true;
 }
 
@@ -1305,13 +1305,28 @@ void SceneRenderer::DrawElement(engine::GameObject* o) {
 
 namespace {
 
+// Writes the words of a frame's description, or with `against` compares them with an earlier
+// one as they come and stops at the first that differs: a still frame then costs one read of
+// each word, with no buffer written or grown.
 struct Words {
-    std::vector<uint64_t>& out;
+    std::vector<uint64_t>* out = nullptr;
+    const std::vector<uint64_t>* against = nullptr;
+    size_t n = 0;
+    bool differs = false;
+
+    void Put(uint64_t v) {
+        if (against) {
+            differs = differs || n >= against->size() || (*against)[n] != v;
+        } else {
+            out->push_back(v);
+        }
+        ++n;
+    }
     template <size_t N>
     void Fixed(const void* p) {
         uint64_t v[(N + 7) / 8] = {};
         std::memcpy(v, p, N);
-        out.insert(out.end(), std::begin(v), std::end(v));
+        for (uint64_t word : v) Put(word);
     }
     template <class T>
     void Add(const T& v) {
@@ -1319,21 +1334,27 @@ struct Words {
         Fixed<sizeof(T)>(&v);
     }
     void Add(const std::string& s) {
-        out.push_back(s.size());
+        Put(s.size());
         const size_t whole = s.size() / 8 * 8;
         for (size_t i = 0; i < whole; i += 8) Fixed<8>(s.data() + i);
         uint64_t rest = 0;
         std::memcpy(&rest, s.data() + whole, s.size() - whole);
-        out.push_back(rest);
+        Put(rest);
     }
 };
 
 }  // namespace
 
-void SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>& out,
-                             bool* playing) const {
-    out.clear();
-    Words w{out};
+bool SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
+                             const std::vector<uint64_t>* against, bool* playing) const {
+    Words w;
+    if (against) {
+        w.against = against;
+    } else {
+        out->clear();
+        out->reserve(shown_.size() + 64);
+        w.out = out;
+    }
     w.Add(drawable);
     const engine::Screen& screen = world.screen();
     w.Add(screen.width);
@@ -1350,14 +1371,16 @@ void SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vec
         Words& w;
         bool playing = false;
         bool Drawn(const std::type_info* type, engine::Behaviour* b) const {
-            return type == &typeid(engine::MeshRenderer) ||
+            return type == &typeid(engine::RectTransform) || type == &typeid(engine::Image) ||
+                   type == &typeid(engine::Text) || type == &typeid(engine::MeshRenderer) ||
                    type == &typeid(engine::SpriteRenderer) || type == &typeid(engine::TextMesh) ||
                    type == &typeid(engine::ParticleEffect) || type == &typeid(engine::Camera) ||
-                   type == &typeid(engine::Canvas) || type == &typeid(engine::RectTransform) ||
-                   type == &typeid(engine::CanvasGroup) || type == &typeid(engine::ScrollRect) ||
-                   b->AsGraphic() != nullptr;
+                   type == &typeid(engine::Canvas) || type == &typeid(engine::CanvasGroup) ||
+                   type == &typeid(engine::ScrollRect) || b->AsGraphic() != nullptr;
         }
         void Visit(const engine::GameObject* o) {
+            // A still frame reads every word; a changed one stops at the first that differs.
+            if (w.differs) return;
             w.Add(static_cast<const void*>(o));
             w.Add(o->activeSelf() && !o->destroyed());
             if (!o->activeSelf() || o->destroyed()) return;
@@ -1436,7 +1459,16 @@ void SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vec
                 w.Add(static_cast<const engine::CanvasGroup*>(b)->alpha);
             } else if (const engine::Graphic* g = b->AsGraphic()) {
                 w.Add(g->color);
-                if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
+                // The exact types first: a dynamic_cast per element is most of a walk's cost.
+                const engine::Image* img =
+                    type == &typeid(engine::Image) ? static_cast<const engine::Image*>(g) : nullptr;
+                const engine::Text* text =
+                    type == &typeid(engine::Text) ? static_cast<const engine::Text*>(g) : nullptr;
+                if (!img && !text) {
+                    img = dynamic_cast<const engine::Image*>(g);
+                    if (!img) text = dynamic_cast<const engine::Text*>(g);
+                }
+                if (img) {
                     w.Add(img->sprite);
                     w.Add(img->type);
                     w.Add(img->fillMethod);
@@ -1447,7 +1479,7 @@ void SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vec
                     w.Add(img->outlineWidth);
                     w.Add(img->outlineColor);
                     w.Add(img->shadow);
-                } else if (const auto* text = dynamic_cast<const engine::Text*>(g)) {
+                } else if (text) {
                     w.Add(text->text);
                     w.Add(text->fontSize);
                     w.Add(text->align);
@@ -1457,20 +1489,19 @@ void SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vec
             }
         }
     };
-    out.reserve(shown_.size() + 64);
     Visitor v{*this, w};
     w.Add(world.roots().size());
     for (const engine::GameObject* root : world.roots()) v.Visit(root);
     if (playing) *playing = v.playing;
+    return w.differs || (against && w.n != against->size());
 }
 
 bool SceneRenderer::Changed(engine::World& world, glm::ivec2 drawable) {
     if (!shownValid_) return true;
     if (!particles_.particles().empty() || !canvasParticles_.particles().empty()) return true;
     bool playing = false;
-    Describe(world, drawable, now_, &playing);
     // An effect that plays draws something new each frame (a trail, a sweep).
-    if (playing || now_ != shown_) return true;
+    if (Describe(world, drawable, nullptr, &shown_, &playing) || playing) return true;
     // A frame that shows nothing new still passes for the particles' clock, so the next effect
     // starts from now rather than from the last frame drawn.
     lastTime_ = world.time().unscaledTime;

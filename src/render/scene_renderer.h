@@ -120,10 +120,11 @@ private:
     };
 
     void Collect(engine::World& world);
-    // Everything Draw reads, as words compared exactly (no hash can collide); `playing` tells
-    // whether an effect plays.
-    void Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>& out,
-                  bool* playing = nullptr) const;
+    // Everything Draw reads, as words compared exactly (no hash can collide): written to `out`,
+    // or compared with `against` and true as soon as a word differs. `playing` tells whether an
+    // effect plays (only known for a walk that went to the end).
+    bool Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
+                  const std::vector<uint64_t>* against, bool* playing = nullptr) const;
     // What lies behind the board (sky, backdrop canvases, well, shelf) and what lies over it
     // (3D texts, the UI) change seldom during play; each is drawn once into a layer and then
     // copied while its key stays the same.
@@ -184,7 +185,6 @@ private:
     std::vector<MeshDraw>* capture_ = nullptr;
     Stats stats_;
     std::vector<uint64_t> shown_;  // Describe of the last frame drawn
-    std::vector<uint64_t> now_;
     bool shownValid_ = false;
 };
 

@@ -378,6 +378,17 @@ TEST_F(SceneRendererTest, ChangedMissesNoChangeToWhatIsDrawn) {
              w.badge->GetComponent<engine::RectTransform>()->sizeDelta = {90, 90};
          }},
         {"the camera zooms", [](BoardWorld& w, glm::ivec2&) { w.camera->orthographicSize = 9.0f; }},
+        {"a tile is hidden",
+         [](BoardWorld& w, glm::ivec2&) { w.stack->child(3)->SetActive(false); }},
+        // The walk stops at the first word that differs: the tree's shape changing at its end
+        // must still be seen.
+        {"the last object of the tree goes",
+         [](BoardWorld& w, glm::ivec2&) { w.world.Destroy(w.world.roots().back()); }},
+        {"an object with a sprite comes after the rest",
+         [](BoardWorld& w, glm::ivec2&) {
+             engine::GameObject* o = w.world.CreateObject("Late");
+             o->AddComponent<engine::SpriteRenderer>()->sprite = "face_3";
+         }},
         {"the window is resized",
          [](BoardWorld&, glm::ivec2& drawable) {
              drawable = {kWidth, kHeight - 40};
