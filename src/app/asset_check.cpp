@@ -1,6 +1,7 @@
 #include "app/asset_check.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -21,7 +22,9 @@ void AddFileLine(std::vector<std::string>& lines, const std::string& name, const
     const auto time = fs::last_write_time(file, ec);
     if (ec) return;
     std::ostringstream line;
-    line << name << '\t' << size << '\t' << time.time_since_epoch().count();
+    // Whole nanoseconds: the file clock's own count is 128 bits wide in some standard libraries.
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch());
+    line << name << '\t' << size << '\t' << ns.count();
     lines.push_back(line.str());
 }
 
