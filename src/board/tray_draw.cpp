@@ -56,8 +56,10 @@ void TrayDrawState::ScanBoard(const rules::BoardState& board) {
             continue;
         }
         const rules::Stack& stack = slot.stack;
-        for (int r = 0; r < stack.runs; ++r)
-            listColorsOnMap.insert(listColorsOnMap.end(), stack.count[r], stack.color[r]);
+        for (int r = 0; r < stack.runs; ++r) {
+            const int c = stack.color[r];
+            for (int n = stack.count[r]; n > 0; --n) listColorsOnMap.push_back(c);
+        }
         // A stack holding no tiles counts as top colour 0.
         const int top = stack.empty() ? 0 : stack.top();
         bool besideRoom = false;
