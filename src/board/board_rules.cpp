@@ -394,11 +394,14 @@ bool IsLost(const BoardState& board) {
 
 bool ClearingScan(const BoardState& board, std::vector<int>& toClear) {
     toClear.clear();
-    // A chain still running asks again when it ends.
-    if (AnySorting(board)) return false;
     for (int i = 0; i < board.size(); ++i) {
         const Slot& s = board.slots[i];
-        if (s.clearing || s.hammer || s.sorting || !s.hasStack) continue;
+        if (s.sorting) {
+            // A chain still running asks again when it ends.
+            toClear.clear();
+            return false;
+        }
+        if (s.clearing || s.hammer || !s.hasStack) continue;
         if (s.stack.tiles >= kCompleteRun && s.stack.topRun() >= kCompleteRun) toClear.push_back(i);
     }
     return true;
