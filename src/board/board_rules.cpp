@@ -493,7 +493,9 @@ public:
         static thread_local std::vector<uint64_t> giftVersion;
         static thread_local std::vector<int> clears;
         agenda.clear();
-        giftVersion.assign(b_.slots.size(), 0);
+        // Only a gift's latest view is compared with its count, so the counts go on from drop
+        // to drop instead of being cleared.
+        if (giftVersion.size() < b_.slots.size()) giftVersion.resize(b_.slots.size(), 0);
         agenda_ = &agenda;
         giftVersion_ = &giftVersion;
         clears_ = &clears;
@@ -752,9 +754,11 @@ DropOutcome ResolveDrop(BoardState& board, int slot, const Stack& stack, float s
     s.startTime = startTime;
     Resolver(board, out).Land(slot);
     for (Slot& each : board.slots) {
-        each.sorting = false;
-        each.animating = false;
-        each.clearing = false;
+        if (each.sorting || each.animating || each.clearing) {
+            each.sorting = false;
+            each.animating = false;
+            each.clearing = false;
+        }
     }
     return out;
 }
