@@ -300,12 +300,11 @@ void RankSenders(Member* m, int n, bool less3) {
 
 // ---- one sort step ----------------------------------------------------------------------------
 
-StepPlan PlanSortStep(const BoardState& board, int x) {
+namespace {
+
+StepPlan PlanWithMatches(const BoardState& board, int x,
+                         const std::array<int, kMaxNeighbours>& matched, int n) {
     StepPlan plan;
-    const Slot& me = board.slots[x];
-    if (!me.hasStack || me.moving) return plan;
-    std::array<int, kMaxNeighbours> matched{};
-    const int n = MatchedNeighbours(board, x, matched);
     for (int i = 0; i < n; ++i) plan.members[i].id = matched[i];
     plan.members[n].id = x;
     plan.memberCount = n + 1;
@@ -323,6 +322,16 @@ StepPlan PlanSortStep(const BoardState& board, int x) {
     const bool inFlight = (plan.sender != x && s.animating) || (plan.receiver != x && r.animating);
     plan.kind = inFlight ? StepPlan::Kind::GiveUp : StepPlan::Kind::Move;
     return plan;
+}
+
+}  // namespace
+
+StepPlan PlanSortStep(const BoardState& board, int x) {
+    const Slot& me = board.slots[x];
+    if (!me.hasStack || me.moving) return {};
+    std::array<int, kMaxNeighbours> matched{};
+    const int n = MatchedNeighbours(board, x, matched);
+    return PlanWithMatches(board, x, matched, n);
 }
 
 void ResetSlot(Slot& s) {
@@ -356,7 +365,12 @@ int CountFreeSlots(const BoardState& board) {
 }
 
 bool LessThanThreeFree(const BoardState& board) {
-    return CountFreeSlots(board) < 3;
+    // Asked after every landing and clear: the answer is known at the third free slot.
+    int n = 0;
+    for (const Slot& s : board.slots) {
+        if (s.IsFree() && ++n == 3) return false;
+    }
+    return true;
 }
 
 bool AnySorting(const BoardState& board) {
@@ -380,11 +394,14 @@ bool IsLost(const BoardState& board) {
 
 bool ClearingScan(const BoardState& board, std::vector<int>& toClear) {
     toClear.clear();
-    // A chain still running asks again when it ends.
-    if (AnySorting(board)) return false;
     for (int i = 0; i < board.size(); ++i) {
         const Slot& s = board.slots[i];
-        if (s.clearing || s.hammer || s.sorting || !s.hasStack) continue;
+        if (s.sorting) {
+            // A chain still running asks again when it ends.
+            toClear.clear();
+            return false;
+        }
+        if (s.clearing || s.hammer || !s.hasStack) continue;
         if (s.stack.tiles >= kCompleteRun && s.stack.topRun() >= kCompleteRun) toClear.push_back(i);
     }
     return true;
@@ -476,7 +493,9 @@ public:
         static thread_local std::vector<uint64_t> giftVersion;
         static thread_local std::vector<int> clears;
         agenda.clear();
-        giftVersion.assign(b_.slots.size(), 0);
+        // Only a gift's latest view is compared with its count, so the counts go on from drop
+        // to drop instead of being cleared.
+        if (giftVersion.size() < b_.slots.size()) giftVersion.resize(b_.slots.size(), 0);
         agenda_ = &agenda;
         giftVersion_ = &giftVersion;
         clears_ = &clears;
@@ -577,7 +596,13 @@ private:
     int64_t Chain(int x, int64_t key, bool& moved) {
         Catch(key);
         if (ended_) return key;
-        const StepPlan plan = PlanSortStep(b_, x);
+        // Most landings touch no stack of their colour: no plan (and none of its scores) then.
+        const Slot& me = b_.slots[x];
+        if (!me.hasStack || me.moving) return key;
+        std::array<int, kMaxNeighbours> matched{};
+        const int matches = MatchedNeighbours(b_, x, matched);
+        if (matches == 0) return key;
+        const StepPlan plan = PlanWithMatches(b_, x, matched, matches);
         if (plan.kind != StepPlan::Kind::Move) return key;
         moved = true;
         CancelCalls();
@@ -729,9 +754,11 @@ DropOutcome ResolveDrop(BoardState& board, int slot, const Stack& stack, float s
     s.startTime = startTime;
     Resolver(board, out).Land(slot);
     for (Slot& each : board.slots) {
-        each.sorting = false;
-        each.animating = false;
-        each.clearing = false;
+        if (each.sorting || each.animating || each.clearing) {
+            each.sorting = false;
+            each.animating = false;
+            each.clearing = false;
+        }
     }
     return out;
 }

@@ -48,16 +48,29 @@ void TrayDrawState::ScanBoard(const rules::BoardState& board) {
     listColorsOnMap.clear();
     listColorsInNeed.clear();
     listColorsExclude.clear();
-    listColorsOnMap.push_back(random.Range(0, kSeedColors));
+    const int seed = random.Range(0, kSeedColors);
     listColorsInNeed.push_back(random.Range(0, kSeedColors));
+    // Every tile of the board goes on the list: sized once, then written run by run.
+    std::size_t tiles = 1;
+    for (const rules::Slot& slot : board.slots) {
+        if (!slot.hasStack) continue;
+        for (int r = 0; r < slot.stack.runs; ++r) tiles += slot.stack.count[r];
+    }
+    listColorsOnMap.resize(tiles);
+    int* at = listColorsOnMap.data();
+    *at++ = seed;
+    uint64_t seen = PresentColor(seed);
     for (const rules::Slot& slot : board.slots) {
         if (!slot.hasStack) {
             if (!slot.locked) ++currentEmptySlot;
             continue;
         }
         const rules::Stack& stack = slot.stack;
-        for (int r = 0; r < stack.runs; ++r)
-            listColorsOnMap.insert(listColorsOnMap.end(), stack.count[r], stack.color[r]);
+        for (int r = 0; r < stack.runs; ++r) {
+            const int c = stack.color[r];
+            at = std::fill_n(at, stack.count[r], c);
+            seen |= PresentColor(c);
+        }
         // A stack holding no tiles counts as top colour 0.
         const int top = stack.empty() ? 0 : stack.top();
         bool besideRoom = false;
@@ -66,6 +79,8 @@ void TrayDrawState::ScanBoard(const rules::BoardState& board) {
         if (besideRoom) listColorsInNeed.push_back(top);
         if (stack.tiles >= kExcludeHeight) listColorsExclude.push_back(top);
     }
+    onMapSeen_ = seen;
+    onMapSeenSize_ = listColorsOnMap.size();
 }
 
 TrayDrawState::BandChoice TrayDrawState::ChooseBand(
@@ -206,7 +221,8 @@ void TrayDrawState::DrawStackColors(std::vector<int>& colors) {
     listSelectedColors.clear();
     const int matchOnMap = currentDiffValueConfig->percentMatchHexaColorOnMap;
     // The colours present on the board, kept up to date as early turns add to the list.
-    uint64_t onMapSeen = PresentColors(listColorsOnMap);
+    uint64_t onMapSeen =
+        listColorsOnMap.size() == onMapSeenSize_ ? onMapSeen_ : PresentColors(listColorsOnMap);
     for (int k = 0; k < colorCount; ++k) {
         auto [onMap, offMap] = SplitColorsFront(listColorsOnMap, onMapSeen, maxColorTypes);
         const int pick = ChooseOfTwo(matchOnMap);
@@ -217,6 +233,8 @@ void TrayDrawState::DrawStackColors(std::vector<int>& colors) {
             onMapSeen |= PresentColor(color);
         }
     }
+    onMapSeen_ = onMapSeen;
+    onMapSeenSize_ = listColorsOnMap.size();
 
     // Colours of very tall board stacks are held back.
     listSelectedColors.erase(

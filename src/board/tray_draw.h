@@ -78,6 +78,10 @@ private:
     std::vector<int> selected_;
     std::vector<int> drawn_;
     std::vector<int> weights_;
+    // The colours of listColorsOnMap as bits, as ScanBoard and the last draw left the list (of
+    // this size): a draw need not read the whole board's tiles again.
+    uint64_t onMapSeen_ = 0;
+    std::size_t onMapSeenSize_ = 0;
 };
 
 }  // namespace tessel

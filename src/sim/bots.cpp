@@ -18,12 +18,16 @@ const std::vector<int>& FreeSlots(const rules::BoardState& board) {
 }  // namespace
 
 Drop RandomBot::Choose(const BotView& view, engine::Random& rng) {
-    const std::vector<int>& free = FreeSlots(*view.board);
-    if (free.empty() || view.tray.empty()) return {};
+    const rules::BoardState& board = *view.board;
+    const int free = rules::CountFreeSlots(board);
+    if (free == 0 || view.tray.empty()) return {};
     // Every stack fits every free slot, so a uniform stack and a uniform slot make a uniform drop.
     const int tray = rng.Range(0, static_cast<int>(view.tray.size()));
-    const int slot = free[static_cast<std::size_t>(rng.Range(0, static_cast<int>(free.size())))];
-    return {tray, slot};
+    int nth = rng.Range(0, free);
+    for (int i = 0; i < board.size(); ++i) {
+        if (board.slots[i].IsFree() && nth-- == 0) return {tray, i};
+    }
+    return {};
 }
 
 double GreedyBot::Evaluate(const rules::BoardState& after, const rules::DropOutcome& outcome,
