@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include <SDL2/SDL.h>
@@ -132,7 +133,8 @@ private:
     }
 
     int size_;
-    std::vector<Page> pages_;
+    // A deque: opening a page never moves the others, so laid-out text keeps its textures.
+    std::deque<Page> pages_;
 };
 
 class TextSystem::FontAtlas {

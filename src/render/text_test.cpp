@@ -161,6 +161,24 @@ TEST_F(TextLayoutTest, GlyphsAreCachedAndPagesFillBeforeNewOnesOpen) {
     EXPECT_GT(textures.size(), 1u) << "large glyphs spill onto further pages";
 }
 
+// A line is often laid out before another that opens a page (a fill and then its outline): the
+// first line's glyphs must still name the page they were placed on, alive and unmoved.
+TEST_F(TextLayoutTest, ALayoutKeepsItsPagesWhenLaterTextOpensMore) {
+    std::string many;
+    for (char32_t c = 0x21; c < 0x7F; ++c) many.push_back(static_cast<char>(c));
+    const TextLayout first = text.Layout("Level 1", Options(20));
+    ASSERT_FALSE(first.quads.empty());
+    const unsigned firstId = first.quads.front().texture->id();
+    const int pageWidth = first.quads.front().texture->width();
+    for (int size = 200; size <= 320 && text.atlasPageCount() < 6; size += 40)
+        text.Layout(many, Options(size));
+    ASSERT_GE(text.atlasPageCount(), 6) << "later text opened pages";
+    for (const GlyphQuad& q : first.quads) {
+        EXPECT_EQ(q.texture->id(), firstId);
+        EXPECT_EQ(q.texture->width(), pageWidth);
+    }
+}
+
 TEST_F(TextLayoutTest, FitSizeShrinksUntilTheTextFits) {
     const TextLayoutOptions o = Options(40);
     const glm::vec2 full = text.Measure("Collect reward", o);
