@@ -6,6 +6,7 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "supply/json_read.h"
 
 namespace tessel {
 
@@ -16,9 +17,8 @@ std::optional<RandomNameGenerator::NamesList> RandomNameGenerator::Parse(std::st
         return std::nullopt;
     };
     try {
-        auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-        if (json.is_discarded()) return fail("not valid JSON");
-        if (!json.is_object()) return fail("not a JSON object");
+        nlohmann::json json;
+        if (std::string why; !json_read::ParseObject(text, json, why)) return fail(std::move(why));
         auto names = json.find("names");
         if (names == json.end() || !names->is_array())
             return fail("names: missing or not an array");

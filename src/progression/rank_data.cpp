@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "supply/json_read.h"
+
 namespace tessel {
 namespace {
 
@@ -98,9 +100,8 @@ std::optional<RankDataConfig> ParseRankDataConfig(std::string_view text, std::st
         return std::nullopt;
     };
     try {
-        auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-        if (json.is_discarded()) return fail("not valid JSON");
-        if (!json.is_object()) return fail("not a JSON object");
+        nlohmann::json json;
+        if (std::string why; !json_read::ParseObject(text, json, why)) return fail(std::move(why));
         auto lines = json.find("rankConfigs");
         if (lines == json.end() || !lines->is_array())
             return fail("rankConfigs: missing or not an array");
@@ -160,9 +161,8 @@ std::optional<RankListName> ParseRankListName(std::string_view text, std::string
         return std::nullopt;
     };
     try {
-        auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-        if (json.is_discarded()) return fail("not valid JSON");
-        if (!json.is_object()) return fail("not a JSON object");
+        nlohmann::json json;
+        if (std::string why; !json_read::ParseObject(text, json, why)) return fail(std::move(why));
         auto names = json.find("listNames");
         if (names == json.end() || !names->is_array())
             return fail("\"listNames\" is missing or not an array");

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "supply/json_read.h"
 #include "ui/game_time_span.h"
 
 namespace tessel {
@@ -180,9 +181,8 @@ std::optional<SoSeason> ParseSoSeason(std::string_view text, std::string* error)
         return std::nullopt;
     };
     try {
-        auto json = Json::parse(text.begin(), text.end(), nullptr, false);
-        if (json.is_discarded()) return fail("not valid JSON");
-        if (!json.is_object()) return fail("not a JSON object");
+        nlohmann::json json;
+        if (std::string why; !json_read::ParseObject(text, json, why)) return fail(std::move(why));
         auto data = json.find("data");
         if (data == json.end()) return fail("data is missing");
         std::string why;

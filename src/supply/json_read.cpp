@@ -119,6 +119,19 @@ void ReadFloat(const nlohmann::json& object, std::string_view key, std::string_v
     }
 }
 
+bool ParseObject(std::string_view text, nlohmann::json& out, std::string& why) {
+    out = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (out.is_discarded()) {
+        why = "not valid JSON";
+        return false;
+    }
+    if (!out.is_object()) {
+        why = "not a JSON object";
+        return false;
+    }
+    return true;
+}
+
 std::string DescribeParseError(std::string_view text, std::size_t byte) {
     // `byte` counts from 1 and lies one past the end when the text stops short.
     std::size_t line = 1;

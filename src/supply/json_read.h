@@ -42,6 +42,10 @@ void ReadFloat(const nlohmann::json& object, std::string_view key, std::string_v
 // line per element otherwise, two spaces of indent, members in their order, a final newline.
 std::string WriteAuthoredJson(const nlohmann::ordered_json& value);
 
+// Parses text that must hold one JSON object (stored records, small tables); false with `why`
+// "not valid JSON" or "not a JSON object" otherwise. Never throws.
+bool ParseObject(std::string_view text, nlohmann::json& out, std::string& why);
+
 // "not valid JSON (line 3, column 7)" for text nlohmann rejects.
 std::string DescribeParseError(std::string_view text, std::size_t byte);
 
