@@ -2,53 +2,22 @@
 // as AdRequests.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <memory>
 #include <string>
 
 #include "engine/test_support.h"
-#include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/ad_network.h"
 #include "services/ad_bridge.h"
 #include "services/ad_services.h"
-#include "ui/animation_popup.h"
+#include "support/popup_test_fixture.h"
 
 namespace tessel {
 namespace {
 
-using engine::GameObject;
 using engine::testing::Frames;
-
-void Advance(engine::World& w, double seconds) {
-    Frames(w, static_cast<int>(std::lround(seconds * 60.0)));
-}
-
-struct Popup {
-    GameObject* root = nullptr;
-    AnimationPopup* popup = nullptr;
-};
-
-// A popup as screens author them: root, dimming background, content panel; inactive until shown.
-std::unique_ptr<Popup> MakePopup(engine::World& w, PopupAnimationType type) {
-    auto p = std::make_unique<Popup>();
-    engine::World::Construction scope(w);
-    GameObject* canvas = engine::ui::CreateCanvas(w, "CanvasPopupTest");
-    p->root = w.CreateObject("PopupTest", canvas);
-    p->root->AddComponent<engine::RectTransform>()->Stretch();
-    GameObject* bg = w.CreateObject("Background", p->root);
-    bg->AddComponent<engine::RectTransform>()->Stretch();
-    auto* background = bg->AddComponent<engine::Image>();
-    background->color = {0.1f, 0.2f, 0.3f, 0.5f};
-    GameObject* content =
-        engine::ui::CreateElement(w, "Content", p->root, {0.5f, 0.5f}, {0, 40.0f}, {600, 400});
-    p->popup = p->root->AddComponent<AnimationPopup>();
-    p->popup->animationType = type;
-    p->popup->background = background;
-    p->popup->content = content->GetComponent<engine::RectTransform>();
-    p->root->SetActive(false);
-    return p;
-}
+using testing::Advance;
+using testing::MakePopup;
+using testing::Popup;
 
 class AnimationPopupTest : public ::testing::Test {
 protected:

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/test_support.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "support/popup_test_fixture.h"
 #include "ui/scene_index.h"
 
 namespace tessel {
@@ -19,42 +19,9 @@ namespace {
 using engine::GameObject;
 using engine::testing::Frames;
 
-void Advance(engine::World& w, double seconds) {
-    Frames(w, static_cast<int>(std::lround(seconds * 60.0)));
-}
-
-struct Popup {
-    GameObject* root = nullptr;
-    AnimationPopup* popup = nullptr;
-    engine::RectTransform* content = nullptr;
-    engine::Image* background = nullptr;
-    int hidden = 0;  // actionHideCompleted count
-};
-
-// A popup as screens author them: root, dimming background, content panel; inactive until shown.
-std::unique_ptr<Popup> MakePopup(engine::World& w, PopupAnimationType type, float contentY = 40.0f,
-                                 std::string name = "PopupTest") {
-    auto p = std::make_unique<Popup>();
-    engine::World::Construction scope(w);
-    GameObject* canvas = engine::ui::CreateCanvas(w, "Canvas" + name);
-    p->root = w.CreateObject(name, canvas);
-    p->root->AddComponent<engine::RectTransform>()->Stretch();
-    GameObject* bg = w.CreateObject("Background", p->root);
-    bg->AddComponent<engine::RectTransform>()->Stretch();
-    p->background = bg->AddComponent<engine::Image>();
-    p->background->color = {0.1f, 0.2f, 0.3f, 0.5f};
-    GameObject* content =
-        engine::ui::CreateElement(w, "Content", p->root, {0.5f, 0.5f}, {0, contentY}, {600, 400});
-    p->content = content->GetComponent<engine::RectTransform>();
-    p->popup = p->root->AddComponent<AnimationPopup>();
-    p->popup->animationType = type;
-    p->popup->background = p->background;
-    p->popup->content = p->content;
-    Popup* raw = p.get();
-    p->popup->actionHideCompleted.AddListener([raw] { ++raw->hidden; });
-    p->root->SetActive(false);
-    return p;
-}
+using testing::Advance;
+using testing::MakePopup;
+using testing::Popup;
 
 class AnimationPopupTest : public ::testing::Test {
 protected:
