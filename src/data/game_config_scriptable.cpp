@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
+#include "supply/json_read.h"
 
 namespace tessel {
 namespace {
@@ -17,16 +16,11 @@ void ReadInt(const nlohmann::json& object, const char* member, std::string_view 
              std::vector<std::string>& errors) {
     auto it = object.find(member);
     if (it == object.end()) return;
-    const bool fits = it->is_number_unsigned()
-                          ? it->get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
-                          : it->is_number_integer() &&
-                                it->get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                it->get<int64_t>() <= std::numeric_limits<int>::max();
-    if (!fits) {
+    int value = 0;
+    if (json_read::WholeInt(*it, value)) {
         errors.push_back(fmt::format("{}: {}.{} must be a whole number", file, path, member));
         return;
     }
-    const int value = it->get<int>();
     if (!range.Contains(value)) {
         errors.push_back(fmt::format("{}: {}.{}: {} is outside {}..{}", file, path, member, value,
                                      range.min, range.max));

@@ -1,6 +1,5 @@
 #include "data/user_data.h"
 
-#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "supply/json_read.h"
 
 namespace tessel {
 namespace {
@@ -17,17 +17,7 @@ constexpr std::int64_t kSeasonLengthSeconds = 30LL * 24 * 60 * 60;
 const char* IntMember(const nlohmann::json& object, const char* name, int& out) {
     auto it = object.find(name);
     if (it == object.end()) return "is missing";
-    if (!it->is_number_integer()) return "is not a whole number";
-    if (it->is_number_unsigned()) {
-        auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(INT_MAX)) return "is out of range";
-        out = static_cast<int>(value);
-        return nullptr;
-    }
-    auto value = it->get<std::int64_t>();
-    if (value < INT_MIN || value > INT_MAX) return "is out of range";
-    out = static_cast<int>(value);
-    return nullptr;
+    return json_read::WholeInt(*it, out);
 }
 
 }  // namespace

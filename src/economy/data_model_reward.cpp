@@ -2,14 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "data/user_data.h"
 #include "economy/data_model_reward_json.h"
 #include "economy/heart_image.h"
 #include "platform/key_value_store.h"
+#include "supply/json_read.h"
 
 namespace tessel {
 
@@ -43,18 +42,13 @@ int ReadAmount(const nlohmann::json& object, std::string_view member, std::strin
                std::string_view path, std::vector<std::string>& errors, int fallback) {
     auto it = object.find(member);
     if (it == object.end()) return fallback;
-    const bool whole = it->is_number_integer() || it->is_number_unsigned();
-    const bool fits =
-        whole &&
-        (it->is_number_unsigned()
-             ? it->get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
-             : it->get<int64_t>() >= 0 && it->get<int64_t>() <= std::numeric_limits<int>::max());
-    if (!fits) {
+    int value = 0;
+    if (json_read::WholeInt(*it, value) || value < 0) {
         errors.push_back(
             fmt::format("{}: {}.{}: must be a whole number from 0", file, path, member));
         return fallback;
     }
-    return it->get<int>();
+    return value;
 }
 
 DataModelReward ReadDataModelReward(const nlohmann::json& value, std::string_view file,

@@ -12,6 +12,7 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "platform/key_value_store.h"
+#include "supply/json_read.h"
 #include "ui/utilities.h"
 
 namespace tessel {
@@ -178,18 +179,13 @@ struct Reader {
             if (required) Fail(fmt::format("{}.{}", path, member), "missing");
             return fallback;
         }
-        const bool whole = it->is_number_integer() || it->is_number_unsigned();
-        const bool inRange =
-            whole &&
-            (it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t(max) &&
-                                            static_cast<int64_t>(it->get<uint64_t>()) >= min
-                                      : it->get<int64_t>() >= min && it->get<int64_t>() <= max);
-        if (!inRange) {
+        int value = 0;
+        if (json_read::WholeInt(*it, value) || value < min || value > max) {
             Fail(fmt::format("{}.{}", path, member),
                  fmt::format("must be a whole number from {} to {}", min, max));
             return fallback;
         }
-        return it->get<int>();
+        return value;
     }
 };
 

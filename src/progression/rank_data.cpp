@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
-#include <cstdint>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -42,17 +40,7 @@ bool Amount(std::string_view word, int& out) {
 const char* ReadInt(const nlohmann::json& object, const char* name, int& out) {
     auto it = object.find(name);
     if (it == object.end()) return nullptr;  // left out: keeps its default
-    if (!it->is_number_integer()) return "is not a whole number";
-    if (it->is_number_unsigned()) {
-        auto v = it->get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(INT_MAX)) return "is out of range";
-        out = static_cast<int>(v);
-        return nullptr;
-    }
-    auto v = it->get<std::int64_t>();
-    if (v < INT_MIN || v > INT_MAX) return "is out of range";
-    out = static_cast<int>(v);
-    return nullptr;
+    return json_read::WholeInt(*it, out);
 }
 
 const char* ReadText(const nlohmann::json& object, const char* name, std::string& out) {

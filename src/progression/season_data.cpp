@@ -1,7 +1,6 @@
 #include "progression/season_data.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -21,17 +20,7 @@ constexpr std::int64_t kEndAllowanceSeconds = 86400;
 const char* IntField(const Json& object, const char* name, int& out) {
     auto it = object.find(name);
     if (it == object.end()) return "is missing";
-    if (!it->is_number_integer()) return "is not a whole number";
-    if (it->is_number_unsigned()) {
-        auto v = it->get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(INT_MAX)) return "is out of range";
-        out = static_cast<int>(v);
-        return nullptr;
-    }
-    auto v = it->get<std::int64_t>();
-    if (v < INT_MIN || v > INT_MAX) return "is out of range";
-    out = static_cast<int>(v);
-    return nullptr;
+    return json_read::WholeInt(*it, out);
 }
 
 Json ItemJson(const ItemSeasonData& item) {

@@ -119,6 +119,22 @@ void ReadFloat(const nlohmann::json& object, std::string_view key, std::string_v
     }
 }
 
+const char* WholeInt(const nlohmann::json& value, int& out) {
+    if (value.is_number_unsigned()) {
+        auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return "is out of range";
+        out = static_cast<int>(v);
+        return nullptr;
+    }
+    if (!value.is_number_integer()) return "is not a whole number";
+    auto v = value.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return "is out of range";
+    out = static_cast<int>(v);
+    return nullptr;
+}
+
 bool ParseObject(std::string_view text, nlohmann::json& out, std::string& why) {
     out = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (out.is_discarded()) {

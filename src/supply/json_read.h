@@ -42,6 +42,11 @@ void ReadFloat(const nlohmann::json& object, std::string_view key, std::string_v
 // line per element otherwise, two spaces of indent, members in their order, a final newline.
 std::string WriteAuthoredJson(const nlohmann::ordered_json& value);
 
+// A whole number that fits an int into `out`: nullptr, or why not ("is not a whole number",
+// "is out of range"); 3.0 and true are not whole numbers. For readers that report rather than
+// throw.
+const char* WholeInt(const nlohmann::json& value, int& out);
+
 // Parses text that must hold one JSON object (stored records, small tables); false with `why`
 // "not valid JSON" or "not a JSON object" otherwise. Never throws.
 bool ParseObject(std::string_view text, nlohmann::json& out, std::string& why);
