@@ -1,14 +1,8 @@
 #include "data/remote_config_controller.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <string>
@@ -23,6 +17,7 @@
 #include "platform/memory_store.h"
 #include "platform/push_messaging.h"
 #include "platform/remote_config_service.h"
+#include "support/canned_http_server.h"
 
 namespace tessel {
 namespace {
@@ -515,85 +510,8 @@ TEST_F(RemoteConfigControllerTest, StepsQueuedForADestroyedControllerDoNothing) 
 
 // --- Over HTTP, against a loopback server of the test's own ---------------------------------
 
-// Serves one canned HTTP answer per connection on 127.0.0.1 with a free port; "silent" accepts
-// and never answers; "trickle" sends the answer a byte every 50 ms. Every wait is bounded.
-class CannedServer {
-public:
-    explicit CannedServer(std::string response, bool silent = false, bool trickle = false)
-        : response_(std::move(response)), silent_(silent), trickle_(trickle) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listen_, 8) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-            return;
-        }
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~CannedServer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        for (int fd : open_) ::close(fd);
-        if (listen_ >= 0) ::close(listen_);
-    }
-    bool ok() const { return port_ > 0; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
-
-    static std::string Json(const std::string& body) {
-        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    }
-
-private:
-    void Serve() {
-        while (!stop_) {
-            pollfd p{listen_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int fd = ::accept(listen_, nullptr, nullptr);
-            if (fd < 0) continue;
-            if (silent_) {
-                open_.push_back(fd);
-                continue;
-            }
-            ReadRequest(fd);
-            const std::size_t step = trickle_ ? 1 : response_.size();
-            std::size_t sent = 0;
-            while (sent < response_.size() && !stop_) {
-                ssize_t n = ::send(fd, response_.data() + sent,
-                                   std::min(step, response_.size() - sent), MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<std::size_t>(n);
-                if (trickle_) std::this_thread::sleep_for(50ms);
-            }
-            ::shutdown(fd, SHUT_WR);
-            ::close(fd);
-        }
-    }
-    void ReadRequest(int fd) {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) return;
-            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) return;
-            request.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-
-    std::string response_;
-    bool silent_;
-    bool trickle_;
-    int listen_ = -1;
-    int port_ = -1;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::vector<int> open_;
-};
+using testing::CannedHttpServer;
+using Pace = CannedHttpServer::Pace;
 
 class RemoteConfigOverHttp : public RemoteConfigControllerTest {
 protected:
@@ -631,7 +549,7 @@ protected:
 };
 
 TEST_F(RemoteConfigOverHttp, SuccessAppliesAndAMissingKeyStoresItsDefault) {
-    CannedServer server(CannedServer::Json(
+    CannedHttpServer server(CannedHttpServer::Json(
         R"({"inter_capping":"45","use_visual_ver2":"0","diff_config":"{\"listDifficultConfigs\":[]}"})"));
     ASSERT_TRUE(server.ok());
     StartHttp(server.Url());
@@ -648,9 +566,8 @@ TEST_F(RemoteConfigOverHttp, SuccessAppliesAndAMissingKeyStoresItsDefault) {
 struct HttpFailureCase {
     const char* label;
     std::string response;
-    bool silent;
+    Pace pace;
     const char* message;
-    bool trickle = false;
 };
 void PrintTo(const HttpFailureCase& c, std::ostream* os) {
     *os << c.label;
@@ -661,7 +578,7 @@ class RemoteConfigHttpFailure : public RemoteConfigOverHttp,
 
 TEST_P(RemoteConfigHttpFailure, AfterAnEarlierSuccessTheCachedValuesApply) {
     StoreEarlierRun();
-    CannedServer server(GetParam().response, GetParam().silent, GetParam().trickle);
+    CannedHttpServer server(GetParam().response, GetParam().pace);
     ASSERT_TRUE(server.ok());
     StartHttp(server.Url(), 256);
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"open_app", "remote_config_load_failed"}));
@@ -679,25 +596,26 @@ INSTANTIATE_TEST_SUITE_P(
         HttpFailureCase{"throttled",
                         "HTTP/1.1 429 Too Many Requests\r\nRetry-After: 120\r\nContent-Length: "
                         "0\r\nConnection: close\r\n\r\n",
-                        false, "Throttled"},
+                        Pace::whole, "Throttled"},
         HttpFailureCase{"server_error",
                         "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: "
                         "close\r\n\r\n",
-                        false, "Error"},
-        HttpFailureCase{"malformed_json", CannedServer::Json(R"({"inter_capping": "3)"), false,
-                        "Error"},
-        HttpFailureCase{"oversized_body",
-                        CannedServer::Json("{\"inter_capping\":\"" + std::string(400, '1') + "\"}"),
-                        false, "Error"},
-        HttpFailureCase{"never_answers", "", true, "Error"},
+                        Pace::whole, "Error"},
+        HttpFailureCase{"malformed_json", CannedHttpServer::Json(R"({"inter_capping": "3)"),
+                        Pace::whole, "Error"},
+        HttpFailureCase{
+            "oversized_body",
+            CannedHttpServer::Json("{\"inter_capping\":\"" + std::string(400, '1') + "\"}"),
+            Pace::whole, "Error"},
+        HttpFailureCase{"never_answers", "", Pace::silent, "Error"},
         // Each byte comes within the read time-out; the answer would take minutes.
-        HttpFailureCase{"trickles", "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(4000, 'a'), false,
-                        "Error", true}),
+        HttpFailureCase{"trickles", "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(4000, 'a'),
+                        Pace::trickle, "Error"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RemoteConfigOverHttp, ThrottledAnswerLogsTheEndOfThePause) {
     StoreEarlierRun();
-    CannedServer server(
+    CannedHttpServer server(
         "HTTP/1.1 429 Too Many Requests\r\nRetry-After: 120\r\nContent-Length: 0\r\n\r\n");
     ASSERT_TRUE(server.ok());
     StartHttp(server.Url());

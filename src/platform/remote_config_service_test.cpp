@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "engine/log.h"
 #include "engine/main_queue.h"
 #include "platform/memory_store.h"
+#include "support/canned_http_server.h"
 
 namespace tessel {
 namespace {
@@ -164,89 +164,7 @@ int UnusedLoopbackPort() {
     return port;
 }
 
-// A raw server on 127.0.0.1 that answers its first connection at once with `first` (unless
-// empty) and every later one with `slow`, a byte at a time, far slower than any deadline under
-// test but fast enough that no single read times out. Stops when destroyed.
-class TricklingServer {
-public:
-    TricklingServer(std::string first, std::string slow)
-        : first_(std::move(first)), slow_(std::move(slow)) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listen_, 8) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-            return;
-        }
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TricklingServer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (listen_ >= 0) ::close(listen_);
-    }
-    bool ok() const { return port_ > 0; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
-    static constexpr auto kByteInterval = 50ms;
-
-private:
-    void Serve() {
-        bool answeredFirst = first_.empty();
-        while (!stop_) {
-            pollfd p{listen_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept(listen_, nullptr, nullptr);
-            if (fd < 0) continue;
-            ReadRequest(fd);
-            if (!answeredFirst) {
-                answeredFirst = true;
-                Send(fd, first_);
-            } else {
-                for (char c : slow_) {
-                    if (stop_ || !Send(fd, std::string(1, c))) break;
-                    std::this_thread::sleep_for(kByteInterval);
-                }
-            }
-            ::close(fd);
-        }
-    }
-    static bool Send(int fd, const std::string& text) {
-        std::size_t sent = 0;
-        while (sent < text.size()) {
-            const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            sent += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    static void ReadRequest(int fd) {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) return;
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) return;
-            request.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-
-    std::string first_;
-    std::string slow_;
-    int listen_ = -1;
-    int port_ = -1;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-std::string JsonAnswer(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
+using testing::CannedHttpServer;
 
 void Json(httplib::Response& res, const std::string& body) {
     res.set_content(body, "application/json");
@@ -475,7 +393,8 @@ TEST_F(RemoteConfigTest, TricklingServerIsCutOffAtTheDeadline) {
              std::string(190, 'v') + "\"}"},
     };
     for (const Case& c : cases) {
-        TricklingServer server(JsonAnswer(R"({"a":"1"})"), c.slow);
+        CannedHttpServer server(c.slow, CannedHttpServer::Pace::trickle,
+                                CannedHttpServer::Json(R"({"a":"1"})"));
         ASSERT_TRUE(server.ok()) << c.label;
         MemoryStore store;
         {
