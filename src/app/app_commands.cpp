@@ -1,9 +1,7 @@
 #include "app/app_commands.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/driver.h"
 #include "app/game.h"
@@ -12,6 +10,7 @@
 #include "economy/pack_reward.h"
 #include "economy/popup_daily.h"
 #include "economy/popup_spin.h"
+#include "engine/assets.h"
 #include "engine/log.h"
 #include "platform/asset_paths.h"
 #include "platform/data_dir.h"
@@ -124,16 +123,14 @@ int RunSimCommand(const CommonOptions& common, const SimCommandOptions& sim) {
 }
 
 int RunReplayCommand(const CommonOptions& common, const ReplayCommandOptions& options) {
-    std::ifstream in(options.file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::ReadWholeFile(options.file, text)) {
         std::cerr << "tessel replay: cannot read " << options.file << "\n";
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     LevelRecord record;
     std::string error;
-    if (!LevelRecordFromJson(text.str(), record, &error)) {
+    if (!LevelRecordFromJson(text, record, &error)) {
         std::cerr << "tessel replay: " << options.file << ": " << error << "\n";
         return 1;
     }

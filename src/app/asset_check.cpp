@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/assets.h"
 #include "platform/data_dir.h"
 #include "sim/validate.h"
 
@@ -26,14 +27,6 @@ void AddFileLine(std::vector<std::string>& lines, const std::string& name, const
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch());
     line << name << '\t' << size << '\t' << ns.count();
     lines.push_back(line.str());
-}
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
 }
 
 }  // namespace
@@ -61,7 +54,9 @@ AssetCheckResult CheckAssetsForPlay(const fs::path& assetsRoot, const fs::path& 
                                     std::ostream& report) {
     const std::string fingerprint = AssetFingerprint(assetsRoot);
     std::error_code ec;
-    if (!fingerprint.empty() && !passFile.empty() && ReadAll(passFile) == fingerprint)
+    std::string passed;
+    if (!fingerprint.empty() && !passFile.empty() && engine::ReadWholeFile(passFile, passed) &&
+        passed == fingerprint)
         return {0, true};
     AssetCheckResult result;
     result.status = RunValidate(assetsRoot, {}, report);

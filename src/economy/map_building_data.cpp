@@ -3,10 +3,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/assets.h"
 #include "supply/json_read.h"
 
 namespace tessel {
@@ -106,15 +105,6 @@ std::vector<std::string> Guarded(std::string_view text, std::string_view source,
         errors.push_back(fmt::format("{}: {}: {}", source, f.path, f.problem));
     }
     return errors;
-}
-
-bool ReadFile(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return static_cast<bool>(in) || in.eof();
 }
 
 }  // namespace
@@ -237,7 +227,7 @@ std::vector<std::string> CheckMapContent(const std::filesystem::path& assetsRoot
     std::vector<std::string> errors;
     const std::string tableName = std::string(kMapLoadersAsset) + ".json";
     std::string text;
-    if (!ReadFile(assetsRoot / tableName, text)) {
+    if (!engine::ReadWholeFile(assetsRoot / tableName, text)) {
         errors.push_back(fmt::format("{}: missing or unreadable ({})", tableName,
                                      (assetsRoot / tableName).string()));
         return errors;
@@ -248,7 +238,7 @@ std::vector<std::string> CheckMapContent(const std::filesystem::path& assetsRoot
         const MapLoaderRecord& r = (*table.loaders)[i];
         const std::string name = fmt::format("{}{}.json", kMapFolder, r.name);
         std::string body;
-        if (!ReadFile(assetsRoot / name, body)) {
+        if (!engine::ReadWholeFile(assetsRoot / name, body)) {
             errors.push_back(
                 fmt::format("{}: missing or unreadable, named by {} mapBuildingLoaders[{}].name",
                             name, tableName, i));

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/world.h"
 
@@ -27,16 +27,23 @@ bool Assets::Exists(std::string_view path) const {
     return std::filesystem::is_regular_file(Resolve(path), ec);
 }
 
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return false;
+    out = std::move(text);
+    return true;
+}
+
 bool Assets::LoadText(std::string_view path, std::string& out, std::string& error) const {
     auto file = Resolve(path);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!ReadWholeFile(file, out)) {
         error = file.string() + ": cannot be read";
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
     return true;
 }
 
@@ -68,14 +75,10 @@ std::size_t Assets::UnloadUnused() {
 bool ReadAssetFile(const std::filesystem::path& root, std::string_view name, std::string& text,
                    std::string& error) {
     const std::string file = std::string(name) + ".json";
-    std::ifstream in(root / file, std::ios::binary);
-    std::ostringstream read;
-    if (in) read << in.rdbuf();
-    if (!in || in.bad()) {
+    if (!ReadWholeFile(root / file, text)) {
         error = fmt::format("{}: missing or unreadable ({})", file, (root / file).string());
         return false;
     }
-    text = read.str();
     return true;
 }
 

@@ -57,6 +57,10 @@ Result LoadAndParse(const Assets& assets, std::string_view name, Parse&& parse) 
     return parse(text, assets.Resolve(name).filename().string());
 }
 
+// The whole of a regular file into `out`; false (and `out` untouched) when it is missing, not a
+// regular file, or a read fails.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out);
+
 // Reads the asset `name` (a path under the assets folder, without ".json") from `root` for a
 // content check. False, with `error` naming the file, when it is missing or unreadable.
 bool ReadAssetFile(const std::filesystem::path& root, std::string_view name, std::string& text,

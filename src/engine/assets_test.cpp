@@ -68,6 +68,31 @@ TEST_F(AssetsTest, ErrorsNameTheFile) {
     EXPECT_NE(error.find("JSON"), std::string::npos) << error;
 }
 
+// Every file reader of the game goes through this one: a folder, a missing file or an empty one
+// must not pass for content or leave a half-read text behind.
+TEST_F(AssetsTest, WholeFileReadsEveryByteAndRefusesWhatIsNotAFile) {
+    Write("empty.txt", "");
+    {
+        std::ofstream out(root / "binary.bin", std::ios::binary);
+        out.write("a\0b\r\nc", 6);
+    }
+    struct Case {
+        const char* name;
+        bool ok;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"notes.txt", true, "plain text"}, {"binary.bin", true, std::string("a\0b\r\nc", 6)},
+        {"empty.txt", true, ""},           {"Levels", false, "before"},
+        {"missing.txt", false, "before"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "before";
+        EXPECT_EQ(ReadWholeFile(root / c.name, text), c.ok) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+    }
+}
+
 TEST_F(AssetsTest, AsyncLoadCompletesOverTheNextFrame) {
     auto ok = world.assets().LoadTextAsync("notes.txt");
     auto missing = world.assets().LoadTextAsync("missing.txt");

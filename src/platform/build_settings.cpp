@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/assets.h"
 
 namespace tessel {
 namespace {
@@ -51,15 +51,13 @@ BuildSettingsResult ParseBuildSettings(std::string_view text, std::string_view f
 }
 
 BuildSettingsResult LoadBuildSettings(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::ReadWholeFile(path, text)) {
         BuildSettingsResult result;
         result.errors.push_back(fmt::format("{}: cannot be opened", path.string()));
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseBuildSettings(text.str(), path.string());
+    return ParseBuildSettings(text, path.string());
 }
 
 bool IsValidAdSdkKey(std::string_view key) {

@@ -2,32 +2,21 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
+#include "engine/assets.h"
 #include "progression/random_name_generator.h"
 #include "progression/rank_data.h"
 #include "progression/season_data.h"
 
 namespace tessel {
-namespace {
-
-bool ReadAll(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return static_cast<bool>(in) || in.eof();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::string> CheckProgressionAssets(const std::filesystem::path& root) {
     std::vector<std::string> errors;
     auto read = [&](const char* name, std::string& text) {
-        if (ReadAll(root / name, text)) return true;
+        if (engine::ReadWholeFile(root / name, text)) return true;
         errors.push_back(
             fmt::format("{}: missing or unreadable ({})", name, (root / name).string()));
         return false;

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "economy/map_building_data.h"
+#include "engine/assets.h"
 #include "platform/build_settings.h"
 #include "platform/pass_code.h"
 #include "play/level_guide.h"
@@ -21,17 +21,6 @@ namespace {
 
 constexpr int kLevelFileCount = 60;
 constexpr int kSeedColors = 3;  // the spawner seeds the board scan with a colour from 0..2
-
-bool ReadFile(const std::filesystem::path& file, std::string& text) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
-}
 
 const char* DifficultyName(EnumConfigDiffTypeOfMap d) {
     switch (d) {
@@ -73,7 +62,7 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
     int levelsRead = 0;
     for (const Entry& entry : levelFiles) {
         std::string text;
-        if (!ReadFile(entry.file, text)) {
+        if (!engine::ReadWholeFile(entry.file, text)) {
             errors.push_back(
                 fmt::format("{}: missing or unreadable ({})", entry.name, entry.file.string()));
             continue;
@@ -99,7 +88,7 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
     const std::string tableName = "Difficulty.json";
     int tablesRead = 0;
     std::string text;
-    if (!ReadFile(assetsRoot / tableName, text)) {
+    if (!engine::ReadWholeFile(assetsRoot / tableName, text)) {
         errors.push_back(fmt::format("{}: missing or unreadable ({})", tableName,
                                      (assetsRoot / tableName).string()));
     } else {
@@ -127,7 +116,7 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
     // Screen layouts: every element and text the screen asks for, well formed.
     int layoutsRead = 0;
     const std::string homeLayout = std::string(kHomeLayoutAsset) + ".json";
-    if (!ReadFile(assetsRoot / homeLayout, text)) {
+    if (!engine::ReadWholeFile(assetsRoot / homeLayout, text)) {
         errors.push_back(fmt::format("{}: missing or unreadable ({})", homeLayout,
                                      (assetsRoot / homeLayout).string()));
     } else {
@@ -139,7 +128,7 @@ int RunValidate(const std::filesystem::path& assetsRoot, const std::vector<std::
     }
 
     const std::string guideLayout = std::string(kGuideLayoutAsset) + ".json";
-    if (!ReadFile(assetsRoot / guideLayout, text)) {
+    if (!engine::ReadWholeFile(assetsRoot / guideLayout, text)) {
         errors.push_back(fmt::format("{}: missing or unreadable ({})", guideLayout,
                                      (assetsRoot / guideLayout).string()));
     } else {

@@ -82,8 +82,8 @@ private:
     void Send(int fd, const std::string& text, std::size_t step) {
         std::size_t sent = 0;
         while (sent < text.size() && !stop_) {
-            const ssize_t n = ::send(fd, text.data() + sent, std::min(step, text.size() - sent),
-                                     MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(fd, text.data() + sent, std::min(step, text.size() - sent), MSG_NOSIGNAL);
             if (n <= 0) return;
             sent += static_cast<std::size_t>(n);
             if (step < text.size()) std::this_thread::sleep_for(kByteInterval);
