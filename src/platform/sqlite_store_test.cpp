@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -262,37 +265,59 @@ TEST_F(SqliteStoreTest, UnwritableDirectoryGivesNull) {
     fs::permissions(locked, fs::perms::owner_all);
 }
 
-// The child writes, reports through the pipe, and is killed without any chance to close or
-// flush; every committed write must be there when the parent reopens the file.
-TEST_F(SqliteStoreTest, CommittedWritesSurviveSigkill) {
-    constexpr int kCount = 150;
+// How a forked child ended: whether it told the parent it had done its work, and its status.
+struct ChildEnd {
+    bool told = false;
+    int status = 0;
+    bool killed() const { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+};
+
+// Runs `work` in a forked child, which then tells the parent through a pipe and runs `then`
+// (expected to end in SIGKILL) or, without one, waits for the parent to kill it. The child
+// never returns, so nothing it opened is closed or flushed on the way out.
+ChildEnd RunInChildUntilKilled(const std::function<void()>& work,
+                               const std::function<void()>& then = nullptr) {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child < 0) return {};
     if (child == 0) {
         close(fds[0]);
-        auto store = SqliteStore::Open(File());
-        if (!store) _exit(2);
-        for (int i = 0; i < kCount; ++i) {
-            store->SetInt(fmt::format("int{}", i), i * 7 - 300);
-            store->SetFloat(fmt::format("float{}", i), static_cast<float>(i) / 8.0f);
-            store->SetString(fmt::format("text{}", i), fmt::format("value {}", i));
-        }
+        work();
         const char marker = 'w';
         if (write(fds[1], &marker, 1) != 1) _exit(3);
+        if (then) {
+            then();
+            _exit(4);
+        }
         for (;;) pause();
     }
     close(fds[1]);
     char marker = 0;
-    ssize_t got = read(fds[0], &marker, 1);
+    ChildEnd end;
+    end.told = read(fds[0], &marker, 1) == 1;
     close(fds[0]);
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(got, 1) << "child exited early with status " << status;
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+    if (!then) kill(child, SIGKILL);
+    if (waitpid(child, &end.status, 0) != child) end.status = 0;
+    return end;
+}
+
+// The child writes, reports through the pipe, and is killed without any chance to close or
+// flush; every committed write must be there when the parent reopens the file.
+TEST_F(SqliteStoreTest, CommittedWritesSurviveSigkill) {
+    constexpr int kCount = 150;
+    std::unique_ptr<SqliteStore> childStore;  // the child's, never closed
+    const ChildEnd end = RunInChildUntilKilled([&] {
+        childStore = SqliteStore::Open(File());
+        if (!childStore) _exit(2);
+        for (int i = 0; i < kCount; ++i) {
+            childStore->SetInt(fmt::format("int{}", i), i * 7 - 300);
+            childStore->SetFloat(fmt::format("float{}", i), static_cast<float>(i) / 8.0f);
+            childStore->SetString(fmt::format("text{}", i), fmt::format("value {}", i));
+        }
+    });
+    ASSERT_TRUE(end.told) << "child exited early with status " << end.status;
+    ASSERT_TRUE(end.killed()) << "status " << end.status;
 
     engine::MemoryLogSink log;
     auto store = SqliteStore::Open(File());
@@ -356,34 +381,21 @@ TEST_F(SqliteStoreTest, AGroupSurvivesAKillWholeOrNotAtAll) {
     for (bool closeGroup : {false, true}) {
         SCOPED_TRACE(closeGroup ? "killed after the group" : "killed inside the group");
         fs::remove(File());
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            auto store = SqliteStore::Open(File());
-            if (!store) _exit(2);
-            store->SetInt("keyCoin", 5);
-            store->BeginTransaction();
-            store->SetInt("keyCoin", 10);
-            store->SetInt("keyLevel", 2);
-            store->BeginTransaction();
-            store->SetInt("keySpinTicket", 1);
-            store->CommitTransaction();
-            if (closeGroup) store->CommitTransaction();
-            const char marker = 'w';
-            if (write(fds[1], &marker, 1) != 1) _exit(3);
-            for (;;) pause();
-        }
-        close(fds[1]);
-        char marker = 0;
-        ssize_t got = read(fds[0], &marker, 1);
-        close(fds[0]);
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_EQ(got, 1) << "child exited early with status " << status;
+        std::unique_ptr<SqliteStore> childStore;
+        const ChildEnd end = RunInChildUntilKilled([&] {
+            childStore = SqliteStore::Open(File());
+            if (!childStore) _exit(2);
+            childStore->SetInt("keyCoin", 5);
+            childStore->BeginTransaction();
+            childStore->SetInt("keyCoin", 10);
+            childStore->SetInt("keyLevel", 2);
+            childStore->BeginTransaction();
+            childStore->SetInt("keySpinTicket", 1);
+            childStore->CommitTransaction();
+            if (closeGroup) childStore->CommitTransaction();
+        });
+        ASSERT_TRUE(end.told) << "child exited early with status " << end.status;
+        ASSERT_TRUE(end.killed()) << "status " << end.status;
 
         auto store = SqliteStore::Open(File());
         ASSERT_NE(store, nullptr);
@@ -551,43 +563,34 @@ TEST_F(SqliteStoreTest, StoreInterruptedMidCheckpointOpensWithEveryValue) {
         const bool fullDisk = round % 3 == 0;
         const long stopAt = 1 + (round * 23) % 90;
 
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            FaultVfs vfs;
-            auto store = SqliteStore::Open(File());
-            if (!store) _exit(2);
-            for (const auto& [key, text] : writes) {
-                if (text) {
-                    store->SetString(key, *text);
-                } else {
-                    store->DeleteKey(key);
+        std::optional<FaultVfs> vfs;  // the child's
+        std::unique_ptr<SqliteStore> childStore;
+        const ChildEnd end = RunInChildUntilKilled(
+            [&] {
+                vfs.emplace();
+                childStore = SqliteStore::Open(File());
+                if (!childStore) _exit(2);
+                for (const auto& [key, text] : writes) {
+                    if (text) {
+                        childStore->SetString(key, *text);
+                    } else {
+                        childStore->DeleteKey(key);
+                    }
                 }
-            }
-            const char marker = 'w';
-            if (write(fds[1], &marker, 1) != 1) _exit(3);
-            FaultVfs::mainWrites = 0;
-            if (fullDisk) {
-                FaultVfs::fullFromMainWrite = stopAt;
-                store->Flush();
-                kill(getpid(), SIGKILL);
-            }
-            FaultVfs::killBeforeMainWrite = stopAt;
-            store->Flush();
-            _exit(4);  // the checkpoint ended before the chosen write
-        }
-        close(fds[1]);
-        char marker = 0;
-        ssize_t got = read(fds[0], &marker, 1);
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_EQ(got, 1) << "round " << round << ": child stopped early, status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "round " << round << ": status " << status;
+            },
+            [&] {
+                FaultVfs::mainWrites = 0;
+                if (fullDisk) {
+                    FaultVfs::fullFromMainWrite = stopAt;
+                    childStore->Flush();
+                    kill(getpid(), SIGKILL);
+                }
+                FaultVfs::killBeforeMainWrite = stopAt;
+                childStore->Flush();  // returning: the checkpoint ended before the chosen write
+            });
+        ASSERT_TRUE(end.told) << "round " << round << ": child stopped early, status "
+                              << end.status;
+        ASSERT_TRUE(end.killed()) << "round " << round << ": status " << end.status;
         for (const auto& [key, text] : writes) {
             if (text) {
                 model[key] = *text;
