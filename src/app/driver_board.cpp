@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/driver_internal.h"
+#include "board/board_screen.h"
 #include "board/board_setup.h"
 #include "board/bottom_cell.h"
 #include "board/goal_process.h"
@@ -17,7 +18,6 @@
 #include "engine/physics.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "play/ui_manager.h"
 #include "shell/game_service_controller.h"
 #include "supply/tile_palette.h"
 #include "ui/scene_index.h"
@@ -123,7 +123,7 @@ Json StateJson(Driver::Impl& d) {
             goal = {{"current", mc.goalProcess->currentHexa},
                     {"target", mc.goalProcess->goalTargetHexa}};
         }
-        UIManager* ui = mc.uiManager ? mc.uiManager : UIManager::instance;
+        const BoardScreen* ui = mc.screen ? mc.screen : BoardScreen::current;
         flags = {{"isGameEnd", ui && ui->isGameEnd},
                  {"isLockControl", mc.isLockControl},
                  {"isUsingHammer", ui && ui->isUsingHammer},

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "board/board_screen.h"
 #include "board/board_snapshot.h"
 #include "board/goal_process.h"
 #include "board/hexa_cell_column.h"
@@ -12,7 +13,6 @@
 #include "data/user_data.h"
 #include "engine/world.h"
 #include "platform/key_value_store.h"
-#include "play/ui_manager.h"
 #include "services/max_manager.h"
 #include "ui/scene_index.h"
 
@@ -150,7 +150,7 @@ LevelEnd CaptureLevelEnd(engine::World& world, int frame, const std::vector<std:
             end.goal = mc.goalProcess->currentHexa;
             end.target = mc.goalProcess->goalTargetHexa;
         }
-        UIManager* ui = mc.uiManager ? mc.uiManager : UIManager::instance;
+        const BoardScreen* ui = mc.screen ? mc.screen : BoardScreen::current;
         end.ended = ui && ui->isGameEnd;
         if (NextCellSpawner::instance) {
             for (const HexaCellColumn* col : NextCellSpawner::instance->listCols) {

@@ -21,7 +21,6 @@ class GoalProcess;
 class HexaCell;
 class HexaCellColumn;
 class BoardScreen;
-class UIManager;
 
 // Board operations of the boosters. The booster code fills them in; while one is unset, the
 // board behaves as it does outside that booster's mode.
@@ -51,9 +50,7 @@ public:
     GoalProcess* goalProcess = nullptr;
     std::string hammerTemplate = "Gameplay/Hammer";
     engine::GameObject* goPopupWinStreakBooster = nullptr;
-    // The gameplay screen: `uiManager` for the screens and tools above, `screen` the same object
-    // as the board sees it.
-    UIManager* uiManager = nullptr;
+    // The gameplay screen, as the board sees it.
     BoardScreen* screen = nullptr;
     engine::Camera* m_camera = nullptr;
     bool isLockControl = false;

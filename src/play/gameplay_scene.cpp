@@ -396,7 +396,6 @@ void BuildGameplayScene(engine::World& world) {
     // The screen: top bar, goal, boosters and every popup.
     GameplayScreen screen = BuildGameplayScreen(world);
     controller->goalProcess = screen.goal;
-    controller->uiManager = screen.ui;
     controller->screen = screen.ui;
     controller->goPopupWinStreakBooster = screen.popupWinStreakBooster;
     fx->fxStarTrail = {"Gameplay/FX/StarTrail", screen.canvas};

@@ -190,7 +190,7 @@ TEST(GameplaySceneTest, TheWonBoardSpinsInPlaceUnderConfettiThenThePopupShows) {
     EXPECT_EQ(ending->fxConfetti->preset, "win_confetti");
 
     const glm::vec3 before = BoardMiddle();
-    MapController::instance->uiManager->OnWin();
+    MapController::instance->screen->OnWin();
     EXPECT_TRUE(ending->fxConfetti->playing);
     // Half way through the turn: the holder has swung by 45 degrees, the board's middle has
     // stayed where it was and the slots around it have moved.

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "board/board_screen.h"
 #include "board/bottom_cell.h"
 #include "board/difficult_spawn_config.h"
 #include "board/fx_spawner.h"
@@ -30,7 +31,6 @@
 #include "platform/audio_output.h"
 #include "platform/key_value_store.h"
 #include "platform/memory_store.h"
-#include "play/ui_manager.h"
 #include "shell/boot.h"
 #include "shell/game_service_controller.h"
 #include "ui/scene_index.h"
@@ -149,7 +149,7 @@ bool SimWorld::Start(int level, uint64_t seed, std::string* error, const Preset&
 // ---- state ------------------------------------------------------------------------------------
 
 bool SimWorld::ended() const {
-    UIManager* ui = Board() ? Board()->uiManager : nullptr;
+    const BoardScreen* ui = Board() ? Board()->screen : nullptr;
     return ui && ui->isGameEnd;
 }
 
