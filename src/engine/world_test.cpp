@@ -248,14 +248,27 @@ TEST(SceneRevision, MovesOnWithEveryChangeToTheTreeAndOnlyThen) {
         std::function<void(Scene&)> apply;
     };
     const Case cases[] = {
-        {"local position", [](Scene& s) { s.a->SetLocalPosition({1, 0, 0}); }},
-        {"local rotation", [](Scene& s) { s.a->SetLocalEulerAngles({0, 30, 0}); }},
+        {"local position",
+         [](Scene& s) {
+             s.a->SetLocalPosition({1, 0, 0});
+         }},
+        {"local rotation",
+         [](Scene& s) {
+             s.a->SetLocalEulerAngles({0, 30, 0});
+         }},
         {"local scale", [](Scene& s) { s.a->SetLocalScale(2.0f); }},
-        {"world position", [](Scene& s) { s.a->SetPosition({0, 2, 0}); }},
-        {"a transform set to what it was", [](Scene& s) { s.a->SetLocalPosition({0, 0, 0}); }},
+        {"world position",
+         [](Scene& s) {
+             s.a->SetPosition({0, 2, 0});
+         }},
+        {"a transform set to what it was",
+         [](Scene& s) {
+             s.a->SetLocalPosition({0, 0, 0});
+         }},
         {"switched off", [](Scene& s) { s.a->SetActive(false); }},
         // Its activity in the hierarchy stays off, but what it says of itself changes.
-        {"switched on under a parent that is off", [](Scene& s) { s.underHidden->SetActive(false); }},
+        {"switched on under a parent that is off",
+         [](Scene& s) { s.underHidden->SetActive(false); }},
         {"a component disabled", [](Scene& s) { s.probe->SetEnabled(false); }},
         {"a component added", [](Scene& s) { s.b->AddComponent<Probe>(&s.journal, "late"); }},
         {"an object made", [](Scene& s) { s.world.CreateObject("New"); }},

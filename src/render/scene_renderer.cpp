@@ -1521,8 +1521,8 @@ bool SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vec
 }
 
 bool SceneRenderer::DescribeFields(engine::World& world, glm::ivec2 drawable,
-                                   std::vector<uint64_t>* out,
-                                   const std::vector<uint64_t>* against, bool* playing) const {
+                                   std::vector<uint64_t>* out, const std::vector<uint64_t>* against,
+                                   bool* playing) const {
     Words w;
     StartWords(w, out, against, shownFields_.size());
     Describer v{*this, w};
@@ -1552,7 +1552,8 @@ bool SceneRenderer::Changed(engine::World& world, glm::ivec2 drawable) {
     if (world.id() == shownWorld_ && world.sceneRevision() == shownRevision_) {
         // No object was made, moved, switched or renamed since that frame: only the fields of
         // the components it drew can differ, and the list of them still holds.
-        if (DescribeFields(world, drawable, nullptr, &shownFields_, &playing) || playing) return true;
+        if (DescribeFields(world, drawable, nullptr, &shownFields_, &playing) || playing)
+            return true;
     } else {
         if (Describe(world, drawable, nullptr, &shown_, &playing) || playing) return true;
         // The same tree as drawn (a change undone, a transform set to what it was): the list

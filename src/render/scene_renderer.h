@@ -198,7 +198,7 @@ private:
     glm::ivec2 drawable_{1};
     std::vector<MeshDraw>* capture_ = nullptr;
     Stats stats_;
-    std::vector<uint64_t> shown_;  // Describe of the last frame drawn
+    std::vector<uint64_t> shown_;        // Describe of the last frame drawn
     std::vector<DrawnPart> drawn_;       // the drawn components of that frame
     std::vector<uint64_t> shownFields_;  // DescribeFields of that frame
     uint64_t shownWorld_ = 0;            // the world's id and scene revision at that frame,
