@@ -1313,26 +1313,29 @@ namespace {
 // each word, with no buffer written or grown.
 struct Words {
     std::vector<uint64_t>* out = nullptr;
-    const std::vector<uint64_t>* against = nullptr;
+    const uint64_t* against = nullptr;
+    size_t againstSize = 0;
     size_t n = 0;
     bool differs = false;
 
-    void Put(uint64_t v) {
+    // Inlined everywhere: a still frame puts a few thousand words, and a call for each was as
+    // much of its cost as reading them.
+    [[gnu::always_inline]] void Put(uint64_t v) {
         if (against) {
-            differs = differs || n >= against->size() || (*against)[n] != v;
+            differs = differs || n >= againstSize || against[n] != v;
         } else {
             out->push_back(v);
         }
         ++n;
     }
     template <size_t N>
-    void Fixed(const void* p) {
+    [[gnu::always_inline]] void Fixed(const void* p) {
         uint64_t v[(N + 7) / 8] = {};
         std::memcpy(v, p, N);
         for (uint64_t word : v) Put(word);
     }
     template <class T>
-    void Add(const T& v) {
+    [[gnu::always_inline]] void Add(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
         Fixed<sizeof(T)>(&v);
     }
@@ -1395,7 +1398,11 @@ struct SceneRenderer::Describer {
         // One type record per type in a static build, as Collect relies on.
         const std::type_info* type = &typeid(*b);
         if (!Drawn(type, b)) return;
-        if (drawn) drawn->push_back({o, b});
+        if (drawn) drawn->push_back({o, b, type});
+        Fields(o, b, type);
+    }
+    // The words of a component known to be drawn, of type `type`.
+    void Fields(const engine::GameObject* o, engine::Behaviour* b, const std::type_info* type) {
         w.Add(static_cast<const void*>(b));
         w.Add(static_cast<const void*>(type));
         w.Add(b->enabled() && !b->destroyed());
@@ -1494,7 +1501,8 @@ namespace {
 void StartWords(Words& w, std::vector<uint64_t>* out, const std::vector<uint64_t>* against,
                 size_t expected) {
     if (against) {
-        w.against = against;
+        w.against = against->data();
+        w.againstSize = against->size();
     } else {
         out->clear();
         out->reserve(expected + 64);
@@ -1538,7 +1546,7 @@ bool SceneRenderer::DescribeFields(engine::World& world, glm::ivec2 drawable,
     w.Add(look_.trayObject);
     for (const DrawnPart& part : drawn_) {
         if (w.differs) break;
-        v.Component(part.object, part.component);
+        v.Fields(part.object, part.component, part.type);
     }
     if (playing) *playing = v.playing;
     return w.differs || (against && w.n != against->size());

@@ -118,6 +118,7 @@ private:
     struct DrawnPart {
         const engine::GameObject* object = nullptr;
         engine::Behaviour* component = nullptr;
+        const std::type_info* type = nullptr;
     };
     struct EffectState {
         double playStartTime = -1;
