@@ -267,7 +267,7 @@ TEST(SceneRevision, MovesOnWithEveryChangeToTheTreeAndOnlyThen) {
          }},
         {"switched off", [](Scene& s) { s.a->SetActive(false); }},
         // Its activity in the hierarchy stays off, but what it says of itself changes.
-        {"switched on under a parent that is off",
+        {"switched off under a parent that is off",
          [](Scene& s) { s.underHidden->SetActive(false); }},
         {"a component disabled", [](Scene& s) { s.probe->SetEnabled(false); }},
         {"a component added", [](Scene& s) { s.b->AddComponent<Probe>(&s.journal, "late"); }},
