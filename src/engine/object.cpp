@@ -47,6 +47,16 @@ bool Behaviour::IsInvoking(std::string_view name) const {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+    name_ = std::move(name);
+    world_->SceneTouched();
+}
+
+void GameObject::Moved() {
+    world_->SceneTouched();
+    if (!worldDirty_) MarkSubtreeMoved();
+}
+
 void GameObject::RefreshActive() {
     bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
@@ -59,6 +69,7 @@ void GameObject::Attach(std::unique_ptr<Behaviour> component, bool updates) {
     component->gameObject_ = this;
     Behaviour* raw = component.get();
     components_.push_back(std::move(component));
+    world_->SceneTouched();
     world_->OnComponentAttached(raw, updates);
 }
 
@@ -66,6 +77,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    world_->SceneTouched();
     RefreshActive();
     bool now = activeInHierarchy();
     if (was != now && !constructing_) PropagateActive(now);
@@ -111,6 +123,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     children_.erase(it);
     childView_.erase(std::find(childView_.begin(), childView_.end(), child));
+    world_->SceneTouched();
     owned->parent_ = nullptr;
     owned->RefreshActive();
     return owned;
@@ -130,6 +143,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         parent_ ? parent_->DetachChild(this) : world_->ReleaseRoot(this);
     if (!owned) return;
     if (parent) {
+        world_->SceneTouched();
         owned->parent_ = parent;
         parent->childView_.push_back(this);
         parent->children_.push_back(std::move(owned));
@@ -165,6 +179,7 @@ void GameObject::SetAsLastSibling() {
     auto& view = parent_->childView_;
     view.erase(std::find(view.begin(), view.end(), this));
     view.push_back(this);
+    world_->SceneTouched();
 }
 
 void GameObject::SetAsFirstSibling() {
@@ -172,6 +187,7 @@ void GameObject::SetAsFirstSibling() {
     auto& view = parent_->childView_;
     view.erase(std::find(view.begin(), view.end(), this));
     view.insert(view.begin(), this);
+    world_->SceneTouched();
 }
 
 GameObject* GameObject::Find(std::string_view path) const {

@@ -100,7 +100,7 @@ public:
 
     World& world() const { return *world_; }
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     int layer = 0;
     std::string tag;
 
@@ -217,10 +217,9 @@ private:
     void Attach(std::unique_ptr<Behaviour> component, bool updates);
     void PropagateActive(bool active);
     void CollectSubtree(std::vector<GameObject*>& out);
-    // The local placement changed: the cached world placement of this subtree is stale.
-    void Moved() {
-        if (!worldDirty_) MarkSubtreeMoved();
-    }
+    // The local placement changed: the cached world placement of this subtree is stale, and
+    // the world's scene revision moves on.
+    void Moved();
     void MarkSubtreeMoved();
     // Recomputes activeInHierarchy_ here and below, as far as it changes.
     void RefreshActive();

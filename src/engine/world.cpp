@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/assets.h"
@@ -30,7 +31,14 @@ glm::vec4 Screen::Frame() const {
     return {x, safe.y, w, safe.w};
 }
 
-World::World() : assets_(std::make_unique<Assets>(*this)) {}
+namespace {
+uint64_t NextWorldId() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+World::World() : assets_(std::make_unique<Assets>(*this)), id_(NextWorldId()) {}
 
 World::~World() {
     // Tear everything down with its hooks, children before the world's services go. Hooks may
@@ -122,6 +130,7 @@ void World::Disable(Behaviour* b) {
 }
 
 void World::AdoptRoot(std::unique_ptr<GameObject> object) {
+    SceneTouched();
     rootView_.push_back(object.get());
     roots_.push_back(std::move(object));
 }
@@ -131,6 +140,7 @@ std::unique_ptr<GameObject> World::ReleaseRoot(GameObject* object) {
         std::find_if(roots_.begin(), roots_.end(),
                      [object](const std::unique_ptr<GameObject>& r) { return r.get() == object; });
     if (it == roots_.end()) return nullptr;
+    SceneTouched();
     auto owned = std::move(*it);
     roots_.erase(it);
     rootView_.erase(std::find(rootView_.begin(), rootView_.end(), object));
@@ -140,6 +150,7 @@ std::unique_ptr<GameObject> World::ReleaseRoot(GameObject* object) {
 void World::Destroy(GameObject* object) {
     if (!object || object->pendingDestroy_) return;
     object->pendingDestroy_ = true;
+    SceneTouched();
     destroyQueue_.push_back(object);
 }
 
@@ -163,6 +174,7 @@ void World::DestroyImmediate(GameObject* object) {
 void World::DestroyNow(GameObject* object) {
     // A hook of this teardown destroying part of it again would free what is being walked.
     if (object->tearingDown_) return;
+    SceneTouched();
     std::vector<GameObject*> subtree;
     object->CollectSubtree(subtree);
     for (auto* o : subtree) {
@@ -312,10 +324,12 @@ void World::UnregisterCollider(Collider* c) {
 }
 
 void World::RegisterCanvas(Canvas* c) {
+    SceneTouched();
     canvases_.push_back(c);
 }
 
 void World::UnregisterCanvas(Canvas* c) {
+    SceneTouched();
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
 }
 

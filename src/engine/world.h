@@ -140,6 +140,14 @@ public:
     };
     void SetTaps(Taps taps) { taps_ = std::move(taps); }
 
+    // Moves on with every change to the tree (objects made, destroyed, reparented or reordered,
+    // components added), to any object's activity, enabling, name or local transform, and to
+    // the registered canvases; never with a component's own fields. A renderer that finds it
+    // where it was at its last frame need only look at those fields again. `id` tells worlds
+    // apart (never reused), since two worlds may well count to the same revision.
+    uint64_t sceneRevision() const { return sceneRevision_; }
+    uint64_t id() const { return id_; }
+
     // True when nothing timed is waiting: no tween, no delayed call, no routine, no queued action,
     // no scene load and no destruction waiting for the end of a frame.
     bool Idle() const;
@@ -158,7 +166,11 @@ private:
     bool IsRoot(const GameObject* object) const;
     void CompactBehaviours();
     // Something was enabled, disabled, switched on or off, or moved in the hierarchy.
-    void ActivityChanged() { ++activityEpoch_; }
+    void ActivityChanged() {
+        ++activityEpoch_;
+        SceneTouched();
+    }
+    void SceneTouched() { ++sceneRevision_; }
     void ProcessInput();
     void RunStarts();
     void UnloadScene();
@@ -180,6 +192,8 @@ private:
     bool updatersHoled_ = false;
     std::vector<Behaviour*> pendingStart_;
     uint64_t activityEpoch_ = 0;
+    uint64_t sceneRevision_ = 0;
+    const uint64_t id_;
     uint64_t startsCheckedAt_ = ~uint64_t{0};  // the epoch of the last pass over pendingStart_
     std::vector<Behaviour*> deferred_;
     std::vector<GameObject*> constructed_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,98 @@ TEST(WorldIdle, IdleOnlyWhenNothingTimedWaits) {
     EXPECT_TRUE(world.Idle());
     world.LoadScene(0);
     EXPECT_FALSE(world.Idle());
+}
+
+// A renderer skips re-reading the tree while the scene revision stands still, so every way the
+// tree, an object's activity, enabling, name or local transform can change must move it on, and
+// a frame in which nothing is touched must leave it where it is.
+TEST(SceneRevision, MovesOnWithEveryChangeToTheTreeAndOnlyThen) {
+    struct Scene {
+        Journal journal;
+        World world;
+        GameObject* root = nullptr;
+        GameObject* a = nullptr;
+        GameObject* b = nullptr;
+        GameObject* hiddenParent = nullptr;
+        GameObject* underHidden = nullptr;
+        Probe* probe = nullptr;
+        Scene() {
+            root = world.CreateObject("Root");
+            a = world.CreateObject("A", root);
+            b = world.CreateObject("B", root);
+            probe = a->AddComponent<Probe>(&journal, "probe");
+            hiddenParent = world.CreateObject("Hidden");
+            underHidden = world.CreateObject("Under", hiddenParent);
+            hiddenParent->SetActive(false);
+            world.Step(kFrame);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> apply;
+    };
+    const Case cases[] = {
+        {"local position",
+         [](Scene& s) {
+             s.a->SetLocalPosition({1, 0, 0});
+         }},
+        {"local rotation",
+         [](Scene& s) {
+             s.a->SetLocalEulerAngles({0, 30, 0});
+         }},
+        {"local scale", [](Scene& s) { s.a->SetLocalScale(2.0f); }},
+        {"world position",
+         [](Scene& s) {
+             s.a->SetPosition({0, 2, 0});
+         }},
+        {"a transform set to what it was",
+         [](Scene& s) {
+             s.a->SetLocalPosition({0, 0, 0});
+         }},
+        {"switched off", [](Scene& s) { s.a->SetActive(false); }},
+        // Its activity in the hierarchy stays off, but what it says of itself changes.
+        {"switched off under a parent that is off",
+         [](Scene& s) { s.underHidden->SetActive(false); }},
+        {"a component disabled", [](Scene& s) { s.probe->SetEnabled(false); }},
+        {"a component added", [](Scene& s) { s.b->AddComponent<Probe>(&s.journal, "late"); }},
+        {"an object made", [](Scene& s) { s.world.CreateObject("New"); }},
+        {"reparented", [](Scene& s) { s.b->SetParent(s.a); }},
+        {"made a root", [](Scene& s) { s.b->SetParent(nullptr); }},
+        {"moved to the front", [](Scene& s) { s.b->SetAsFirstSibling(); }},
+        {"moved to the back", [](Scene& s) { s.a->SetAsLastSibling(); }},
+        {"renamed", [](Scene& s) { s.a->SetName("A2"); }},
+        {"destroyed at the end of the frame", [](Scene& s) { s.world.Destroy(s.b); }},
+        {"destroyed at once", [](Scene& s) { s.world.DestroyImmediate(s.b); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        const uint64_t before = s.world.sceneRevision();
+        s.world.Step(kFrame);
+        ASSERT_EQ(s.world.sceneRevision(), before) << "a frame that touches nothing";
+        c.apply(s);
+        EXPECT_NE(s.world.sceneRevision(), before);
+    }
+    // A delayed destruction moves it on in the frame the object goes, not before.
+    Scene s;
+    s.world.Destroy(s.b, 0.5f);
+    const uint64_t waiting = s.world.sceneRevision();
+    s.world.Step(kFrame);
+    EXPECT_EQ(s.world.sceneRevision(), waiting);
+    for (int i = 0; i < 40; ++i) s.world.Step(kFrame);
+    EXPECT_NE(s.world.sceneRevision(), waiting);
+    EXPECT_EQ(s.root->childCount(), 1u);
+}
+
+TEST(SceneRevision, EveryWorldHasItsOwnId) {
+    auto first = std::make_unique<World>();
+    const uint64_t id = first->id();
+    first.reset();
+    World second;
+    World third;
+    EXPECT_NE(second.id(), id);
+    EXPECT_NE(third.id(), id);
+    EXPECT_NE(second.id(), third.id());
 }
 
 }  // namespace

@@ -695,7 +695,10 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
     }
     stats_.particles =
         static_cast<int>(particles_.particles().size() + canvasParticles_.particles().size());
-    Describe(world, drawable, &shown_, nullptr);
+    Describe(world, drawable, &shown_, nullptr, nullptr, &drawn_);
+    DescribeFields(world, drawable, &shownFields_, nullptr);
+    shownWorld_ = world.id();
+    shownRevision_ = world.sceneRevision();
     shownValid_ = true;
 }
 
@@ -1310,26 +1313,29 @@ namespace {
 // each word, with no buffer written or grown.
 struct Words {
     std::vector<uint64_t>* out = nullptr;
-    const std::vector<uint64_t>* against = nullptr;
+    const uint64_t* against = nullptr;
+    size_t againstSize = 0;
     size_t n = 0;
     bool differs = false;
 
-    void Put(uint64_t v) {
+    // Inlined everywhere: a still frame puts a few thousand words, and a call for each was as
+    // much of its cost as reading them.
+    [[gnu::always_inline]] void Put(uint64_t v) {
         if (against) {
-            differs = differs || n >= against->size() || (*against)[n] != v;
+            differs = differs || n >= againstSize || against[n] != v;
         } else {
             out->push_back(v);
         }
         ++n;
     }
     template <size_t N>
-    void Fixed(const void* p) {
+    [[gnu::always_inline]] void Fixed(const void* p) {
         uint64_t v[(N + 7) / 8] = {};
         std::memcpy(v, p, N);
         for (uint64_t word : v) Put(word);
     }
     template <class T>
-    void Add(const T& v) {
+    [[gnu::always_inline]] void Add(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
         Fixed<sizeof(T)>(&v);
     }
@@ -1345,153 +1351,203 @@ struct Words {
 
 }  // namespace
 
-bool SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
-                             const std::vector<uint64_t>* against, bool* playing) const {
-    Words w;
-    if (against) {
-        w.against = against;
-    } else {
-        out->clear();
-        out->reserve(shown_.size() + 64);
-        w.out = out;
+struct SceneRenderer::Describer {
+    const SceneRenderer& r;
+    Words& w;
+    // When set, the full walk lists here each drawn component it reads, in order.
+    std::vector<DrawnPart>* drawn = nullptr;
+    bool playing = false;
+
+    // The drawable, the screen, the main camera and the canvases: read on every frame, whatever
+    // the scene revision says.
+    void Header(engine::World& world, glm::ivec2 drawable) {
+        w.Add(drawable);
+        const engine::Screen& screen = world.screen();
+        w.Add(screen.width);
+        w.Add(screen.height);
+        w.Add(screen.safeArea);
+        w.Add(screen.maxFrameAspect);
+        w.Add(static_cast<const void*>(engine::Camera::Main(world)));
+        w.Add(world.canvases().size());
+        for (const engine::Canvas* c : world.canvases()) w.Add(static_cast<const void*>(c));
     }
-    w.Add(drawable);
-    const engine::Screen& screen = world.screen();
-    w.Add(screen.width);
-    w.Add(screen.height);
-    w.Add(screen.safeArea);
-    w.Add(screen.maxFrameAspect);
-    w.Add(static_cast<const void*>(engine::Camera::Main(world)));
-    w.Add(world.canvases().size());
-    for (const engine::Canvas* c : world.canvases()) w.Add(static_cast<const void*>(c));
-    // The tree's shape, each local transform and every field a component draws from: world
-    // matrices, screen rectangles and the order of canvases all follow from these.
-    struct Visitor {
-        const SceneRenderer& r;
-        Words& w;
-        bool playing = false;
-        bool Drawn(const std::type_info* type, engine::Behaviour* b) const {
-            return type == &typeid(engine::RectTransform) || type == &typeid(engine::Image) ||
-                   type == &typeid(engine::Text) || type == &typeid(engine::MeshRenderer) ||
-                   type == &typeid(engine::SpriteRenderer) || type == &typeid(engine::TextMesh) ||
-                   type == &typeid(engine::ParticleEffect) || type == &typeid(engine::Camera) ||
-                   type == &typeid(engine::Canvas) || type == &typeid(engine::CanvasGroup) ||
-                   type == &typeid(engine::ScrollRect) || b->AsGraphic() != nullptr;
-        }
-        void Visit(const engine::GameObject* o) {
-            // A still frame reads every word; a changed one stops at the first that differs.
-            if (w.differs) return;
-            w.Add(static_cast<const void*>(o));
-            w.Add(o->activeSelf() && !o->destroyed());
-            if (!o->activeSelf() || o->destroyed()) return;
-            w.Add(o->localPosition());
-            w.Add(o->localRotation());
-            w.Add(o->localScale());
-            w.Add(o->name() == r.look_.trayObject);
-            for (const auto& comp : o->components()) Component(o, comp.get());
-            w.Add(o->children().size());
-            for (const engine::GameObject* c : o->children()) Visit(c);
-        }
-        // Components the renderer does not read (the game's own behaviours) are left out.
-        void Component(const engine::GameObject* o, engine::Behaviour* b) {
-            // One type record per type in a static build, as Collect relies on.
-            const std::type_info* type = &typeid(*b);
-            if (!Drawn(type, b)) return;
-            w.Add(static_cast<const void*>(b));
-            w.Add(static_cast<const void*>(type));
-            w.Add(b->enabled() && !b->destroyed());
-            if (type == &typeid(engine::MeshRenderer)) {
-                const auto* mr = static_cast<const engine::MeshRenderer*>(b);
-                w.Add(mr->mesh);
-                const engine::MaterialPtr& m = mr->activeMaterial();
-                w.Add(static_cast<const void*>(m.get()));
-                if (!m) return;
-                w.Add(m->color);
-                w.Add(m->texture);
-                w.Add(m->emission);
-                w.Add(m->floats.size());
-                for (const auto& [key, value] : m->floats) {
-                    w.Add(key);
-                    w.Add(value);
-                }
-            } else if (type == &typeid(engine::SpriteRenderer)) {
-                const auto* sr = static_cast<const engine::SpriteRenderer*>(b);
-                w.Add(sr->sprite);
-                w.Add(sr->color);
-                w.Add(sr->size);
-                w.Add(sr->flipFace);
-            } else if (type == &typeid(engine::TextMesh)) {
-                const auto* tm = static_cast<const engine::TextMesh*>(b);
-                w.Add(tm->text);
-                w.Add(tm->size);
-                w.Add(tm->color);
-            } else if (type == &typeid(engine::ParticleEffect)) {
-                const auto* fx = static_cast<const engine::ParticleEffect*>(b);
-                w.Add(fx->preset);
-                w.Add(fx->color);
-                w.Add(fx->playing);
-                w.Add(fx->playStartTime);
-                w.Add(fx->screenSpace);
-                playing = playing || (fx->playing && b->enabled() && !b->destroyed());
-            } else if (type == &typeid(engine::Camera)) {
-                const auto* cam = static_cast<const engine::Camera*>(b);
-                w.Add(o->tag);
-                w.Add(cam->orthographicSize);
-                w.Add(cam->nearClip);
-                w.Add(cam->farClip);
-                w.Add(cam->backgroundColor);
-                w.Add(cam->depth);
-            } else if (type == &typeid(engine::Canvas)) {
-                const auto* c = static_cast<const engine::Canvas*>(b);
-                w.Add(c->referenceResolution);
-                w.Add(c->matchWidthOrHeight);
-                w.Add(c->sortingOrder);
-                w.Add(c->overrideSorting);
-            } else if (type == &typeid(engine::RectTransform)) {
-                const auto* rt = static_cast<const engine::RectTransform*>(b);
-                w.Add(rt->anchorMin);
-                w.Add(rt->anchorMax);
-                w.Add(rt->pivot);
-                w.Add(rt->anchoredPosition);
-                w.Add(rt->sizeDelta);
-                w.Add(rt->bleed);
-            } else if (type == &typeid(engine::CanvasGroup)) {
-                w.Add(static_cast<const engine::CanvasGroup*>(b)->alpha);
-            } else if (const engine::Graphic* g = b->AsGraphic()) {
-                w.Add(g->color);
-                // The exact types first: a dynamic_cast per element is most of a walk's cost.
-                const engine::Image* img =
-                    type == &typeid(engine::Image) ? static_cast<const engine::Image*>(g) : nullptr;
-                const engine::Text* text =
-                    type == &typeid(engine::Text) ? static_cast<const engine::Text*>(g) : nullptr;
-                if (!img && !text) {
-                    img = dynamic_cast<const engine::Image*>(g);
-                    if (!img) text = dynamic_cast<const engine::Text*>(g);
-                }
-                if (img) {
-                    w.Add(img->sprite);
-                    w.Add(img->type);
-                    w.Add(img->fillMethod);
-                    w.Add(img->fillAmount);
-                    w.Add(img->fillOrigin);
-                    w.Add(img->fillClockwise);
-                    w.Add(img->cornerRadius);
-                    w.Add(img->outlineWidth);
-                    w.Add(img->outlineColor);
-                    w.Add(img->shadow);
-                } else if (text) {
-                    w.Add(text->text);
-                    w.Add(text->fontSize);
-                    w.Add(text->align);
-                    w.Add(text->font);
-                    w.Add(text->outlineColor);
-                }
+    bool Drawn(const std::type_info* type, engine::Behaviour* b) const {
+        return type == &typeid(engine::RectTransform) || type == &typeid(engine::Image) ||
+               type == &typeid(engine::Text) || type == &typeid(engine::MeshRenderer) ||
+               type == &typeid(engine::SpriteRenderer) || type == &typeid(engine::TextMesh) ||
+               type == &typeid(engine::ParticleEffect) || type == &typeid(engine::Camera) ||
+               type == &typeid(engine::Canvas) || type == &typeid(engine::CanvasGroup) ||
+               type == &typeid(engine::ScrollRect) || b->AsGraphic() != nullptr;
+    }
+    void Visit(const engine::GameObject* o) {
+        // A still frame reads every word; a changed one stops at the first that differs.
+        if (w.differs) return;
+        w.Add(static_cast<const void*>(o));
+        w.Add(o->activeSelf() && !o->destroyed());
+        if (!o->activeSelf() || o->destroyed()) return;
+        w.Add(o->localPosition());
+        w.Add(o->localRotation());
+        w.Add(o->localScale());
+        w.Add(o->name() == r.look_.trayObject);
+        for (const auto& comp : o->components()) Component(o, comp.get());
+        w.Add(o->children().size());
+        for (const engine::GameObject* c : o->children()) Visit(c);
+    }
+    // Components the renderer does not read (the game's own behaviours) are left out.
+    void Component(const engine::GameObject* o, engine::Behaviour* b) {
+        // One type record per type in a static build, as Collect relies on.
+        const std::type_info* type = &typeid(*b);
+        if (!Drawn(type, b)) return;
+        if (drawn) drawn->push_back({o, b, type});
+        Fields(o, b, type);
+    }
+    // The words of a component known to be drawn, of type `type`.
+    void Fields(const engine::GameObject* o, engine::Behaviour* b, const std::type_info* type) {
+        w.Add(static_cast<const void*>(b));
+        w.Add(static_cast<const void*>(type));
+        w.Add(b->enabled() && !b->destroyed());
+        if (type == &typeid(engine::MeshRenderer)) {
+            const auto* mr = static_cast<const engine::MeshRenderer*>(b);
+            w.Add(mr->mesh);
+            const engine::MaterialPtr& m = mr->activeMaterial();
+            w.Add(static_cast<const void*>(m.get()));
+            if (!m) return;
+            w.Add(m->color);
+            w.Add(m->texture);
+            w.Add(m->emission);
+            w.Add(m->floats.size());
+            for (const auto& [key, value] : m->floats) {
+                w.Add(key);
+                w.Add(value);
+            }
+        } else if (type == &typeid(engine::SpriteRenderer)) {
+            const auto* sr = static_cast<const engine::SpriteRenderer*>(b);
+            w.Add(sr->sprite);
+            w.Add(sr->color);
+            w.Add(sr->size);
+            w.Add(sr->flipFace);
+        } else if (type == &typeid(engine::TextMesh)) {
+            const auto* tm = static_cast<const engine::TextMesh*>(b);
+            w.Add(tm->text);
+            w.Add(tm->size);
+            w.Add(tm->color);
+        } else if (type == &typeid(engine::ParticleEffect)) {
+            const auto* fx = static_cast<const engine::ParticleEffect*>(b);
+            w.Add(fx->preset);
+            w.Add(fx->color);
+            w.Add(fx->playing);
+            w.Add(fx->playStartTime);
+            w.Add(fx->screenSpace);
+            playing = playing || (fx->playing && b->enabled() && !b->destroyed());
+        } else if (type == &typeid(engine::Camera)) {
+            const auto* cam = static_cast<const engine::Camera*>(b);
+            w.Add(o->tag);
+            w.Add(cam->orthographicSize);
+            w.Add(cam->nearClip);
+            w.Add(cam->farClip);
+            w.Add(cam->backgroundColor);
+            w.Add(cam->depth);
+        } else if (type == &typeid(engine::Canvas)) {
+            const auto* c = static_cast<const engine::Canvas*>(b);
+            w.Add(c->referenceResolution);
+            w.Add(c->matchWidthOrHeight);
+            w.Add(c->sortingOrder);
+            w.Add(c->overrideSorting);
+        } else if (type == &typeid(engine::RectTransform)) {
+            const auto* rt = static_cast<const engine::RectTransform*>(b);
+            w.Add(rt->anchorMin);
+            w.Add(rt->anchorMax);
+            w.Add(rt->pivot);
+            w.Add(rt->anchoredPosition);
+            w.Add(rt->sizeDelta);
+            w.Add(rt->bleed);
+        } else if (type == &typeid(engine::CanvasGroup)) {
+            w.Add(static_cast<const engine::CanvasGroup*>(b)->alpha);
+        } else if (const engine::Graphic* g = b->AsGraphic()) {
+            w.Add(g->color);
+            // The exact types first: a dynamic_cast per element is most of a walk's cost.
+            const engine::Image* img =
+                type == &typeid(engine::Image) ? static_cast<const engine::Image*>(g) : nullptr;
+            const engine::Text* text =
+                type == &typeid(engine::Text) ? static_cast<const engine::Text*>(g) : nullptr;
+            if (!img && !text) {
+                img = dynamic_cast<const engine::Image*>(g);
+                if (!img) text = dynamic_cast<const engine::Text*>(g);
+            }
+            if (img) {
+                w.Add(img->sprite);
+                w.Add(img->type);
+                w.Add(img->fillMethod);
+                w.Add(img->fillAmount);
+                w.Add(img->fillOrigin);
+                w.Add(img->fillClockwise);
+                w.Add(img->cornerRadius);
+                w.Add(img->outlineWidth);
+                w.Add(img->outlineColor);
+                w.Add(img->shadow);
+            } else if (text) {
+                w.Add(text->text);
+                w.Add(text->fontSize);
+                w.Add(text->align);
+                w.Add(text->font);
+                w.Add(text->outlineColor);
             }
         }
-    };
-    Visitor v{*this, w};
+    }
+};
+
+namespace {
+
+void StartWords(Words& w, std::vector<uint64_t>* out, const std::vector<uint64_t>* against,
+                size_t expected) {
+    if (against) {
+        w.against = against->data();
+        w.againstSize = against->size();
+    } else {
+        out->clear();
+        out->reserve(expected + 64);
+        w.out = out;
+    }
+}
+
+}  // namespace
+
+bool SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
+                             const std::vector<uint64_t>* against, bool* playing,
+                             std::vector<DrawnPart>* drawn) const {
+    Words w;
+    StartWords(w, out, against, shown_.size());
+    Describer v{*this, w, drawn};
+    if (drawn) drawn->clear();
+    v.Header(world, drawable);
+    // The tree's shape, each local transform and every field a component draws from: world
+    // matrices, screen rectangles and the order of canvases all follow from these.
     w.Add(world.roots().size());
     for (const engine::GameObject* root : world.roots()) v.Visit(root);
+    if (playing) *playing = v.playing;
+    return w.differs || (against && w.n != against->size());
+}
+
+bool SceneRenderer::DescribeFields(engine::World& world, glm::ivec2 drawable,
+                                   std::vector<uint64_t>* out, const std::vector<uint64_t>* against,
+                                   bool* playing) const {
+    Words w;
+    StartWords(w, out, against, shownFields_.size());
+    Describer v{*this, w};
+    // The components lie all over the heap and a still frame's cost is in fetching them: asked
+    // for all at once, the fetches overlap instead of waiting one after the other.
+    for (const DrawnPart& part : drawn_) {
+        const char* at = reinterpret_cast<const char*>(part.component);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 128);
+    }
+    v.Header(world, drawable);
+    w.Add(look_.trayObject);
+    for (const DrawnPart& part : drawn_) {
+        if (w.differs) break;
+        v.Fields(part.object, part.component, part.type);
+    }
     if (playing) *playing = v.playing;
     return w.differs || (against && w.n != against->size());
 }
@@ -1501,7 +1557,18 @@ bool SceneRenderer::Changed(engine::World& world, glm::ivec2 drawable) {
     if (!particles_.particles().empty() || !canvasParticles_.particles().empty()) return true;
     bool playing = false;
     // An effect that plays draws something new each frame (a trail, a sweep).
-    if (Describe(world, drawable, nullptr, &shown_, &playing) || playing) return true;
+    if (world.id() == shownWorld_ && world.sceneRevision() == shownRevision_) {
+        // No object was made, moved, switched or renamed since that frame: only the fields of
+        // the components it drew can differ, and the list of them still holds.
+        if (DescribeFields(world, drawable, nullptr, &shownFields_, &playing) || playing)
+            return true;
+    } else {
+        if (Describe(world, drawable, nullptr, &shown_, &playing) || playing) return true;
+        // The same tree as drawn (a change undone, a transform set to what it was): the list
+        // of drawn components is still the one the fields were read from.
+        shownWorld_ = world.id();
+        shownRevision_ = world.sceneRevision();
+    }
     // A frame that shows nothing new still passes for the particles' clock, so the next effect
     // starts from now rather than from the last frame drawn.
     lastTime_ = world.time().unscaledTime;

@@ -26,6 +26,7 @@
 namespace engine {
 class World;
 class GameObject;
+class Behaviour;
 class ParticleEffect;
 class MeshRenderer;
 class SpriteRenderer;
@@ -112,6 +113,13 @@ public:
 private:
     struct Walk;
     struct Layers;
+    struct Describer;
+    // A component Draw reads, with its object, in the order of the walk that met it.
+    struct DrawnPart {
+        const engine::GameObject* object = nullptr;
+        engine::Behaviour* component = nullptr;
+        const std::type_info* type = nullptr;
+    };
     struct EffectState {
         double playStartTime = -1;
         glm::vec3 last{0.0f};
@@ -123,8 +131,15 @@ private:
     // Everything Draw reads, as words compared exactly (no hash can collide): written to `out`,
     // or compared with `against` and true as soon as a word differs. `playing` tells whether an
     // effect plays (only known for a walk that went to the end).
+    // With `drawn`, the drawn components met on the way are listed there.
     bool Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
-                  const std::vector<uint64_t>* against, bool* playing = nullptr) const;
+                  const std::vector<uint64_t>* against, bool* playing = nullptr,
+                  std::vector<DrawnPart>* drawn = nullptr) const;
+    // The same for what can change while the world's scene revision stands still: the screen,
+    // the camera and canvases, and the fields of the components in `drawn_`. Far fewer words,
+    // and none of the objects' memory, for a frame in which nothing was made or moved.
+    bool DescribeFields(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
+                        const std::vector<uint64_t>* against, bool* playing = nullptr) const;
     // What lies behind the board (sky, backdrop canvases, well, shelf) and what lies over it
     // (3D texts, the UI) change seldom during play; each is drawn once into a layer and then
     // copied while its key stays the same.
@@ -184,7 +199,11 @@ private:
     glm::ivec2 drawable_{1};
     std::vector<MeshDraw>* capture_ = nullptr;
     Stats stats_;
-    std::vector<uint64_t> shown_;  // Describe of the last frame drawn
+    std::vector<uint64_t> shown_;        // Describe of the last frame drawn
+    std::vector<DrawnPart> drawn_;       // the drawn components of that frame
+    std::vector<uint64_t> shownFields_;  // DescribeFields of that frame
+    uint64_t shownWorld_ = 0;            // the world's id and scene revision at that frame,
+    uint64_t shownRevision_ = 0;         // or at the last Changed that found the same tree
     bool shownValid_ = false;
 };
 

@@ -378,6 +378,19 @@ TEST_F(SceneRendererTest, ChangedMissesNoChangeToWhatIsDrawn) {
              w.badge->GetComponent<engine::RectTransform>()->sizeDelta = {90, 90};
          }},
         {"the camera zooms", [](BoardWorld& w, glm::ivec2&) { w.camera->orthographicSize = 9.0f; }},
+        {"the badge is recoloured",
+         [](BoardWorld& w, glm::ivec2&) {
+             w.badge->GetComponent<engine::Image>()->color = {0.2f, 0.8f, 0.2f, 1.0f};
+         }},
+        {"the title's type grows", [](BoardWorld& w, glm::ivec2&) { w.title->fontSize = 70.0f; }},
+        {"a face symbol is tinted",
+         [](BoardWorld& w, glm::ivec2&) {
+             w.stack->child(5)->child(0)->GetComponent<engine::SpriteRenderer>()->color.g = 0.5f;
+         }},
+        {"a tile's renderer is switched off",
+         [](BoardWorld& w, glm::ivec2&) {
+             w.stack->child(1)->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+         }},
         {"a tile is hidden",
          [](BoardWorld& w, glm::ivec2&) { w.stack->child(3)->SetActive(false); }},
         // The walk stops at the first word that differs: the tree's shape changing at its end
@@ -416,6 +429,54 @@ TEST_F(SceneRendererTest, ChangedMissesNoChangeToWhatIsDrawn) {
         w.world.Step(1.0f / 60.0f);
         EXPECT_TRUE(cached_.Changed(w.world, drawable));
     }
+}
+
+// Touching the tree and putting it back as it was leaves the picture as drawn; the frames after
+// must still see a change to any drawn field.
+TEST_F(SceneRendererTest, ChangedStillSeesFieldsAfterTheTreeWasTouchedAndPutBack) {
+    BoardWorld w;
+    cached_.Draw(w.world, size_);
+    window_->Swap();
+    w.world.Step(1.0f / 60.0f);
+    ASSERT_FALSE(cached_.Changed(w.world, size_));
+    engine::GameObject* tile = w.stack->child(2);
+    const glm::vec3 at = tile->localPosition();
+    tile->SetActive(false);
+    tile->SetActive(true);
+    tile->SetLocalPosition(at + glm::vec3(1.0f));
+    tile->SetLocalPosition(at);
+    w.badge->SetAsFirstSibling();
+    w.badge->SetAsLastSibling();
+    for (int i = 0; i < 3; ++i) {
+        w.world.Step(1.0f / 60.0f);
+        EXPECT_FALSE(cached_.Changed(w.world, size_)) << "frame " << i;
+    }
+    tile->GetComponent<engine::MeshRenderer>()->material->color.b = 0.9f;
+    w.world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(cached_.Changed(w.world, size_));
+}
+
+// A world made after the one drawn may count to the same scene revision, and with no camera or
+// canvas it shows the same screen; nothing of the old one (gone now) may be read for it.
+TEST_F(SceneRendererTest, ChangedOnANewWorldReadsNothingOfTheWorldDrawn) {
+    auto build = [](engine::World& world) {
+        engine::GameObject* o = world.CreateObject("Face");
+        auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+        sprite->sprite = "face_star";
+        world.Step(1.0f / 60.0f);
+        return sprite;
+    };
+    auto first = std::make_unique<engine::World>();
+    build(*first);
+    cached_.Draw(*first, size_);
+    window_->Swap();
+    const uint64_t revision = first->sceneRevision();
+    first.reset();
+    engine::World second;
+    engine::SpriteRenderer* sprite = build(second);
+    ASSERT_EQ(second.sceneRevision(), revision) << "built the same way, counted the same";
+    sprite->sprite = "face_3";
+    EXPECT_TRUE(cached_.Changed(second, size_));
 }
 
 TEST_F(SceneRendererTest, ChangedHoldsWhileParticlesFlyAndStopsWhenTheyAreGone) {
