@@ -170,6 +170,16 @@ int TweenManager::KillTarget(const void* target, bool complete) {
     return killed;
 }
 
+void TweenManager::KillTargets(std::vector<const void*>& targets) {
+    if (tweens_.empty() || targets.empty()) return;
+    const std::less<const void*> order;
+    std::sort(targets.begin(), targets.end(), order);
+    for (auto& t : tweens_) {
+        if (!t->dead_ && std::binary_search(targets.begin(), targets.end(), t->target_, order))
+            t->dead_ = true;
+    }
+}
+
 void TweenManager::KillAll() {
     for (auto& t : tweens_) t->dead_ = true;
 }

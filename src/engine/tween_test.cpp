@@ -215,6 +215,32 @@ TEST_F(TweenTest, KillTargetStopsWithoutOnComplete) {
     EXPECT_EQ(log, (std::vector<std::string>{"other@60"}));
 }
 
+TEST_F(TweenTest, KillTargetsStopsTheListedTargetsOnly) {
+    int a = 0, b = 0, c = 0, d = 0;
+    float bValue = 0, cValue = 0;
+    FloatTo(1, 1.0f, &a).OnComplete(Rec("a"));
+    FloatTo(1, 1.0f, &a).SetDelay(2).OnComplete(Rec("a-later"));
+    DOFloat(
+        world, [&] { return bValue; }, [&](float v) { bValue = v; }, 1, 1.0f, &b)
+        .OnComplete(Rec("b"));
+    DOFloat(
+        world, [&] { return cValue; }, [&](float v) { cValue = v; }, 1, 1.0f, &c)
+        .OnComplete(Rec("c"));
+    Frames(world, 30);
+    const float aAt = value, cAt = cValue;
+    // Unsorted, with a repeat and a target that has no tween.
+    std::vector<const void*> targets{&c, &d, &a, &c};
+    world.tweens().KillTargets(targets);
+    EXPECT_EQ(world.tweens().ActiveCountFor(&a), 0u);
+    EXPECT_EQ(world.tweens().ActiveCountFor(&c), 0u);
+    EXPECT_EQ(world.tweens().ActiveCountFor(&b), 1u);
+    Frames(world, 200);
+    EXPECT_FLOAT_EQ(value, aAt);
+    EXPECT_FLOAT_EQ(cValue, cAt);
+    EXPECT_FLOAT_EQ(bValue, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"b@60"}));
+}
+
 TEST_F(TweenTest, KillTargetWithCompleteJumpsToTheEnd) {
     int mine = 0;
     value = 3;

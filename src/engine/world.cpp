@@ -127,13 +127,14 @@ void World::AdoptRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> World::ReleaseRoot(GameObject* object) {
+    // From the back: the root released most often is an object just made, about to be parented.
     auto it =
-        std::find_if(roots_.begin(), roots_.end(),
+        std::find_if(roots_.rbegin(), roots_.rend(),
                      [object](const std::unique_ptr<GameObject>& r) { return r.get() == object; });
-    if (it == roots_.end()) return nullptr;
+    if (it == roots_.rend()) return nullptr;
     auto owned = std::move(*it);
-    roots_.erase(it);
-    rootView_.erase(std::find(rootView_.begin(), rootView_.end(), object));
+    roots_.erase(std::next(it).base());
+    rootView_.erase(std::next(std::find(rootView_.rbegin(), rootView_.rend(), object)).base());
     return owned;
 }
 
@@ -181,12 +182,19 @@ void World::DestroyNow(GameObject* object) {
         }
     }
     constexpr Behaviour* kGone = nullptr;
+    // The tweens of the whole subtree go in one pass over the live tweens, not one per object
+    // and component: a scene's teardown holds thousands of both.
+    std::vector<const void*> targets;
+    targets.reserve(subtree.size() * 3);
     for (auto* o : subtree) {
-        tweens_.KillTarget(o);
+        targets.push_back(o);
+        for (auto& c : o->components_) targets.push_back(c.get());
+    }
+    tweens_.KillTargets(targets);
+    for (auto* o : subtree) {
         scheduler_.CancelAll(o);
         for (auto& c : o->components_) {
             Behaviour* b = c.get();
-            tweens_.KillTarget(b);
             scheduler_.CancelAll(b);
             if (b->updateSlot_ >= 0) {
                 updaters_[static_cast<std::size_t>(b->updateSlot_)] = kGone;
