@@ -266,6 +266,7 @@ void GameObject::RefreshWorld() const {
     }
     worldDirty_ = false;
     inverseDirty_ = true;
+    ++worldRevision_;
 }
 
 const glm::mat4& GameObject::WorldInverse() const {
