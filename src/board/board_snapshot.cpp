@@ -17,9 +17,10 @@ namespace tessel {
 
 namespace {
 
-// Every field of the slot from the cell, neighbours aside.
+// Every field of the slot from the cell, neighbours aside. Field by field rather than from a
+// fresh slot: boards are copied out many times a drop, and a stack's runs past its top are
+// never read.
 void FillSlot(const BottomCell& c, rules::Slot& s) {
-    s = rules::Slot{};
     s.row = c.row;
     s.col = c.col;
     if (const HexaCellColumn* column = c.hexaCellColumn) {
@@ -27,13 +28,20 @@ void FillSlot(const BottomCell& c, rules::Slot& s) {
         s.stack.Assign(column->listCellColors);
         s.startTime = column->startTime;
         s.moving = column->isMoving;
+    } else {
+        s.hasStack = false;
+        s.stack.runs = 0;
+        s.stack.tiles = 0;
+        s.startTime = 0;
+        s.moving = false;
     }
     s.locked = c.isLocked;
     s.sorting = c.isSorting;
     s.animating = c.isAnimationSorting;
     s.clearing = c.isCompleteSorting;
     s.hammer = c.isHammerCell;
-    if (c.giftHexa) s.giftSteps = c.giftHexa->currentStep;
+    s.giftSteps = c.giftHexa ? c.giftHexa->currentStep : 0;
+    s.lockCost = -1;
 }
 
 }  // namespace
