@@ -717,6 +717,9 @@ TEST(Hierarchy, FindPathSiblingsAndComponents) {
     GameObject* popup = world.CreateObject("PopupWin", canvas);
     GameObject* button = world.CreateObject("ButtonCollect", popup);
     GameObject* other = world.CreateObject("Other", canvas);
+    // Made under a parent, never a root.
+    EXPECT_EQ(world.roots(), (std::vector<GameObject*>{canvas}));
+    EXPECT_EQ(button->parent(), popup);
     EXPECT_EQ(world.FindByPath("Canvas/PopupWin/ButtonCollect"), button);
     EXPECT_EQ(canvas->Find("PopupWin/ButtonCollect"), button);
     EXPECT_EQ(world.FindByPath("Canvas/Missing"), nullptr);

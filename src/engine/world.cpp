@@ -55,8 +55,17 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     GameObject* raw = object.get();
     raw->constructing_ = constructionDepth_ > 0;
     if (raw->constructing_) constructed_.push_back(raw);
-    AdoptRoot(std::move(object));
-    if (parent) raw->SetParent(parent, false);
+    if (!parent) {
+        AdoptRoot(std::move(object));
+        return raw;
+    }
+    // Straight under its parent: what SetParent(parent, false) does for an object that has no
+    // components, children or place of its own yet, without passing through the roots.
+    raw->parent_ = parent;
+    parent->childView_.push_back(raw);
+    parent->children_.push_back(std::move(object));
+    raw->RefreshActive();
+    raw->Moved();
     return raw;
 }
 
