@@ -204,21 +204,27 @@ TEST_F(Raycasts, ChangesBetweenCastsMoveTheVolume) {
         std::function<void(GameObject* root, GameObject* holder, Collider* c)> change;
     };
     const std::vector<Case> cases{
-        {"object moved", [](GameObject*, GameObject*, Collider* c) {
+        {"object moved",
+         [](GameObject*, GameObject*, Collider* c) {
              c->gameObject()->SetLocalPosition({6, 0, 0});
          }},
-        {"parent moved", [](GameObject*, GameObject* holder, Collider*) {
+        {"parent moved",
+         [](GameObject*, GameObject* holder, Collider*) {
              holder->SetLocalPosition({6, 0, 0});
          }},
-        {"grandparent moved", [](GameObject* root, GameObject*, Collider*) {
+        {"grandparent moved",
+         [](GameObject* root, GameObject*, Collider*) {
              root->SetLocalPosition({6, 0, 0});
          }},
-        {"parent scaled", [](GameObject*, GameObject* holder, Collider*) {
-             holder->SetLocalScale(glm::vec3(0.1f));
+        {"parent scaled", [](GameObject*, GameObject* holder,
+                             Collider*) { holder->SetLocalScale(glm::vec3(0.1f)); }},
+        {"centre moved",
+         [](GameObject*, GameObject*, Collider* c) {
+             c->center = {6, 0, 0};
          }},
-        {"centre moved", [](GameObject*, GameObject*, Collider* c) { c->center = {6, 0, 0}; }},
         {"size shrunk", [](GameObject*, GameObject*, Collider* c) { c->size = glm::vec3(0.1f); }},
-        {"shape changed", [](GameObject*, GameObject*, Collider* c) {
+        {"shape changed",
+         [](GameObject*, GameObject*, Collider* c) {
              c->shape = Collider::Shape::Hexagon;
              c->size = {0.2f, 1, 0};
          }},
