@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,20 @@ TEST_F(TweenTest, KillTargetsStopsTheListedTargetsOnly) {
     EXPECT_FLOAT_EQ(cValue, cAt);
     EXPECT_FLOAT_EQ(bValue, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"b@60"}));
+
+    // A long list (a whole scene's objects) finds its targets as well.
+    std::vector<int> many(100);
+    int kept = 0;
+    std::vector<const void*> lots;
+    for (int& m : many) {
+        FloatTo(1, 1.0f, &m);
+        lots.push_back(&m);
+    }
+    FloatTo(1, 1.0f, &kept);
+    std::reverse(lots.begin(), lots.end());
+    world.tweens().KillTargets(lots);
+    for (const int& m : many) EXPECT_EQ(world.tweens().ActiveCountFor(&m), 0u);
+    EXPECT_EQ(world.tweens().ActiveCountFor(&kept), 1u);
 }
 
 TEST_F(TweenTest, KillTargetWithCompleteJumpsToTheEnd) {
