@@ -366,6 +366,16 @@ TEST(BoardRulesTest, StacksKeepTheirRuns) {
     EXPECT_TRUE(s.empty());
     EXPECT_FALSE(s.Assign({3, -1}));
     EXPECT_FALSE(s.Assign({300}));
+    // A stack given new colours keeps nothing of the old ones.
+    EXPECT_TRUE(s.Assign({1, 1, 1, 2, 2, 3, 3, 3, 3}));
+    EXPECT_TRUE(s.Assign({4, 4, 7}));
+    EXPECT_EQ(s.runs, 2);
+    EXPECT_EQ(s.tiles, 3);
+    EXPECT_EQ(s.topRun(), 1);
+    EXPECT_EQ(s.Colors(), (std::vector<int>{4, 4, 7}));
+    EXPECT_TRUE(s.Assign({}));
+    EXPECT_TRUE(s.empty());
+    EXPECT_EQ(s.runs, 0);
 }
 
 }  // namespace
