@@ -20,26 +20,32 @@ bool Stack::Holds(int c) const {
 }
 
 bool Stack::Assign(const std::vector<int>& colors) {
-    runs = 0;
-    tiles = 0;
+    // Counted in locals: a store to the byte-sized colours may alias any field, which would
+    // otherwise reload the counts after every tile. Boards are copied out many times a drop.
+    int r = 0;
+    int last = -1;
+    uint16_t n = 0;
     for (int c : colors) {
         if (c < 0 || c > 255) {
             *this = Stack{};
             return false;
         }
-        if (runs > 0 && color[runs - 1] == c) {
-            ++count[runs - 1];
+        if (r > 0 && last == c) {
+            ++count[r - 1];
         } else {
-            if (runs == kMaxRuns) {
+            if (r == kMaxRuns) {
                 *this = Stack{};
                 return false;
             }
-            color[runs] = static_cast<uint8_t>(c);
-            count[runs] = 1;
-            ++runs;
+            color[r] = static_cast<uint8_t>(c);
+            count[r] = 1;
+            ++r;
+            last = c;
         }
-        ++tiles;
+        ++n;
     }
+    runs = static_cast<uint8_t>(r);
+    tiles = n;
     return true;
 }
 

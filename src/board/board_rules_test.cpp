@@ -107,6 +107,10 @@ TEST(BoardRulesTest, SnapshotIntoAUsedBoardEqualsAFreshOne) {
                 slot.giftSteps = 2;
                 slot.stack.Push(6, 3);
                 slot.hasStack = true;
+                slot.sorting = slot.animating = slot.clearing = true;
+                slot.hammer = slot.moving = true;
+                slot.startTime = 77.0f;
+                slot.row = slot.col = 9;
             }
             used.goalCurrent = 99;
             used.goalTarget = 100;
@@ -129,6 +133,14 @@ TEST(BoardRulesTest, SnapshotIntoAUsedBoardEqualsAFreshOne) {
             EXPECT_EQ(a.nextCount, b.nextCount) << i;
             EXPECT_EQ(a.next, b.next) << i;
             EXPECT_EQ(a.stack.Colors(), b.stack.Colors()) << i;
+            EXPECT_EQ(a.stack.tiles, b.stack.tiles) << i;
+            EXPECT_EQ(a.row, b.row) << i;
+            EXPECT_EQ(a.col, b.col) << i;
+            EXPECT_EQ(a.sorting, b.sorting) << i;
+            EXPECT_EQ(a.animating, b.animating) << i;
+            EXPECT_EQ(a.clearing, b.clearing) << i;
+            EXPECT_EQ(a.hammer, b.hammer) << i;
+            EXPECT_EQ(a.moving, b.moving) << i;
         }
         EXPECT_EQ(SnapshotNow(*h.mc()).Text(), fresh.Text());
     }
@@ -354,6 +366,16 @@ TEST(BoardRulesTest, StacksKeepTheirRuns) {
     EXPECT_TRUE(s.empty());
     EXPECT_FALSE(s.Assign({3, -1}));
     EXPECT_FALSE(s.Assign({300}));
+    // A stack given new colours keeps nothing of the old ones.
+    EXPECT_TRUE(s.Assign({1, 1, 1, 2, 2, 3, 3, 3, 3}));
+    EXPECT_TRUE(s.Assign({4, 4, 7}));
+    EXPECT_EQ(s.runs, 2);
+    EXPECT_EQ(s.tiles, 3);
+    EXPECT_EQ(s.topRun(), 1);
+    EXPECT_EQ(s.Colors(), (std::vector<int>{4, 4, 7}));
+    EXPECT_TRUE(s.Assign({}));
+    EXPECT_TRUE(s.empty());
+    EXPECT_EQ(s.runs, 0);
 }
 
 }  // namespace

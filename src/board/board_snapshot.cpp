@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <unordered_map>
 
 #include "board/bottom_cell.h"
@@ -16,9 +17,10 @@ namespace tessel {
 
 namespace {
 
-// Every field of the slot from the cell, neighbours aside.
+// Every field of the slot from the cell, neighbours aside. Field by field rather than from a
+// fresh slot: boards are copied out many times a drop, and a stack's runs past its top are
+// never read.
 void FillSlot(const BottomCell& c, rules::Slot& s) {
-    s = rules::Slot{};
     s.row = c.row;
     s.col = c.col;
     if (const HexaCellColumn* column = c.hexaCellColumn) {
@@ -26,13 +28,20 @@ void FillSlot(const BottomCell& c, rules::Slot& s) {
         s.stack.Assign(column->listCellColors);
         s.startTime = column->startTime;
         s.moving = column->isMoving;
+    } else {
+        s.hasStack = false;
+        s.stack.runs = 0;
+        s.stack.tiles = 0;
+        s.startTime = 0;
+        s.moving = false;
     }
     s.locked = c.isLocked;
     s.sorting = c.isSorting;
     s.animating = c.isAnimationSorting;
     s.clearing = c.isCompleteSorting;
     s.hammer = c.isHammerCell;
-    if (c.giftHexa) s.giftSteps = c.giftHexa->currentStep;
+    s.giftSteps = c.giftHexa ? c.giftHexa->currentStep : 0;
+    s.lockCost = -1;
 }
 
 }  // namespace
@@ -127,13 +136,49 @@ int LocalBoard::IndexOf(const BottomCell* cell) const {
     return it == cells.end() ? -1 : static_cast<int>(it - cells.begin());
 }
 
+namespace {
+
+// Which of the few cells of a local board a cell is: it is asked for every neighbour of every
+// member, many times a drop, so a small open-addressed table stands in for a walk of the list.
+class LocalIndex {
+public:
+    int Find(const BottomCell* cell) const {
+        for (std::size_t i = Slot(cell);; i = (i + 1) & (kSize - 1)) {
+            if (keys_[i] == cell) return values_[i];
+            if (!keys_[i]) return -1;
+        }
+    }
+    void Add(const BottomCell* cell, int index) {
+        std::size_t i = Slot(cell);
+        while (keys_[i]) i = (i + 1) & (kSize - 1);
+        keys_[i] = cell;
+        values_[i] = static_cast<int16_t>(index);
+    }
+
+private:
+    // Well above the most cells a local board holds (the centre and two rings of six).
+    static constexpr std::size_t kSize = 128;
+    static std::size_t Slot(const BottomCell* cell) {
+        auto x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(cell));
+        x ^= x >> 29;
+        x *= 0x9e3779b97f4a7c15ULL;
+        return static_cast<std::size_t>(x >> 57);  // the top 7 bits: 0 to kSize - 1
+    }
+    std::array<const BottomCell*, kSize> keys_{};
+    std::array<int16_t, kSize> values_{};
+};
+
+}  // namespace
+
 LocalBoard LocalBoardAround(BottomCell* center, bool hasLess3EmptyBottomCell) {
     LocalBoard local;
     // The centre and two rings of six: room for all of them at once.
     constexpr std::size_t kMost =
         1 + rules::kMaxNeighbours + rules::kMaxNeighbours * rules::kMaxNeighbours;
     local.cells.reserve(kMost);
+    LocalIndex index;
     local.cells.push_back(center);
+    index.Add(center, 0);
     // Two rings: the members of a step are the centre and its neighbours, and their scores read
     // their own neighbours.
     std::size_t ringStart = 0;
@@ -141,21 +186,22 @@ LocalBoard LocalBoardAround(BottomCell* center, bool hasLess3EmptyBottomCell) {
         const std::size_t ringEnd = local.cells.size();
         for (std::size_t i = ringStart; i < ringEnd; ++i) {
             for (BottomCell* n : local.cells[i]->nextToCells) {
-                if (std::find(local.cells.begin(), local.cells.end(), n) == local.cells.end())
-                    local.cells.push_back(n);
+                if (index.Find(n) >= 0) continue;
+                index.Add(n, static_cast<int>(local.cells.size()));
+                local.cells.push_back(n);
             }
         }
         ringStart = ringEnd;
     }
     local.state.slots.reserve(local.cells.size());
     for (const BottomCell* c : local.cells) {
-        rules::Slot s = SlotOf(*c);
+        rules::Slot& s = local.state.slots.emplace_back();
+        FillSlot(*c, s);
         for (const BottomCell* n : c->nextToCells) {
-            const int k = local.IndexOf(n);
+            const int k = index.Find(n);
             if (k < 0 || s.nextCount == rules::kMaxNeighbours) continue;
             s.next[s.nextCount++] = static_cast<int16_t>(k);
         }
-        local.state.slots.push_back(s);
     }
     local.state.hasLess3EmptyBottomCell = hasLess3EmptyBottomCell;
     return local;

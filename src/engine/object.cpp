@@ -134,9 +134,14 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     for (GameObject* p = parent; p; p = p->parent_) {
         if (p == this) return;  // would make a cycle
     }
-    glm::vec3 worldPos = position();
-    glm::quat worldRot = rotation();
-    glm::vec3 worldScale = lossyScale();
+    // Where it stands now matters only when it is to stay there.
+    glm::vec3 worldPos{0.0f}, worldScale{1.0f};
+    glm::quat worldRot{1.0f, 0.0f, 0.0f, 0.0f};
+    if (worldPositionStays) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
     bool wasActive = activeInHierarchy();
 
     std::unique_ptr<GameObject> owned =
@@ -277,6 +282,7 @@ void GameObject::RefreshWorld() const {
     }
     worldDirty_ = false;
     inverseDirty_ = true;
+    ++worldRevision_;
 }
 
 const glm::mat4& GameObject::WorldInverse() const {

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -167,6 +168,12 @@ public:
         if (worldDirty_) RefreshWorld();
         return worldStretch_;
     }
+    // Goes up each time the world placement is worked out anew, so an equal count means an
+    // unchanged placement (for caches of things derived from it).
+    uint64_t worldRevision() const {
+        if (worldDirty_) RefreshWorld();
+        return worldRevision_;
+    }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
@@ -242,6 +249,7 @@ private:
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
     mutable float worldStretch_ = 1.0f;
+    mutable uint64_t worldRevision_ = 0;
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
     bool activeSelf_ = true;

@@ -341,6 +341,11 @@ TEST_F(Lifecycle, DestroyCancelsOwnedCallsAndTweensOfTheObject) {
     world.scheduler().NextFrame([&] { ++ran; }, cp);
     world.scheduler().StartRoutine(vp, [&] { return ++ran < 1000; });
     DOLocalMove(child, {5, 5, 5}, 1.0f).OnComplete([&] { ++ran; });
+    // Tweens may also belong to a component or to the destroyed object itself.
+    DOFloat(
+        world, [] { return 0.0f; }, [](float) {}, 1, 1.0f, cp)
+        .OnComplete([&] { ++ran; });
+    DOScale(victim, 3.0f, 0.5f).OnComplete([&] { ++ran; });
     bool otherRan = false;
     other->Invoke("x", 0.5f, [&] { otherRan = true; });
     DOScale(world.FindObject("other"), 2.0f, 0.2f);
@@ -712,6 +717,9 @@ TEST(Hierarchy, FindPathSiblingsAndComponents) {
     GameObject* popup = world.CreateObject("PopupWin", canvas);
     GameObject* button = world.CreateObject("ButtonCollect", popup);
     GameObject* other = world.CreateObject("Other", canvas);
+    // Made under a parent, never a root.
+    EXPECT_EQ(world.roots(), (std::vector<GameObject*>{canvas}));
+    EXPECT_EQ(button->parent(), popup);
     EXPECT_EQ(world.FindByPath("Canvas/PopupWin/ButtonCollect"), button);
     EXPECT_EQ(canvas->Find("PopupWin/ButtonCollect"), button);
     EXPECT_EQ(world.FindByPath("Canvas/Missing"), nullptr);

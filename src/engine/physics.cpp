@@ -45,37 +45,55 @@ const std::array<glm::vec3, 3>& HexagonNormals() {
     return normals;
 }
 
+}  // namespace
+
 // A quick look at a sphere around the volume before the exact test. False only when the exact
 // test would find no hit nearer than `limit`. Degenerate placements (flat or huge scales,
-// non-finite values) always go on to the exact test, which decides them as it always has.
-bool MayHit(const Collider& c, const Ray& ray, double limit) {
-    const GameObject* go = c.gameObject();
-    glm::vec3 ls = go->lossyScale();
-    float stretch = go->worldStretchBound();
-    for (int i = 0; i < 3; ++i) {
-        float a = std::abs(ls[i]);
-        if (!(a >= 1e-6f && a <= 1e6f)) return true;
+// non-finite values) always go on to the exact test, which decides them as it always has. The
+// sphere is kept while the object's placement and the volume stay as they were: a press or a
+// drag casts against every volume on the board, and few of them move between casts.
+bool Collider::MayHit(const Ray& ray, double originLength, double limit) const {
+    const GameObject* go = gameObject();
+    const uint64_t revision = go->worldRevision();
+    Bound& b = bound_;
+    if (!b.valid || b.revision != revision || b.shape != shape || b.center != center ||
+        b.size != size) {
+        b = Bound{};
+        b.valid = true;
+        b.revision = revision;
+        b.shape = shape;
+        b.center = center;
+        b.size = size;
+        const glm::vec3 ls = go->lossyScale();
+        b.stretch = go->worldStretchBound();
+        for (int i = 0; i < 3; ++i) {
+            float a = std::abs(ls[i]);
+            if (!(a >= 1e-6f && a <= 1e6f)) b.always = true;
+        }
+        if (!(b.stretch <= 1e6f)) b.always = true;
+        b.worldCenter = glm::vec3(go->WorldMatrix() * glm::vec4(center, 1.0f));
+        if (!std::isfinite(b.worldCenter.x) || !std::isfinite(b.worldCenter.y) ||
+            !std::isfinite(b.worldCenter.z))
+            b.always = true;
+        b.local = shape == Shape::Box
+                      ? glm::length(glm::dvec3(size) * 0.5)
+                      : std::hypot(static_cast<double>(size.x), static_cast<double>(size.y) * 0.5);
+        b.centerLength = glm::length(glm::dvec3(b.worldCenter));
     }
-    if (!(stretch <= 1e6f)) return true;
-    glm::vec3 center = glm::vec3(go->WorldMatrix() * glm::vec4(c.center, 1.0f));
-    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z))
-        return true;
-    double local =
-        c.shape == Collider::Shape::Box
-            ? glm::length(glm::dvec3(c.size) * 0.5)
-            : std::hypot(static_cast<double>(c.size.x), static_cast<double>(c.size.y) * 0.5);
+    if (b.always) return true;
     glm::dvec3 o(ray.origin), d(ray.direction);
-    glm::dvec3 v = glm::dvec3(center) - o;
+    glm::dvec3 v = glm::dvec3(b.worldCenter) - o;
     // The exact test works in float through the inverse matrix; allow for its rounding.
-    double slack =
-        1e-5 * (glm::length(o) + glm::length(glm::dvec3(center)) + local * stretch) + 1e-6;
-    double radius = local * stretch + slack;
+    double slack = 1e-5 * (originLength + b.centerLength + b.local * b.stretch) + 1e-6;
+    double radius = b.local * b.stretch + slack;
     double along = glm::dot(v, d);
     if (along < -radius) return false;         // wholly behind the origin
     if (along - radius > limit) return false;  // nearest possible entry is past the limit
     glm::dvec3 off = v - along * d;
     return glm::dot(off, off) <= radius * radius;
 }
+
+namespace {
 
 std::vector<Camera*>& Cameras() {
     static std::vector<Camera*> cameras;
@@ -137,12 +155,13 @@ bool Physics::Raycast(World& world, const Ray& ray, float maxDistance, int layer
                  std::isfinite(ray.origin.z) && std::isfinite(ray.direction.x) &&
                  std::isfinite(ray.direction.y) && std::isfinite(ray.direction.z) &&
                  !std::isnan(maxDistance);
+    const double originLength = sieve ? glm::length(glm::dvec3(ray.origin)) : 0.0;
     for (Collider* c : world.colliders()) {
         int layer = c->gameObject()->layer;
         if (layer < 0 || layer > 31 || ((1u << layer) & static_cast<unsigned>(layerMask)) == 0)
             continue;
         if (!c->isActiveAndEnabled()) continue;
-        if (sieve && !MayHit(*c, ray, std::min<double>(maxDistance, best))) continue;
+        if (sieve && !c->MayHit(ray, originLength, std::min<double>(maxDistance, best))) continue;
         float t = c->Intersect(ray);
         if (t < 0 || t > maxDistance || t >= best) continue;
         best = t;

@@ -4,6 +4,7 @@
 // in the mask. Layers are named once and referred to by index.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,22 @@ public:
     float Intersect(const Ray& ray) const;
 
 private:
+    friend class Physics;
+    bool MayHit(const Ray& ray, double originLength, double limit) const;
+
+    // The sieve's sphere around the volume and what it was made from.
+    struct Bound {
+        bool valid = false;
+        bool always = false;  // a placement the sieve cannot judge: always test exactly
+        uint64_t revision = 0;
+        Shape shape = Shape::Box;
+        glm::vec3 center{0.0f}, size{0.0f};
+        glm::vec3 worldCenter{0.0f};
+        float stretch = 0;
+        double local = 0;
+        double centerLength = 0;
+    };
+    mutable Bound bound_;
     bool registered_ = false;
 };
 

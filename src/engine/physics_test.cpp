@@ -196,6 +196,64 @@ TEST_F(Raycasts, ScaledTranslatedRotatedParentsMoveTheVolumeAndKeepWorldDistance
     EXPECT_EQ(Cast(kDown(11.5f, 0)), nullptr);
 }
 
+// A cast remembers each volume's bounding sphere; whatever moves or reshapes the volume between
+// casts must be seen by the next one.
+TEST_F(Raycasts, ChangesBetweenCastsMoveTheVolume) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* root, GameObject* holder, Collider* c)> change;
+    };
+    const std::vector<Case> cases{
+        {"object moved",
+         [](GameObject*, GameObject*, Collider* c) {
+             c->gameObject()->SetLocalPosition({6, 0, 0});
+         }},
+        {"parent moved",
+         [](GameObject*, GameObject* holder, Collider*) {
+             holder->SetLocalPosition({6, 0, 0});
+         }},
+        {"grandparent moved",
+         [](GameObject* root, GameObject*, Collider*) {
+             root->SetLocalPosition({6, 0, 0});
+         }},
+        {"parent scaled", [](GameObject*, GameObject* holder,
+                             Collider*) { holder->SetLocalScale(glm::vec3(0.1f)); }},
+        {"centre moved",
+         [](GameObject*, GameObject*, Collider* c) {
+             c->center = {6, 0, 0};
+         }},
+        {"size shrunk", [](GameObject*, GameObject*, Collider* c) { c->size = glm::vec3(0.1f); }},
+        {"shape changed",
+         [](GameObject*, GameObject*, Collider* c) {
+             c->shape = Collider::Shape::Hexagon;
+             c->size = {0.2f, 1, 0};
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        World fresh;
+        GameObject* root = fresh.CreateObject("root");
+        GameObject* holder = fresh.CreateObject("holder", root);
+        GameObject* go = fresh.CreateObject("box", holder);
+        auto* c = go->AddComponent<Collider>();
+        c->size = glm::vec3(2);
+        // Off the middle of the box: inside before the change, outside after it.
+        const Ray ray{{0.8f, 10, 0}, {0, -1, 0}};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(fresh, ray, 1000, ~0, &hit));
+        k.change(root, holder, c);
+        EXPECT_FALSE(Physics::Raycast(fresh, ray, 1000, ~0, &hit));
+        // And found where it went.
+        const Ray there{{6.0f, 10, 0}, {0, -1, 0}};
+        const bool gone = std::string(k.what) == "size shrunk" ||
+                          std::string(k.what) == "shape changed" ||
+                          std::string(k.what) == "parent scaled";
+        if (!gone) {
+            EXPECT_TRUE(Physics::Raycast(fresh, there, 1000, ~0, &hit));
+        }
+    }
+}
+
 TEST_F(Raycasts, NearestIsMeasuredInWorldUnitsAcrossDifferentScales) {
     Collider* big = Box("big", {0, 0, 10}, glm::vec3(1));
     big->gameObject()->SetLocalScale(4);  // faces at z = 8 and 12

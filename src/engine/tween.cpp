@@ -170,6 +170,25 @@ int TweenManager::KillTarget(const void* target, bool complete) {
     return killed;
 }
 
+void TweenManager::KillTargets(std::vector<const void*>& targets) {
+    if (tweens_.empty() || targets.empty()) return;
+    // A tile or a stack is a handful of targets: a look through them beats sorting them.
+    constexpr std::size_t kFew = 16;
+    if (targets.size() <= kFew) {
+        for (auto& t : tweens_) {
+            if (!t->dead_ && std::find(targets.begin(), targets.end(), t->target_) != targets.end())
+                t->dead_ = true;
+        }
+        return;
+    }
+    const std::less<const void*> order;
+    std::sort(targets.begin(), targets.end(), order);
+    for (auto& t : tweens_) {
+        if (!t->dead_ && std::binary_search(targets.begin(), targets.end(), t->target_, order))
+            t->dead_ = true;
+    }
+}
+
 void TweenManager::KillAll() {
     for (auto& t : tweens_) t->dead_ = true;
 }

@@ -99,6 +99,8 @@ public:
     void Update(float scaledDt, float unscaledDt);
     // Kills every live tween whose target is `target`.
     int KillTarget(const void* target, bool complete = false);
+    // Kills, without completing, every live tween whose target is among `targets` (reordered).
+    void KillTargets(std::vector<const void*>& targets);
     void KillAll();
     Tween* Find(uint64_t id);
     std::size_t ActiveCount() const;

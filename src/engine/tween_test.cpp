@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,46 @@ TEST_F(TweenTest, KillTargetStopsWithoutOnComplete) {
     Frames(world, 200);
     EXPECT_FLOAT_EQ(value, at);
     EXPECT_EQ(log, (std::vector<std::string>{"other@60"}));
+}
+
+TEST_F(TweenTest, KillTargetsStopsTheListedTargetsOnly) {
+    int a = 0, b = 0, c = 0, d = 0;
+    float bValue = 0, cValue = 0;
+    FloatTo(1, 1.0f, &a).OnComplete(Rec("a"));
+    FloatTo(1, 1.0f, &a).SetDelay(2).OnComplete(Rec("a-later"));
+    DOFloat(
+        world, [&] { return bValue; }, [&](float v) { bValue = v; }, 1, 1.0f, &b)
+        .OnComplete(Rec("b"));
+    DOFloat(
+        world, [&] { return cValue; }, [&](float v) { cValue = v; }, 1, 1.0f, &c)
+        .OnComplete(Rec("c"));
+    Frames(world, 30);
+    const float aAt = value, cAt = cValue;
+    // Unsorted, with a repeat and a target that has no tween.
+    std::vector<const void*> targets{&c, &d, &a, &c};
+    world.tweens().KillTargets(targets);
+    EXPECT_EQ(world.tweens().ActiveCountFor(&a), 0u);
+    EXPECT_EQ(world.tweens().ActiveCountFor(&c), 0u);
+    EXPECT_EQ(world.tweens().ActiveCountFor(&b), 1u);
+    Frames(world, 200);
+    EXPECT_FLOAT_EQ(value, aAt);
+    EXPECT_FLOAT_EQ(cValue, cAt);
+    EXPECT_FLOAT_EQ(bValue, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"b@60"}));
+
+    // A long list (a whole scene's objects) finds its targets as well.
+    std::vector<int> many(100);
+    int kept = 0;
+    std::vector<const void*> lots;
+    for (int& m : many) {
+        FloatTo(1, 1.0f, &m);
+        lots.push_back(&m);
+    }
+    FloatTo(1, 1.0f, &kept);
+    std::reverse(lots.begin(), lots.end());
+    world.tweens().KillTargets(lots);
+    for (const int& m : many) EXPECT_EQ(world.tweens().ActiveCountFor(&m), 0u);
+    EXPECT_EQ(world.tweens().ActiveCountFor(&kept), 1u);
 }
 
 TEST_F(TweenTest, KillTargetWithCompleteJumpsToTheEnd) {

@@ -60,15 +60,24 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
     anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
 }
 
-RectTransform::Placement RectTransform::Place() const {
+RectTransform::Placement RectTransform::Place(PlacementMemo* memo) const {
+    if (memo) {
+        // From the back: a walk asks for an element's parent just after the parent itself.
+        for (auto it = memo->known_.rbegin(); it != memo->known_.rend(); ++it) {
+            if (it->first == this) return it->second;
+        }
+    }
     GameObject* go = gameObject();
     if (auto* canvas = CanvasOn(go)) {
         const glm::vec4 frame = go->world().screen().Frame();
-        return {{frame.x, frame.y}, glm::vec2(canvas->ScaleFactor()), {{0, 0}, canvas->Size()}};
+        const Placement p{
+            {frame.x, frame.y}, glm::vec2(canvas->ScaleFactor()), {{0, 0}, canvas->Size()}};
+        if (memo) memo->known_.emplace_back(this, p);
+        return p;
     }
     Placement parent{{0, 0}, {1, 1}, {{0, 0}, {0, 0}}};
     if (go->parent()) {
-        if (auto* prt = RectOn(go->parent())) parent = prt->Place();
+        if (auto* prt = RectOn(go->parent())) parent = prt->Place(memo);
     }
     glm::vec2 psize = parent.local.size();
     glm::vec2 aMin = parent.local.min + psize * anchorMin;
@@ -77,7 +86,9 @@ RectTransform::Placement RectTransform::Place() const {
     glm::vec2 pivotPoint = aMin + (aMax - aMin) * pivot + anchoredPosition;
     glm::vec2 scale = parent.scale * glm::vec2(go->localScale());
     glm::vec2 origin = parent.origin + parent.scale * pivotPoint;
-    return {origin, scale, {-size * pivot, size * (glm::vec2(1.0f) - pivot)}};
+    const Placement p{origin, scale, {-size * pivot, size * (glm::vec2(1.0f) - pivot)}};
+    if (memo) memo->known_.emplace_back(this, p);
+    return p;
 }
 
 Rect RectTransform::LocalRect() const {
@@ -85,7 +96,14 @@ Rect RectTransform::LocalRect() const {
 }
 
 Rect RectTransform::ScreenRect() const {
-    Placement p = Place();
+    return ScreenRectOf(Place());
+}
+
+Rect RectTransform::ScreenRect(PlacementMemo& memo) const {
+    return ScreenRectOf(Place(&memo));
+}
+
+Rect RectTransform::ScreenRectOf(const Placement& p) const {
     glm::vec2 a = p.origin + p.scale * p.local.min;
     glm::vec2 b = p.origin + p.scale * p.local.max;
     Rect r{glm::min(a, b), glm::max(a, b)};
@@ -249,12 +267,13 @@ void Walk(World& world, const std::function<void(GameObject*, int depth)>& visit
 
 Graphic* HitTest(World& world, glm::vec2 screen) {
     Graphic* top = nullptr;
+    RectTransform::PlacementMemo memo;
     auto visit = [&](GameObject* o, int) {
         for (auto& comp : o->components()) {
             Graphic* g = comp->AsGraphic();
             if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
             auto* rt = g->rectTransform();
-            if (!rt || !rt->ScreenRect().Contains(screen)) continue;
+            if (!rt || !rt->ScreenRect(memo).Contains(screen)) continue;
             if (!BlocksRaycasts(o) || !InsideClips(o, screen)) continue;
             top = g;
         }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -63,6 +64,10 @@ public:
     Rect LocalRect() const;
     // The element's rectangle in screen pixels (origin bottom-left), scales included.
     Rect ScreenRect() const;
+    // Placements worked out during one look over the UI while nothing changes: elements share
+    // their ancestors' placements instead of each working them out again up to the canvas.
+    class PlacementMemo;
+    Rect ScreenRect(PlacementMemo& memo) const;
     glm::vec2 ScreenPivot() const;
     // Layout units to pixels at this element (canvas scale times every local scale above).
     glm::vec2 ScreenScale() const;
@@ -73,7 +78,15 @@ private:
         glm::vec2 scale;   // pixels per local unit
         Rect local;        // own rect in local units
     };
-    Placement Place() const;
+    Placement Place(PlacementMemo* memo = nullptr) const;
+    Rect ScreenRectOf(const Placement& p) const;
+
+public:
+    class PlacementMemo {
+    private:
+        friend class RectTransform;
+        std::vector<std::pair<const RectTransform*, Placement>> known_;
+    };
 };
 
 class CanvasGroup : public Behaviour {

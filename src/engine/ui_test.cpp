@@ -251,6 +251,37 @@ TEST_F(UiLayout, ChildrenFollowTheParentRectAndScale) {
     ExpectRect(fill->GetComponent<RectTransform>()->ScreenRect(), {220, 430}, {320, 530});
 }
 
+// Rectangles worked out through a memo of placements, in any order, are the ones worked out
+// alone; a new memo sees what moved since.
+TEST_F(UiLayout, ScreenRectsThroughAMemoAreTheSameAsAlone) {
+    GameObject* panel =
+        ui::CreateElement(world, "Panel", canvas, {0.5f, 0.5f}, {30, -20}, {400, 300});
+    panel->SetLocalScale(0.75f);
+    GameObject* row = ui::CreateElement(world, "Row", panel, {0, 1}, {10, -10}, {200, 80});
+    std::vector<RectTransform*> rts{canvas->GetComponent<RectTransform>(),
+                                    panel->GetComponent<RectTransform>(),
+                                    row->GetComponent<RectTransform>()};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* cell =
+            ui::CreateElement(world, "Cell", row, {0.25f * i, 0.5f}, {5, 0}, {40, 40});
+        cell->SetLocalScale(1.0f + 0.1f * i);
+        rts.push_back(cell->GetComponent<RectTransform>());
+    }
+    auto same = [](const Rect& a, const Rect& b) { return a.min == b.min && a.max == b.max; };
+    RectTransform::PlacementMemo memo;
+    // Deepest first, so the memo fills from a leaf upward, then the rest.
+    for (auto it = rts.rbegin(); it != rts.rend(); ++it)
+        EXPECT_TRUE(same((*it)->ScreenRect(memo), (*it)->ScreenRect()));
+    for (RectTransform* rt : rts) EXPECT_TRUE(same(rt->ScreenRect(memo), rt->ScreenRect()));
+
+    const Rect before = rts.back()->ScreenRect();
+    panel->GetComponent<RectTransform>()->anchoredPosition += glm::vec2(100, 0);
+    RectTransform::PlacementMemo fresh;
+    const Rect after = rts.back()->ScreenRect(fresh);
+    EXPECT_TRUE(same(after, rts.back()->ScreenRect()));
+    EXPECT_NEAR(after.min.x - before.min.x, 50.0f, 1e-3f);  // 100 layout units at half scale
+}
+
 TEST_F(UiLayout, ElementScaleShrinksAroundItsPivot) {
     GameObject* go = ui::CreateElement(world, "Pop", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
     auto* rt = go->GetComponent<RectTransform>();

@@ -63,8 +63,17 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     GameObject* raw = object.get();
     raw->constructing_ = constructionDepth_ > 0;
     if (raw->constructing_) constructed_.push_back(raw);
-    AdoptRoot(std::move(object));
-    if (parent) raw->SetParent(parent, false);
+    if (!parent) {
+        AdoptRoot(std::move(object));
+        return raw;
+    }
+    // Straight under its parent: what SetParent(parent, false) does for an object that has no
+    // components, children or place of its own yet, without passing through the roots.
+    raw->parent_ = parent;
+    parent->childView_.push_back(raw);
+    parent->children_.push_back(std::move(object));
+    raw->RefreshActive();
+    raw->Moved();
     return raw;
 }
 
@@ -136,14 +145,15 @@ void World::AdoptRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> World::ReleaseRoot(GameObject* object) {
+    // From the back: the root released most often is an object just made, about to be parented.
     auto it =
-        std::find_if(roots_.begin(), roots_.end(),
+        std::find_if(roots_.rbegin(), roots_.rend(),
                      [object](const std::unique_ptr<GameObject>& r) { return r.get() == object; });
-    if (it == roots_.end()) return nullptr;
+    if (it == roots_.rend()) return nullptr;
     SceneTouched();
     auto owned = std::move(*it);
-    roots_.erase(it);
-    rootView_.erase(std::find(rootView_.begin(), rootView_.end(), object));
+    roots_.erase(std::next(it).base());
+    rootView_.erase(std::next(std::find(rootView_.rbegin(), rootView_.rend(), object)).base());
     return owned;
 }
 
@@ -193,12 +203,19 @@ void World::DestroyNow(GameObject* object) {
         }
     }
     constexpr Behaviour* kGone = nullptr;
+    // The tweens of the whole subtree go in one pass over the live tweens, not one per object
+    // and component: a scene's teardown holds thousands of both.
+    std::vector<const void*> targets;
+    targets.reserve(subtree.size() * 3);
     for (auto* o : subtree) {
-        tweens_.KillTarget(o);
+        targets.push_back(o);
+        for (auto& c : o->components_) targets.push_back(c.get());
+    }
+    tweens_.KillTargets(targets);
+    for (auto* o : subtree) {
         scheduler_.CancelAll(o);
         for (auto& c : o->components_) {
             Behaviour* b = c.get();
-            tweens_.KillTarget(b);
             scheduler_.CancelAll(b);
             if (b->updateSlot_ >= 0) {
                 updaters_[static_cast<std::size_t>(b->updateSlot_)] = kGone;
