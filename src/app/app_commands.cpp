@@ -35,8 +35,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-bool ApplyCommonOptions(CommonOptions& common) {
-    engine::AddStderrLogSink(common.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+bool ApplyCommonOptions(CommonOptions& common, bool eachLogLineOnce) {
+    engine::AddStderrLogSink(common.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning,
+                             eachLogLineOnce);
     const AssetRootResult assets = FindAssetRoot(DefaultAssetSearch(common.assets));
     if (assets.root.empty()) {
         std::cerr << "tessel: " << assets.error << "\n";

@@ -58,8 +58,9 @@ struct ReplayCommandOptions {
 
 // Warnings and errors go to standard error (debug lines too with --verbose), and `assets` becomes
 // the folder the content is read from; false, with the reason on standard error, when there is
-// none.
-bool ApplyCommonOptions(CommonOptions& common);
+// none. With `eachLogLineOnce` a line that comes again is not written again (the simulator
+// boots one game after another, each saying the same).
+bool ApplyCommonOptions(CommonOptions& common, bool eachLogLineOnce = false);
 int RunPlay(const CommonOptions& common, const PlayOptions& play);
 int RunDrive(const CommonOptions& common, const DriveOptions& drive);
 int RunSimCommand(const CommonOptions& common, const SimCommandOptions& sim);

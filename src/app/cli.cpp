@@ -90,7 +90,7 @@ int RunCli(int argc, char** argv) {
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
-    if (!ApplyCommonOptions(common)) return 1;
+    if (!ApplyCommonOptions(common, static_cast<bool>(*simCmd))) return 1;
     if (*driveCmd) return RunDrive(common, drive);
     if (*validateCmd) return RunValidateCommand(common, validateFiles);
     if (*replayCmd) return RunReplayCommand(common, replay);

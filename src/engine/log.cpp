@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <set>
 #include <utility>
 
 namespace engine {
@@ -77,14 +79,22 @@ int MemoryLogSink::Count(std::string_view exactText) const {
                                           [&](const LogLine& l) { return l.text == exactText; }));
 }
 
-int AddStderrLogSink(LogLevel minimum) {
-    return Debug::AddSink([minimum](const LogLine& line) {
+Debug::Sink EachLineOnce(Debug::Sink sink) {
+    auto seen = std::make_shared<std::set<std::pair<LogLevel, std::string>>>();
+    return [seen, sink = std::move(sink)](const LogLine& line) {
+        if (seen->emplace(line.level, line.text).second) sink(line);
+    };
+}
+
+int AddStderrLogSink(LogLevel minimum, bool eachLineOnce) {
+    Debug::Sink write = [minimum](const LogLine& line) {
         if (static_cast<int>(line.level) < static_cast<int>(minimum)) return;
         const char* level = line.level == LogLevel::Error     ? "error"
                             : line.level == LogLevel::Warning ? "warning"
                                                               : "info";
         std::fprintf(stderr, "[%s] %s\n", level, line.text.c_str());
-    });
+    };
+    return Debug::AddSink(eachLineOnce ? EachLineOnce(std::move(write)) : std::move(write));
 }
 
 }  // namespace engine

@@ -48,7 +48,11 @@ private:
     std::vector<LogLine> lines_;
 };
 
+// Passes each distinct line (level and text) on only the first time it comes: for runs that do
+// the same work over and over, such as the simulator's thousands of games.
+Debug::Sink EachLineOnce(Debug::Sink sink);
+
 // Writes "[level] text" lines of at least `minimum` to stderr.
-int AddStderrLogSink(LogLevel minimum = LogLevel::Info);
+int AddStderrLogSink(LogLevel minimum = LogLevel::Info, bool eachLineOnce = false);
 
 }  // namespace engine

@@ -85,5 +85,23 @@ TEST(Log, StandardErrorGetsLinesFromItsLevelUp) {
     }
 }
 
+// The simulator's games each say the same at boot; a line is written once, but a new line, or
+// the same text at another level, still comes through.
+TEST(Log, EachLineOnceDropsOnlyExactRepeats) {
+    testing::internal::CaptureStderr();
+    const int token = AddStderrLogSink(LogLevel::Info, true);
+    for (int game = 0; game < 3; ++game) {
+        Debug::LogError("Remote configuration not available: no address");
+        Debug::LogWarning("Remote configuration not available: no address");
+    }
+    Debug::LogError("level 7: a new problem");
+    Debug::RemoveSink(token);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out,
+              "[error] Remote configuration not available: no address\n"
+              "[warning] Remote configuration not available: no address\n"
+              "[error] level 7: a new problem\n");
+}
+
 }  // namespace
 }  // namespace engine
