@@ -93,18 +93,25 @@ void CountDrops(benchmark::State& state, long long drops) {
         benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kAvgIterations);
 }
 
-// Whole games with the random bot (its choice costs next to nothing) through the real game:
-// drops per second of `tessel sim`.
-void BM_SimDrops(benchmark::State& state) {
-    RandomBot bot;
+// One whole game a run, played by `play(seed)`; counts the drops.
+template <typename Play>
+void TimeGames(benchmark::State& state, Play&& play) {
     uint64_t seed = 1;
     long long drops = 0;
     for (auto _ : state) {
-        Played p = PlayReal(static_cast<int>(state.range(0)), seed++, bot);
+        Played p = play(seed++);
         state.SetIterationTime(p.seconds);
         drops += p.drops;
     }
     CountDrops(state, drops);
+}
+
+// Whole games with the random bot (its choice costs next to nothing) through the real game:
+// drops per second of `tessel sim`.
+void BM_SimDrops(benchmark::State& state) {
+    RandomBot bot;
+    const int level = static_cast<int>(state.range(0));
+    TimeGames(state, [&](uint64_t seed) { return PlayReal(level, seed, bot); });
 }
 BENCHMARK(BM_SimDrops)
     ->Arg(1)
@@ -116,14 +123,8 @@ BENCHMARK(BM_SimDrops)
 // The same games on the rules core alone: drops per second of `tessel sim --fast`.
 void BM_SimFastDrops(benchmark::State& state) {
     RandomBot bot;
-    uint64_t seed = 1;
-    long long drops = 0;
-    for (auto _ : state) {
-        Played p = PlayFast(static_cast<int>(state.range(0)), seed++, bot);
-        state.SetIterationTime(p.seconds);
-        drops += p.drops;
-    }
-    CountDrops(state, drops);
+    const int level = static_cast<int>(state.range(0));
+    TimeGames(state, [&](uint64_t seed) { return PlayFast(level, seed, bot); });
 }
 BENCHMARK(BM_SimFastDrops)
     ->Arg(1)
@@ -135,15 +136,11 @@ BENCHMARK(BM_SimFastDrops)
 // Both speeds with the strategic bot, whose one-drop lookahead plays every legal drop out.
 void BM_SimDropsGreedy(benchmark::State& state) {
     GreedyBot bot;
-    uint64_t seed = 1;
-    long long drops = 0;
-    for (auto _ : state) {
-        Played p = state.range(0) ? PlayFast(kLevel, seed++, bot) : PlayReal(kLevel, seed++, bot);
-        state.SetIterationTime(p.seconds);
-        drops += p.drops;
-    }
-    CountDrops(state, drops);
-    state.SetLabel(state.range(0) ? "fast" : "real game");
+    const bool fast = state.range(0) != 0;
+    TimeGames(state, [&](uint64_t seed) {
+        return fast ? PlayFast(kLevel, seed, bot) : PlayReal(kLevel, seed, bot);
+    });
+    state.SetLabel(fast ? "fast" : "real game");
 }
 BENCHMARK(BM_SimDropsGreedy)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
