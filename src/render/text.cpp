@@ -91,13 +91,12 @@ public:
             }
             if (pages_.empty() || !Fits(pages_.back(), w, h)) {
                 Page fresh;
-                // White with the coverage in alpha: text then draws like any tinted image.
-                std::vector<uint8_t> blank(static_cast<size_t>(size_) * size_ * 4, 0);
-                for (size_t i = 0; i < blank.size(); i += 4)
-                    blank[i] = blank[i + 1] = blank[i + 2] = 255;
+                // Coverage alone, one byte a pixel: the canvas draws a single-channel picture
+                // as white with that coverage, like any tinted image.
+                const std::vector<uint8_t> blank(static_cast<size_t>(size_) * size_, 0);
                 TextureOptions opts;
                 opts.mipmaps = false;
-                fresh.texture.Create(size_, size_, TextureFormat::Rgba8, blank.data(), opts);
+                fresh.texture.Create(size_, size_, TextureFormat::R8, blank.data(), opts);
                 pages_.push_back(std::move(fresh));
             }
         }
@@ -107,9 +106,7 @@ public:
         *y = p.shelfY;
         p.shelfX += w + 1;
         p.shelfHeight = std::max(p.shelfHeight, h);
-        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 255);
-        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) rgba[i * 4 + 3] = alpha[i];
-        p.texture.Update(*x, *y, w, h, rgba.data());
+        p.texture.Update(*x, *y, w, h, alpha);
         return true;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Text through SDL_ttf with a glyph cache: each font, size and outline width keeps its glyphs'
-// metrics and places their bitmaps on shared atlas pages (white RGBA with coverage in alpha, 1024 x
+// metrics and places their bitmaps on shared atlas pages (coverage alone, one byte a pixel, 1024 x
 // 1024) as new characters appear. Sharing the pages keeps a whole screen of text in one draw call.
 // Font Awesome icons (U+F000-U+F2EE) are drawn from the icon font whatever face the text asks for,
 // so "\uf005 120" shows a star.
