@@ -71,19 +71,30 @@ std::string ChainHeader(int width, int height) {
 }
 
 // Levels 1 and down as stored for exactly this picture and driver; empty when there are none.
+// The stored picture is compared a piece at a time, so reading costs no copy of it.
 std::vector<uint8_t> ReadChain(int width, int height, const uint8_t* pixels) {
     std::ifstream in(ChainPath(width, height, pixels), std::ios::binary);
     if (!in) return {};
     const std::string header = ChainHeader(width, height);
-    const size_t base = static_cast<size_t>(width) * height * 4;
-    std::vector<uint8_t> file(header.size() + base + ChainBytes(width, height));
-    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (static_cast<size_t>(in.gcount()) != file.size() || in.peek() != EOF) return {};
-    if (std::memcmp(file.data(), header.data(), header.size()) != 0 ||
-        std::memcmp(file.data() + header.size(), pixels, base) != 0) {
+    std::vector<uint8_t> piece(std::max<size_t>(header.size(), 64 * 1024));
+    auto matches = [&in, &piece](const uint8_t* want, size_t size) {
+        for (size_t at = 0; at < size;) {
+            const size_t n = std::min(piece.size(), size - at);
+            in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(n));
+            if (static_cast<size_t>(in.gcount()) != n || std::memcmp(piece.data(), want + at, n))
+                return false;
+            at += n;
+        }
+        return true;
+    };
+    if (!matches(reinterpret_cast<const uint8_t*>(header.data()), header.size()) ||
+        !matches(pixels, static_cast<size_t>(width) * height * 4)) {
         return {};
     }
-    return {file.begin() + static_cast<std::ptrdiff_t>(header.size() + base), file.end()};
+    std::vector<uint8_t> chain(ChainBytes(width, height));
+    in.read(reinterpret_cast<char*>(chain.data()), static_cast<std::streamsize>(chain.size()));
+    if (static_cast<size_t>(in.gcount()) != chain.size() || in.peek() != EOF) return {};
+    return chain;
 }
 
 // Reads back the levels the driver made for the bound texture and stores them; a store that
