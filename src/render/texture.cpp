@@ -15,6 +15,8 @@
 #include <epoxy/gl.h>
 #include <fmt/core.h>
 
+#include "platform/data_dir.h"
+
 namespace tessel::render {
 
 namespace {
@@ -127,7 +129,7 @@ void WriteChain(unsigned id, int width, int height, const uint8_t* pixels) {
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     if (!ok || glGetError() != GL_NO_ERROR) return;
     std::error_code ec;
-    std::filesystem::create_directories(Store().dir, ec);
+    if (!CreatePrivateDirectories(Store().dir, ec)) return;
     const std::filesystem::path path = ChainPath(width, height, pixels);
     // Written aside and renamed, so a run stopped half way leaves no half file under the name.
     std::filesystem::path part = path;
@@ -146,6 +148,7 @@ void WriteChain(unsigned id, int width, int height, const uint8_t* pixels) {
             return;
         }
     }
+    MakeOwnerOnly(part);
     std::filesystem::rename(part, path, ec);
     if (ec) std::filesystem::remove(part, ec);
 }

@@ -170,6 +170,15 @@ TEST_F(MipmapStoreTest, ABrokenOrForeignFileIsMadeAgainNotUsed) {
     }
 }
 
+TEST_F(MipmapStoreTest, TheStoreIsTheOwnersAlone) {
+    const std::filesystem::path file = StoredOnce();
+    ASSERT_FALSE(file.empty());
+    using std::filesystem::perms;
+    const perms others = perms::group_all | perms::others_all;
+    EXPECT_EQ(std::filesystem::status(dir).permissions() & others, perms::none);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & others, perms::none);
+}
+
 TEST_F(MipmapStoreTest, WithoutAStoreNothingIsWritten) {
     SetMipmapStore("", "");
     EXPECT_EQ(Made(Picture(1)), driverChain);
