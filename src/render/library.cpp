@@ -30,9 +30,7 @@ const Mesh* MeshLibrary::Find(std::string_view name) const {
 }
 
 bool SpriteLibrary::Init() {
-    // The symbols take a while to draw and every board shows them: drawn while the rest of
-    // the game starts.
-    if (!symbols_.CreateSoon([] { return MakeSymbolAtlas(); }) ||
+    if (!symbols_.CreateLater([] { return MakeSymbolAtlas(); }) ||
         !glow_.CreateLater([] { return MakeGlowImage(64); }) ||
         !targetRing_.CreateLater([] { return MakeHexRingImage(128); })) {
         return false;

@@ -2,9 +2,6 @@
 // of "_StartPoint", face symbols, sprites and where world points land on the canvas.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -240,33 +237,6 @@ TEST_F(Scene3D, APictureMadeOnFirstUseDrawsAsOneMadeAtOnce) {
     EXPECT_GT(symbolTop.g, 120);
     EXPECT_TRUE(Picture().rgba == first.rgba);
     EXPECT_EQ(made, 1);
-}
-
-// A picture made soon: made once, on another thread than the one that draws, and it draws
-// exactly as the same picture made at once.
-TEST_F(Scene3D, APictureMadeSoonIsMadeAsideOnceAndDrawsAsOneMadeAtOnce) {
-    std::atomic<int> made{0};
-    std::thread::id maker;
-    Texture soon;
-    ASSERT_TRUE(soon.CreateSoon([&made, &maker] {
-        maker = std::this_thread::get_id();
-        ++made;
-        return MakeSymbolAtlas();
-    }));
-    const Texture& atOnce = sprites.symbolAtlas();
-    const Mesh& tile = *meshes.Find("hexa_tile");
-    Material red;
-    red.color = {0.9f, 0.2f, 0.2f, 1.0f};
-    renderer.Draw(tile, glm::mat4(1.0f), red, {&atOnce, SymbolAtlasRect(3), 1.0f});
-    renderer.End();
-    const Image first = ReadFramebuffer({kW, kH});
-    ClearFrame({kW, kH}, kBackground);
-    renderer.Begin(camera);
-    renderer.Draw(tile, glm::mat4(1.0f), red, {&soon, SymbolAtlasRect(3), 1.0f});
-    EXPECT_TRUE(Picture().rgba == first.rgba);
-    EXPECT_EQ(soon.width(), atOnce.width());
-    EXPECT_EQ(made.load(), 1);
-    EXPECT_NE(maker, std::this_thread::get_id());
 }
 
 TEST_F(Scene3D, SpriteLiesOnTopOfAFaceWithoutFighting) {

@@ -5,9 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <memory>
-#include <system_error>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -199,19 +196,6 @@ bool Texture::CreateLater(std::function<Image()> make, const TextureOptions& opt
     make_ = std::move(make);
     makeOptions_ = options;
     return true;
-}
-
-bool Texture::CreateSoon(std::function<Image()> make, const TextureOptions& options) {
-    if (!make) return false;
-#if !defined(__EMSCRIPTEN__)
-    try {
-        auto made = std::make_shared<std::future<Image>>(std::async(std::launch::async, make));
-        return CreateLater([made] { return made->get(); }, options);
-    } catch (const std::system_error&) {
-        // No thread to be had: made on first use instead.
-    }
-#endif
-    return CreateLater(std::move(make), options);
 }
 
 void Texture::MakeNow() const {

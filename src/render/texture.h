@@ -32,9 +32,6 @@ public:
     // picture only when it is first bound, sized or its id is asked for: pictures a screen never
     // shows cost nothing at start.
     bool CreateLater(std::function<Image()> make, const TextureOptions& options = {});
-    // As CreateLater, but the picture is made now on a worker thread while the caller goes on
-    // (`make` must not touch GL); the first use waits for it if it is not made yet.
-    bool CreateSoon(std::function<Image()> make, const TextureOptions& options = {});
     // Replaces a region; pixels are tightly packed rows of the texture's format.
     void Update(int x, int y, int width, int height, const void* pixels);
     void Release();
