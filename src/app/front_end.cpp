@@ -15,6 +15,7 @@
 #include "platform/url_opener.h"
 #include "render/scene_renderer.h"
 #include "render/screenshot.h"
+#include "render/texture.h"
 #include "shell/back_key.h"
 
 namespace tessel {
@@ -83,6 +84,14 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& op
         if (error) *error = "no display to show the game on (DISPLAY and WAYLAND_DISPLAY unset)";
         return nullptr;
     }
+#if !defined(__EMSCRIPTEN__)
+    // A software rasteriser compiles code to make each kind of mip chain; read back from the
+    // data folder, the driver's own chains cost next to nothing at the next start.
+    if (impl->window->softwareRenderer()) {
+        render::SetMipmapStore((game.dataDir() / "mipmaps").string(),
+                               impl->window->glRenderer() + " " + impl->window->glVersion());
+    }
+#endif
     if (!impl->renderer.Init(error)) return nullptr;
 #if defined(__EMSCRIPTEN__)
     // Opening the browser's sound and making every effect takes a good part of a second, and

@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/log.h"
 #include "render/renderer3d.h"
 #include "render/shader_sources.h"
 
@@ -329,8 +330,7 @@ ParticleRenderer::~ParticleRenderer() {
 }
 
 bool ParticleRenderer::Init(std::string* error) {
-    const ShaderSource& src = ParticleShaderSource();
-    if (!shader_.Build(src.name, src.vertex, src.fragment, error)) return false;
+    (void)error;
     atlas_.CreateLater([] { return MakeParticleAtlas(64); });
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -355,7 +355,22 @@ bool ParticleRenderer::Init(std::string* error) {
     return true;
 }
 
+bool ParticleRenderer::UseProgram() {
+    if (!shader_.valid() && !shaderTried_) {
+        shaderTried_ = true;
+        const ShaderSource& src = ParticleShaderSource();
+        std::string error;
+        if (!shader_.Build(src.name, src.vertex, src.fragment, &error)) {
+            engine::Debug::LogError(error);
+        }
+        // As after the start-up programs: the compiler's tables are let go until needed.
+        glReleaseShaderCompiler();
+    }
+    return shader_.valid();
+}
+
 void ParticleRenderer::Release() {
+    shaderTried_ = false;
     shader_.Release();
     atlas_.Release();
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -383,7 +398,7 @@ void ParticleRenderer::DrawQuads(const ParticleSystem& system, const glm::vec3& 
                                  const glm::vec3& up, const glm::mat4& viewProj, bool depthTest) {
     drawCalls_ = 0;
     const auto& ps = system.particles();
-    if (ps.empty() || !shader_.valid()) return;
+    if (ps.empty() || !UseProgram()) return;
     vertices_.clear();
     vertices_.reserve(ps.size() * 4);
     for (const Particle& p : ps) {

@@ -92,6 +92,7 @@ public:
     ParticleRenderer(const ParticleRenderer&) = delete;
     ParticleRenderer& operator=(const ParticleRenderer&) = delete;
 
+    // The program is built when particles are first drawn: many screens never show any.
     bool Init(std::string* error);
     void Release();
     // Depth-tested against the board but writes no depth; call after the opaque 3D pass.
@@ -107,6 +108,8 @@ public:
 private:
     void DrawQuads(const ParticleSystem& system, const glm::vec3& right, const glm::vec3& up,
                    const glm::mat4& viewProj, bool depthTest);
+    // Builds the program on first use; false when it does not build (logged once).
+    bool UseProgram();
 
     struct Vertex {
         glm::vec3 position;
@@ -116,6 +119,7 @@ private:
     };
 
     Shader shader_;
+    bool shaderTried_ = false;
     Texture atlas_;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;

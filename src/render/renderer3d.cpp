@@ -87,8 +87,10 @@ Renderer3D::~Renderer3D() {
 }
 
 bool Renderer3D::Init(std::string* error) {
-    // The usual variants now, so a broken shader shows at start-up; the rest on first use.
-    const int common[] = {kMeshPlain, kMeshDecal, kMeshBands, kMeshBands | kMeshDecal, kMeshSprite};
+    // What a board draws in its first seconds (plain meshes, tiles with symbols, sprites,
+    // merged stacks with symbols) now; the rest on first use, so programs a run never draws
+    // cost no memory. (The shader tests compile every variant.)
+    const int common[] = {kMeshPlain, kMeshDecal, kMeshSprite, kMeshBands | kMeshDecal};
     for (int v : common) {
         const ShaderSource& src = MeshShaderSource(v);
         if (!shaders_[v].Build(src.name, src.vertex, src.fragment, error)) return false;
@@ -355,6 +357,8 @@ const Shader* Renderer3D::UseShader(int variant) {
         if (!shader.Build(src.name, src.vertex, src.fragment, &error)) {
             engine::Debug::LogError(error);
         }
+        // Building took the compiler's tables back; they are let go again until the next one.
+        glReleaseShaderCompiler();
         it = shaders_.emplace(variant, std::move(shader)).first;
     }
     const Shader& sh = it->second;

@@ -533,6 +533,9 @@ bool SceneRenderer::Init(std::string* error) {
     if (tileMesh_) renderer_.SetStackMesh(tileMesh_);
     layers_ = std::make_unique<Layers>();
     if (!layers_->Init(error)) return false;
+    // The start-up programs are built: the driver may let go of its compiler's tables (Mesa's
+    // built-in function library is several megabytes) and load them again for a later program.
+    glReleaseShaderCompiler();
     return MakeIcons(error);
 }
 

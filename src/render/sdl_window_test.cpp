@@ -62,6 +62,9 @@ TEST(SdlWindow, SoftwareRasteriserGetsMultisamplingOnlyWhenAskedFor) {
         if (!window->softwareRenderer())
             GTEST_SKIP() << "a hardware driver: " << window->glRenderer();
         EXPECT_EQ(window->samples() > 0, onSoftware);
+        // Whichever try gave it, it is the context asked for first.
+        EXPECT_EQ(window->api(), GlApi::Core33);
+        EXPECT_NE(window->glVersion().find("Core Profile"), std::string::npos);
     }
 }
 

@@ -161,7 +161,8 @@ void main() {
 // borders, soft shadows, text and partly filled images alike.
 //   a_shape = (half width, half height, corner radius, border width)
 //   a_extra = (mode, shadow softness, fill amount, fill method)
-// Modes: 0 flat, 1 rounded, 2 shadow; +4 takes the texture (an image or a glyph page). A
+// Modes: 0 flat, 1 rounded, 2 shadow; +4 takes the texture (an image), +8 takes it as coverage
+// alone (a single-channel glyph page: white, its red channel the alpha). A
 // software rasteriser runs every branch for every pixel, so the fragment stage is written as
 // one straight path with a single texture read, and the fill cut is set up per vertex.
 const char* kUiVertex = R"(#version 300 es
@@ -178,7 +179,8 @@ out vec4 v_color;
 out vec2 v_local;
 flat out vec4 v_shape;
 flat out vec4 v_border;
-// (textured, shape: 0 flat, 1 rounded, 2 shadow, shadow softness, fill kind: 0, 1 line, 2 turn)
+// (texture: 0 none, 1 picture, 2 coverage; shape: 0 flat, 1 rounded, 2 shadow; shadow softness;
+// fill kind: 0, 1 line, 2 turn)
 flat out vec4 v_mode;
 // Line fill: keep where dot(p, xy) + z <= w. Turn fill: start direction xy, turning sense z,
 // and w the end as a "diamond angle" in [0, 4).
@@ -196,6 +198,8 @@ void main() {
     v_shape = a_shape;
     v_border = a_border;
     float mode = a_extra.x;
+    float coverage = mode > 7.5 ? 1.0 : 0.0;
+    mode -= 8.0 * coverage;
     float textured = mode > 3.5 ? 1.0 : 0.0;
     mode -= 4.0 * textured;
     float method = a_extra.w;
@@ -220,7 +224,7 @@ void main() {
         v_fill = vec4(cos(start), sin(start), ccw,
                       amount >= 1.0 ? 4.0 : diamond(vec2(cos(end), sin(end))));
     }
-    v_mode = vec4(textured, mode, max(a_extra.y, 1.0), kind);
+    v_mode = vec4(textured + 2.0 * coverage, mode, max(a_extra.y, 1.0), kind);
     gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -243,7 +247,9 @@ float diamond(vec2 q) {
 }
 
 void main() {
-    vec4 fill = mix(vec4(1.0), texture(u_tex, v_uv), v_mode.x) * v_color;
+    vec4 tex = texture(u_tex, v_uv);
+    tex = v_mode.x > 1.5 ? vec4(1.0, 1.0, 1.0, tex.r) : tex;
+    vec4 fill = mix(vec4(1.0), tex, min(v_mode.x, 1.0)) * v_color;
     // Rounded-box distance, in pixels, negative inside.
     float r = min(v_shape.z, min(v_shape.x, v_shape.y));
     vec2 q = abs(v_local) - v_shape.xy + r;

@@ -91,13 +91,12 @@ public:
             }
             if (pages_.empty() || !Fits(pages_.back(), w, h)) {
                 Page fresh;
-                // White with the coverage in alpha: text then draws like any tinted image.
-                std::vector<uint8_t> blank(static_cast<size_t>(size_) * size_ * 4, 0);
-                for (size_t i = 0; i < blank.size(); i += 4)
-                    blank[i] = blank[i + 1] = blank[i + 2] = 255;
+                // Coverage alone, one byte a pixel: the canvas draws a single-channel picture
+                // as white with that coverage, like any tinted image.
+                const std::vector<uint8_t> blank(static_cast<size_t>(size_) * size_, 0);
                 TextureOptions opts;
                 opts.mipmaps = false;
-                fresh.texture.Create(size_, size_, TextureFormat::Rgba8, blank.data(), opts);
+                fresh.texture.Create(size_, size_, TextureFormat::R8, blank.data(), opts);
                 pages_.push_back(std::move(fresh));
             }
         }
@@ -107,9 +106,7 @@ public:
         *y = p.shelfY;
         p.shelfX += w + 1;
         p.shelfHeight = std::max(p.shelfHeight, h);
-        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 255);
-        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) rgba[i * 4 + 3] = alpha[i];
-        p.texture.Update(*x, *y, w, h, rgba.data());
+        p.texture.Update(*x, *y, w, h, alpha);
         return true;
     }
 
@@ -137,6 +134,19 @@ private:
     std::deque<Page> pages_;
 };
 
+// One open font of a face and outline, shared by every size: each open font holds the face's
+// tables, so a font per size would hold them over and over. It is set to the size of whichever
+// atlas asks of it next.
+struct TextSystem::SharedFont {
+    TTF_Font* font = nullptr;
+    int size = 0;
+
+    TTF_Font* At(int want) {
+        if (size != want && TTF_SetFontSize(font, want) == 0) size = want;
+        return font;
+    }
+};
+
 class TextSystem::FontAtlas {
 public:
     struct Glyph {
@@ -155,15 +165,12 @@ public:
         int y = 0;
     };
 
-    FontAtlas(TTF_Font* plain, TTF_Font* outlined, int outline, GlyphPages* pages)
-        : plain_(plain), outlined_(outlined), outline_(outline), pages_(pages) {
-        ascent = TTF_FontAscent(plain);
-        lineSkip = TTF_FontLineSkip(plain);
-        height = TTF_FontHeight(plain);
-    }
-    ~FontAtlas() {
-        if (outlined_) TTF_CloseFont(outlined_);
-        if (plain_) TTF_CloseFont(plain_);
+    FontAtlas(SharedFont* plain, SharedFont* outlined, int size, int outline, GlyphPages* pages)
+        : plain_(plain), outlined_(outlined), size_(size), outline_(outline), pages_(pages) {
+        TTF_Font* font = plain_->At(size_);
+        ascent = TTF_FontAscent(font);
+        lineSkip = TTF_FontLineSkip(font);
+        height = TTF_FontHeight(font);
     }
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
@@ -172,9 +179,10 @@ public:
         Glyph& g = glyphs_[cp];
         if (!g.measured) {
             g.measured = true;
-            g.provided = TTF_GlyphIsProvided32(plain_, cp) != 0;
+            TTF_Font* font = plain_->At(size_);
+            g.provided = TTF_GlyphIsProvided32(font, cp) != 0;
             int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-            if (TTF_GlyphMetrics32(plain_, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+            if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
                 g.advance = advance;
                 g.minx = minx;
             }
@@ -183,8 +191,14 @@ public:
         return g;
     }
 
-    int Kerning(char32_t prev, char32_t cp) const {
-        return TTF_GetFontKerningSizeGlyphs32(plain_, prev, cp);
+    // Kept per pair, so laying out text asks the font again only for pairs it has not seen.
+    int Kerning(char32_t prev, char32_t cp) {
+        const uint64_t pair = (static_cast<uint64_t>(prev) << 32) | cp;
+        auto it = kerning_.find(pair);
+        if (it != kerning_.end()) return it->second;
+        const int k = TTF_GetFontKerningSizeGlyphs32(plain_->At(size_), prev, cp);
+        kerning_.emplace(pair, k);
+        return k;
     }
 
     bool Provides(char32_t cp) { return Get(cp, false).provided; }
@@ -196,7 +210,7 @@ public:
 private:
     void Rasterise(char32_t cp, Glyph& g) {
         g.rasterised = true;
-        TTF_Font* font = outlined_ ? outlined_ : plain_;
+        TTF_Font* font = (outlined_ ? outlined_ : plain_)->At(size_);
         const SDL_Color white{255, 255, 255, 255};
         SDL_Surface* raw = TTF_RenderGlyph32_Blended(font, cp, white);
         if (!raw) return;
@@ -240,11 +254,13 @@ private:
         if (!pages_->Place(g.width, g.height, alpha.data(), &g.page, &g.x, &g.y)) g.page = -1;
     }
 
-    TTF_Font* plain_;
-    TTF_Font* outlined_;
+    SharedFont* plain_;
+    SharedFont* outlined_;
+    int size_;
     int outline_;
     GlyphPages* pages_;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    std::unordered_map<uint64_t, int> kerning_;
 };
 
 TextSystem::TextSystem() {
@@ -255,6 +271,8 @@ TextSystem::TextSystem() {
 
 TextSystem::~TextSystem() {
     atlases_.clear();
+    for (auto& [key, shared] : fonts_) TTF_CloseFont(shared->font);
+    fonts_.clear();
     pages_.reset();
     if (ttfStarted_) TTF_Quit();
 }
@@ -285,6 +303,14 @@ void TextSystem::SetFontPath(FontFace face, std::string path) {
             ++it;
         }
     }
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (it->first.first == static_cast<int>(face)) {
+            TTF_CloseFont(it->second->font);
+            it = fonts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 const std::string& TextSystem::fontPath(FontFace face) const {
@@ -301,27 +327,38 @@ TextSystem::FontAtlas* TextSystem::Atlas(FontFace face, int size, int outline) {
         if (TTF_Init() != 0) return nullptr;
         ttfStarted_ = true;
     }
-    std::string& path = paths_[static_cast<int>(face)];
-    TTF_Font* plain = TTF_OpenFont(path.c_str(), size);
-    if (!plain && path != SystemFontPath(face)) {
-        engine::Debug::LogError(fmt::format("{}: cannot open font ({}); using {}", path,
-                                            TTF_GetError(), SystemFontPath(face)));
-        path = SystemFontPath(face);
-        plain = TTF_OpenFont(path.c_str(), size);
-    }
+    SharedFont* plain = Font(face, 0, size);
     if (!plain) {
         atlases_[key] = nullptr;
         return nullptr;
     }
-    TTF_Font* outlined = nullptr;
-    if (outline > 0) {
-        outlined = TTF_OpenFont(path.c_str(), size);
-        if (outlined) TTF_SetFontOutline(outlined, outline);
-    }
+    SharedFont* outlined = outline > 0 ? Font(face, outline, size) : nullptr;
     if (!pages_) pages_ = std::make_unique<GlyphPages>(kGlyphPageSize);
-    auto atlas = std::make_unique<FontAtlas>(plain, outlined, outline, pages_.get());
+    auto atlas = std::make_unique<FontAtlas>(plain, outlined, size, outline, pages_.get());
     FontAtlas* raw = atlas.get();
     atlases_[key] = std::move(atlas);
+    return raw;
+}
+
+TextSystem::SharedFont* TextSystem::Font(FontFace face, int outline, int size) {
+    const auto key = std::make_pair(static_cast<int>(face), outline);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second.get();
+    std::string& path = paths_[static_cast<int>(face)];
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font && outline == 0 && path != SystemFontPath(face)) {
+        engine::Debug::LogError(fmt::format("{}: cannot open font ({}); using {}", path,
+                                            TTF_GetError(), SystemFontPath(face)));
+        path = SystemFontPath(face);
+        font = TTF_OpenFont(path.c_str(), size);
+    }
+    if (!font) return nullptr;
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+    auto shared = std::make_unique<SharedFont>();
+    shared->font = font;
+    shared->size = size;
+    SharedFont* raw = shared.get();
+    fonts_[key] = std::move(shared);
     return raw;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Text through SDL_ttf with a glyph cache: each font, size and outline width keeps its glyphs'
-// metrics and places their bitmaps on shared atlas pages (white RGBA with coverage in alpha, 1024 x
+// metrics and places their bitmaps on shared atlas pages (coverage alone, one byte a pixel, 1024 x
 // 1024) as new characters appear. Sharing the pages keeps a whole screen of text in one draw call.
 // Font Awesome icons (U+F000-U+F2EE) are drawn from the icon font whatever face the text asks for,
 // so "\uf005 120" shows a star.
@@ -77,18 +77,24 @@ public:
                 int minSize);
 
     int atlasPageCount() const;
+    // Fonts held open: one per face and outline, whatever the sizes.
+    int openFontCount() const { return static_cast<int>(fonts_.size()); }
 
     static constexpr int kGlyphPageSize = 1024;
 
 private:
     class GlyphPages;
     class FontAtlas;
+    struct SharedFont;
     FontAtlas* Atlas(FontFace face, int size, int outline);
+    // The face's open font with this outline, opened at `size` when it is the first.
+    SharedFont* Font(FontFace face, int outline, int size);
     TextLayout Build(std::string_view utf8, const TextLayoutOptions& options, bool raster);
 
     bool ttfStarted_ = false;
     std::string paths_[3];
     std::map<std::tuple<int, int, int>, std::unique_ptr<FontAtlas>> atlases_;
+    std::map<std::pair<int, int>, std::unique_ptr<SharedFont>> fonts_;
     std::unique_ptr<GlyphPages> pages_;
 };
 

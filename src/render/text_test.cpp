@@ -179,6 +179,40 @@ TEST_F(TextLayoutTest, ALayoutKeepsItsPagesWhenLaterTextOpensMore) {
     }
 }
 
+// The sizes of a face share one open font, set to each size in turn: text laid out with sizes
+// and outlines taking turns sits exactly where a text system that only ever saw its own size
+// puts it, kerning included.
+TEST_F(TextLayoutTest, SizesTakingTurnsOnOneFontLayOutAsEachAlone) {
+    struct Turn {
+        const char* text;
+        int size;
+        int outline;
+    };
+    const Turn turns[] = {{"AVAWAY To", 20, 0},      {"Level 30\nWAVE", 44, 0},
+                          {"AVAWAY To", 20, 3},      {"Yo, LT \uf005 9", 31, 0},
+                          {"Level 30\nWAVE", 44, 2}, {"AVAWAY To", 20, 0},
+                          {"Tw Ty", 13, 0},          {"Yo, LT \uf005 9", 31, 3}};
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(std::string(t.text) + " at " + std::to_string(t.size));
+        const TextLayoutOptions o = Options(t.size, HAlign::Center, t.outline);
+        const TextLayout shared = text.Layout(t.text, o);
+        TextSystem alone;
+        std::string error;
+        ASSERT_TRUE(alone.Init(&error)) << error;
+        const TextLayout own = alone.Layout(t.text, o);
+        EXPECT_EQ(shared.size, own.size);
+        EXPECT_EQ(shared.lineCount, own.lineCount);
+        ASSERT_EQ(shared.quads.size(), own.quads.size());
+        for (size_t i = 0; i < own.quads.size(); ++i) {
+            EXPECT_EQ(shared.quads[i].min, own.quads[i].min) << i;
+            EXPECT_EQ(shared.quads[i].max, own.quads[i].max) << i;
+        }
+        EXPECT_EQ(text.Measure(t.text, o), alone.Measure(t.text, o));
+    }
+    // The text and icon faces, each plain and with outlines 2 and 3.
+    EXPECT_EQ(text.openFontCount(), 6);
+}
+
 TEST_F(TextLayoutTest, FitSizeShrinksUntilTheTextFits) {
     const TextLayoutOptions o = Options(40);
     const glm::vec2 full = text.Measure("Collect reward", o);

@@ -1,13 +1,160 @@
 #include "render/texture.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 #include <fmt/core.h>
 
+#include "platform/data_dir.h"
+
 namespace tessel::render {
+
+namespace {
+
+struct MipmapStore {
+    std::string dir;
+    std::string driver;
+};
+
+MipmapStore& Store() {
+    static MipmapStore store;
+    return store;
+}
+
+constexpr char kMipMagic[8] = {'T', 'S', 'L', 'M', 'I', 'P', '1', '\0'};
+
+int MipLevels(int width, int height) {
+    int levels = 1;
+    for (int size = std::max(width, height); size > 1; size /= 2) ++levels;
+    return levels;
+}
+
+size_t ChainBytes(int width, int height) {
+    size_t bytes = 0;
+    for (int level = 1; level < MipLevels(width, height); ++level) {
+        bytes += static_cast<size_t>(std::max(1, width >> level)) *
+                 static_cast<size_t>(std::max(1, height >> level)) * 4;
+    }
+    return bytes;
+}
+
+// FNV-1a: only names the file; the picture stored in it is compared byte for byte.
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+    return h;
+}
+
+std::filesystem::path ChainPath(int width, int height, const uint8_t* pixels) {
+    const MipmapStore& store = Store();
+    uint64_t h = 0xcbf29ce484222325ULL;
+    h = Fnv(h, store.driver.data(), store.driver.size());
+    const int size[2] = {width, height};
+    h = Fnv(h, size, sizeof size);
+    h = Fnv(h, pixels, static_cast<size_t>(width) * height * 4);
+    return std::filesystem::path(store.dir) / fmt::format("{:016x}.mip", h);
+}
+
+// The header, the driver's name, the picture, then levels 1 and down, tightly packed.
+std::string ChainHeader(int width, int height) {
+    std::string header(kMipMagic, sizeof kMipMagic);
+    const uint32_t size[3] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                              static_cast<uint32_t>(Store().driver.size())};
+    header.append(reinterpret_cast<const char*>(size), sizeof size);
+    header += Store().driver;
+    return header;
+}
+
+// Levels 1 and down as stored for exactly this picture and driver; empty when there are none.
+// The stored picture is compared a piece at a time, so reading costs no copy of it.
+std::vector<uint8_t> ReadChain(int width, int height, const uint8_t* pixels) {
+    std::ifstream in(ChainPath(width, height, pixels), std::ios::binary);
+    if (!in) return {};
+    const std::string header = ChainHeader(width, height);
+    std::vector<uint8_t> piece(std::max<size_t>(header.size(), 64 * 1024));
+    auto matches = [&in, &piece](const uint8_t* want, size_t size) {
+        for (size_t at = 0; at < size;) {
+            const size_t n = std::min(piece.size(), size - at);
+            in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(n));
+            if (static_cast<size_t>(in.gcount()) != n || std::memcmp(piece.data(), want + at, n))
+                return false;
+            at += n;
+        }
+        return true;
+    };
+    if (!matches(reinterpret_cast<const uint8_t*>(header.data()), header.size()) ||
+        !matches(pixels, static_cast<size_t>(width) * height * 4)) {
+        return {};
+    }
+    std::vector<uint8_t> chain(ChainBytes(width, height));
+    in.read(reinterpret_cast<char*>(chain.data()), static_cast<std::streamsize>(chain.size()));
+    if (static_cast<size_t>(in.gcount()) != chain.size() || in.peek() != EOF) return {};
+    return chain;
+}
+
+// Reads back the levels the driver made for the bound texture and stores them; a store that
+// cannot be written is only a slower next start.
+void WriteChain(unsigned id, int width, int height, const uint8_t* pixels) {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> chain(ChainBytes(width, height));
+    size_t at = 0;
+    bool ok = true;
+    for (int level = 1; ok && level < MipLevels(width, height); ++level) {
+        const int w = std::max(1, width >> level);
+        const int h = std::max(1, height >> level);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, level);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok) glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, chain.data() + at);
+        at += static_cast<size_t>(w) * h * 4;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glDeleteFramebuffers(1, &fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    if (!ok || glGetError() != GL_NO_ERROR) return;
+    std::error_code ec;
+    if (!CreatePrivateDirectories(Store().dir, ec)) return;
+    const std::filesystem::path path = ChainPath(width, height, pixels);
+    // Written aside and renamed, so a run stopped half way leaves no half file under the name.
+    std::filesystem::path part = path;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        const std::string header = ChainHeader(width, height);
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        out.write(reinterpret_cast<const char*>(pixels),
+                  static_cast<std::streamsize>(static_cast<size_t>(width) * height * 4));
+        out.write(reinterpret_cast<const char*>(chain.data()),
+                  static_cast<std::streamsize>(chain.size()));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    MakeOwnerOnly(part);
+    std::filesystem::rename(part, path, ec);
+    if (ec) std::filesystem::remove(part, ec);
+}
+
+}  // namespace
+
+void SetMipmapStore(std::string dir, std::string driver) {
+    Store() = {std::move(dir), std::move(driver)};
+}
 
 Texture::~Texture() {
     Release();
@@ -77,7 +224,7 @@ void Texture::Upload(int width, int height, TextureFormat format, const void* pi
     const GLint mag = options.linear ? GL_LINEAR : GL_NEAREST;
     GLint min = mag;
     if (options.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        MakeMipmaps(width, height, format, pixels);
         min = options.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
@@ -89,6 +236,28 @@ void Texture::Upload(int width, int height, TextureFormat format, const void* pi
     height_ = height;
     format_ = format;
     mipmaps_ = options.mipmaps;
+}
+
+void Texture::MakeMipmaps(int width, int height, TextureFormat format, const void* pixels) {
+    const auto* rgba = static_cast<const uint8_t*>(pixels);
+    if (Store().dir.empty() || format != TextureFormat::Rgba8 || !rgba) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    const std::vector<uint8_t> chain = ReadChain(width, height, rgba);
+    if (chain.empty()) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        WriteChain(id_, width, height, rgba);
+        return;
+    }
+    size_t at = 0;
+    for (int level = 1; level < MipLevels(width, height); ++level) {
+        const int w = std::max(1, width >> level);
+        const int h = std::max(1, height >> level);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     chain.data() + at);
+        at += static_cast<size_t>(w) * h * 4;
+    }
 }
 
 bool Texture::Create(const Image& image, const TextureOptions& options) {

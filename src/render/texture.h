@@ -59,6 +59,8 @@ private:
     void MakeNow() const;
     void Upload(int width, int height, TextureFormat format, const void* pixels,
                 const TextureOptions& options);
+    // The levels below the bound picture: from the mipmap store when it holds them.
+    void MakeMipmaps(int width, int height, TextureFormat format, const void* pixels);
 
     std::function<Image()> make_;
     TextureOptions makeOptions_;
@@ -68,6 +70,12 @@ private:
     TextureFormat format_ = TextureFormat::Rgba8;
     bool mipmaps_ = false;
 };
+
+// Keeps the mip chains the driver makes in `dir` between runs, for a driver named `driver` (its
+// renderer and version): a software rasteriser compiles code for each kind of chain it makes,
+// which at start-up costs far more than reading the chain back. A chain is used only for the
+// same driver and exactly the same picture, so it is the driver's own. An empty dir keeps none.
+void SetMipmapStore(std::string dir, std::string driver);
 
 // Reads a PNG (or any format SDL_image knows) into an image; empty with *error on failure.
 Image LoadImageFile(const std::string& path, std::string* error);

@@ -24,6 +24,7 @@ constexpr float kModeImage = 0.0f;
 constexpr float kModeRounded = 1.0f;
 constexpr float kModeShadow = 2.0f;
 constexpr float kTextured = 4.0f;
+constexpr float kCoverage = 8.0f;
 
 glm::u8vec4 ToBytes(const glm::vec4& c) {
     const glm::vec4 k = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
@@ -228,7 +229,7 @@ void UiRenderer::Quad(const Texture& texture, const QuadSpec& q) {
         if (textureUsed_ && texture_ != texture.id()) Flush();
         texture_ = texture.id();
         textureUsed_ = true;
-        mode += kTextured;
+        mode += texture.format() == TextureFormat::R8 ? kCoverage : kTextured;
     }
     const glm::vec2 center = q.rect.center();
     const glm::vec2 half =

@@ -107,7 +107,8 @@ public:
     void RoundedRect(const Rect& r, const RoundedRectStyle& style);
     void Shadow(const Rect& r, float radius, float softness, const glm::vec4& color);
     void Panel(const Rect& r, const PanelStyle& style);
-    // uv = (x, y, w, h) in the texture with v = 0 at the picture's top.
+    // uv = (x, y, w, h) in the texture with v = 0 at the picture's top. A single-channel (R8)
+    // texture is coverage: it draws white with that channel as alpha, as glyph pages do.
     void Image(const Texture& texture, const Rect& r, const glm::vec4& tint = glm::vec4(1.0f),
                const glm::vec4& uv = {0, 0, 1, 1}, const ImageFill& fill = {},
                float cornerRadius = 0.0f);

@@ -235,5 +235,46 @@ TEST_F(UiCanvas, TextDrawsInsideItsRectangleAlignedAsAsked) {
     EXPECT_EQ(lit(0, 0, 10, 200), 0);      // nothing left of the rectangles
 }
 
+// Glyph pages hold coverage alone; drawn, a single-channel picture must give exactly what the
+// same coverage as the alpha of a white picture gives: pixel for pixel, filtered when scaled,
+// turned, tinted, cut by a fill and faded.
+TEST_F(UiCanvas, ACoveragePictureDrawsAsAWhitePictureWithThatAlpha) {
+    constexpr int kTex = 24;
+    std::vector<uint8_t> coverage(kTex * kTex);
+    std::vector<uint8_t> white(kTex * kTex * 4, 255);
+    for (int i = 0; i < kTex * kTex; ++i) {
+        const int x = i % kTex, y = i / kTex;
+        coverage[static_cast<size_t>(i)] = static_cast<uint8_t>((x * 37 + y * 11 + x * y) % 256);
+        white[static_cast<size_t>(i) * 4 + 3] = coverage[static_cast<size_t>(i)];
+    }
+    TextureOptions opts;
+    opts.mipmaps = false;
+    Texture r8;
+    Texture rgba;
+    ASSERT_TRUE(r8.Create(kTex, kTex, TextureFormat::R8, coverage.data(), opts));
+    ASSERT_TRUE(rgba.Create(kTex, kTex, TextureFormat::Rgba8, white.data(), opts));
+    auto draw = [this](const Texture& t) {
+        ClearFrame({kSize, kSize}, {0.2f, 0.3f, 0.4f, 1.0f});
+        ui.Begin({kSize, kSize});
+        ui.Image(t, {10, 10, 24, 24}, {1.0f, 0.8f, 0.3f, 1.0f});
+        ui.Image(t, {40, 10, 77.5f, 51.3f}, {0.3f, 1.0f, 0.6f, 0.9f}, {0.1f, 0.2f, 0.7f, 0.6f});
+        ui.PushRotation(0.6f, {150, 60});
+        ui.Image(t, {120, 30, 60, 60});
+        ui.PopRotation();
+        ui.PushAlpha(0.5f);
+        ui.Image(t, {10, 120, 70, 70}, glm::vec4(1.0f), {0, 0, 1, 1},
+                 {FillMethod::Radial360, FillOrigin::Top, 0.6f, true}, 9.0f);
+        ui.PopAlpha();
+        ui.NineSlice(t, {100, 110, 90, 80}, {6, 6, 6, 6}, {0.9f, 0.4f, 0.9f, 1.0f}, 1.5f);
+        ui.End();
+        return ReadFramebuffer({kSize, kSize});
+    };
+    const Image fromCoverage = draw(r8);
+    const Image fromWhite = draw(rgba);
+    EXPECT_TRUE(fromCoverage.rgba == fromWhite.rgba);
+    // And the picture shows: not all one colour.
+    EXPECT_NE(fromCoverage.Pixel(15, kSize - 15), fromCoverage.Pixel(25, kSize - 25));
+}
+
 }  // namespace
 }  // namespace tessel::render

@@ -1,6 +1,7 @@
 #include "platform/sdl/window.h"
 
 #include <dlfcn.h>
+#include <algorithm>
 
 #include <charconv>
 #include <thread>
@@ -139,6 +140,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     } else {
         apis = {options.api};
     }
+    // A sample count below 0 is a first try without multisampling that is kept only on a
+    // software rasteriser, which would get none anyway: there it saves making a context and
+    // throwing it away; a GPU goes on to the multisampled one.
     std::vector<int> sampleCounts;
     bool multisample = options.multisample > 0;
 #if defined(__EMSCRIPTEN__)
@@ -146,6 +150,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (multisample && !options.multisampleOnSoftware && IsSoftwareRenderer(ProbeWebRenderer())) {
         multisample = false;
     }
+#else
+    if (multisample && !options.multisampleOnSoftware) sampleCounts.push_back(-1);
 #endif
     if (multisample) sampleCounts.push_back(options.multisample);
     sampleCounts.push_back(0);
@@ -157,7 +163,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 
     std::string attempts;
     for (GlApi api : apis) {
-        for (int samples : sampleCounts) {
+        for (int asked : sampleCounts) {
+            const bool probe = asked < 0;
+            const int samples = std::max(0, asked);
             // The pixel format is fixed when the window is made, so each attempt needs a new one.
             SetContextAttributes(api, samples);
             SDL_Window* window =
@@ -177,8 +185,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
             }
             const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
             const std::string renderer = rendererName ? rendererName : "";
-            if (samples > 0 && !options.multisampleOnSoftware && IsSoftwareRenderer(renderer)) {
-                // On a CPU rasteriser 4x multisampling more than doubles the frame time.
+            if ((samples > 0 && !options.multisampleOnSoftware && IsSoftwareRenderer(renderer)) ||
+                (probe && !IsSoftwareRenderer(renderer))) {
+                // On a CPU rasteriser 4x multisampling more than doubles the frame time; a GPU
+                // that answered the first try goes on to its multisampled context.
                 SDL_GL_DeleteContext(context);
                 SDL_DestroyWindow(window);
                 continue;
