@@ -13,13 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
-#include "app/game.h"
 #include "board/bottom_cell.h"
 #include "board/fx_spawner.h"
 #include "board/hexa_cell_column.h"
@@ -27,23 +23,16 @@
 #include "economy/cube_spawner.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "platform/sdl/window.h"
 #include "render/renderer3d.h"
 #include "render/scene_renderer.h"
-#include "ui/scene_index.h"
+#include "rendered_game.h"
 
 namespace tessel {
 namespace {
 
-struct BusyBoard {
-    std::unique_ptr<sdl::Window> window;
-    std::unique_ptr<Game> game;
-    std::unique_ptr<Driver> driver;
-    render::SceneRenderer renderer;
+struct BusyBoard : bench::RenderedGame {
     std::vector<render::SceneRenderer::MeshDraw> draws;
     render::CameraView camera;
-    glm::ivec2 size{540, 960};
-    std::string error;
     int tiles = 0;
 };
 
@@ -60,29 +49,9 @@ std::string StackColors(int i) {
 }
 
 BusyBoard* Build() {
-    auto b = std::make_unique<BusyBoard>();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    sdl::WindowOptions w;
-    w.hidden = true;
-    w.width = b->size.x;
-    w.height = b->size.y;
-    b->window = sdl::Window::Create(w, &b->error);
-    if (!b->window) return b.release();
-    b->size = b->window->drawableSize();
-    if (!b->renderer.Init(&b->error)) return b.release();
-
-    GameOptions o;
-    o.memoryStore = true;
-    o.writeAnalytics = false;
-    o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
-    o.seed = 7;
-    o.width = b->size.x;
-    o.height = b->size.y;
-    b->game = std::make_unique<Game>(o);
-    b->game->Boot(SceneIndex::home);
-    b->driver = std::make_unique<Driver>(*b->game);
-    BusyBoard* raw = b.get();
+    BusyBoard* b = bench::OpenRenderedGame<BusyBoard>();
+    if (!b->ok()) return b;
+    BusyBoard* raw = b;
     // Frames are drawn as the driver plays them, so effects start and age as in the game.
     b->driver->SetRenderer([](const std::string&) { return std::string(); },
                            [raw] { raw->renderer.Draw(raw->game->world(), raw->size); });
@@ -92,7 +61,7 @@ BusyBoard* Build() {
     MapController* mc = MapController::instance;
     if (!mc) {
         b->error = "level 60 did not start";
-        return b.release();
+        return b;
     }
     // Every slot but one gets a tall stack; the free one sits next to a stack whose top run
     // matches the tray, so the drop sends tiles flying.
@@ -109,7 +78,7 @@ BusyBoard* Build() {
     }
     if (!free) {
         b->error = "level 60 has no slot at row 3, column 0";
-        return b.release();
+        return b;
     }
     const int top = free->nextToCells.empty() || !free->nextToCells[0]->hexaCellColumn
                         ? 0
@@ -136,7 +105,7 @@ BusyBoard* Build() {
     b->renderer.Draw(b->game->world(), b->size);
     b->renderer.SetCapture(nullptr);
     if (const render::CameraView* cam = b->renderer.lastCamera()) b->camera = *cam;
-    return b.release();
+    return b;
 }
 
 BusyBoard& Board() {
@@ -154,7 +123,7 @@ double Percentile(std::vector<double> v, double q) {
 
 void BM_FrameOfTheBusiestBoard(benchmark::State& state) {
     BusyBoard& b = Board();
-    if (!b.window || !b.error.empty()) {
+    if (!b.ok()) {
         state.SkipWithError(b.error.c_str());
         return;
     }
@@ -198,38 +167,12 @@ BENCHMARK(BM_FrameOfTheBusiestBoard)->Unit(benchmark::kMillisecond)->Iterations(
 // The home scene at its busiest: the grandest building half built, the upgrade screen over it,
 // the button held so cubes are in the air, and an element's effect playing. Run it on its own
 // (--benchmark_filter=HomeMap) and compare scene_ms with the busiest board's.
-struct BusyHome {
-    std::unique_ptr<sdl::Window> window;
-    std::unique_ptr<Game> game;
-    std::unique_ptr<Driver> driver;
-    render::SceneRenderer renderer;
-    glm::ivec2 size{540, 960};
-    std::string error;
-};
+using BusyHome = bench::RenderedGame;
 
 BusyHome* BuildHome() {
-    auto h = std::make_unique<BusyHome>();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    sdl::WindowOptions w;
-    w.hidden = true;
-    w.width = h->size.x;
-    w.height = h->size.y;
-    h->window = sdl::Window::Create(w, &h->error);
-    if (!h->window) return h.release();
-    h->size = h->window->drawableSize();
-    if (!h->renderer.Init(&h->error)) return h.release();
-    GameOptions o;
-    o.memoryStore = true;
-    o.writeAnalytics = false;
-    o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
-    o.seed = 7;
-    o.width = h->size.x;
-    o.height = h->size.y;
-    h->game = std::make_unique<Game>(o);
-    h->game->Boot(SceneIndex::home);
-    h->driver = std::make_unique<Driver>(*h->game);
-    BusyHome* raw = h.get();
+    BusyHome* h = bench::OpenRenderedGame();
+    if (!h->ok()) return h;
+    BusyHome* raw = h;
     h->driver->SetRenderer([](const std::string&) { return std::string(); },
                            [raw] { raw->renderer.Draw(raw->game->world(), raw->size); });
     Driver& d = *h->driver;
@@ -242,7 +185,7 @@ BusyHome* BuildHome() {
         h->game->world().FindByPath("MapCanvas/UpgradeScreen/ButtonUpgrade");
     if (!button || !button->activeInHierarchy()) {
         h->error = "the upgrade screen did not show";
-        return h.release();
+        return h;
     }
     const glm::vec2 at = button->GetComponent<engine::RectTransform>()->ScreenRect().center();
     const float y = static_cast<float>(h->game->world().screen().height) - at.y;
@@ -254,13 +197,13 @@ BusyHome* BuildHome() {
         spawner->SpawnFxFullElement({0.0f, 6.0f, 0.0f});
         d.Handle(R"({"cmd":"advance","seconds":0.1})");
     }
-    return h.release();
+    return h;
 }
 
 void BM_FrameOfTheHomeMapUpgrade(benchmark::State& state) {
     static BusyHome* home = BuildHome();
     BusyHome& h = *home;
-    if (!h.window || !h.error.empty()) {
+    if (!h.ok()) {
         state.SkipWithError(h.error.c_str());
         return;
     }

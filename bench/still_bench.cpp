@@ -10,61 +10,27 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "app/driver.h"
-#include "app/game.h"
 #include "engine/world.h"
-#include "platform/sdl/window.h"
-#include "render/scene_renderer.h"
-#include "ui/scene_index.h"
+#include "rendered_game.h"
 
 namespace tessel {
 namespace {
 
-struct StillLevel {
-    std::unique_ptr<sdl::Window> window;
-    std::unique_ptr<Game> game;
-    std::unique_ptr<Driver> driver;
-    render::SceneRenderer renderer;
-    glm::ivec2 size{540, 960};
-    std::string error;
-};
+using StillLevel = bench::RenderedGame;
 
+// Level 30 past its opening (the goal panel gone, every tile in place), drawn once.
 StillLevel* BuildStill() {
-    auto s = std::make_unique<StillLevel>();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    sdl::WindowOptions w;
-    w.hidden = true;
-    w.width = s->size.x;
-    w.height = s->size.y;
-    s->window = sdl::Window::Create(w, &s->error);
-    if (!s->window) return s.release();
-    s->size = s->window->drawableSize();
-    if (!s->renderer.Init(&s->error)) return s.release();
-
-    GameOptions o;
-    o.memoryStore = true;
-    o.writeAnalytics = false;
-    o.assets = std::string(TESSEL_SOURCE_DIR) + "/assets";
-    o.seed = 7;
-    o.width = s->size.x;
-    o.height = s->size.y;
-    s->game = std::make_unique<Game>(o);
-    s->game->Boot(SceneIndex::home);
-    s->driver = std::make_unique<Driver>(*s->game);
+    StillLevel* s = bench::OpenRenderedGame();
+    if (!s->ok()) return s;
     s->driver->Handle(R"({"cmd":"start","level":30})");
-    // Past the opening: the goal panel gone, every tile in place.
     s->driver->Handle(R"({"cmd":"advance","seconds":8})");
     engine::World& world = s->game->world();
     s->renderer.Draw(world, s->size);
     s->game->Step(1.0f / 60.0f);
     if (s->renderer.Changed(world, s->size)) s->error = "level 30 does not come to rest";
-    return s.release();
+    return s;
 }
 
 StillLevel& Still() {
@@ -74,7 +40,7 @@ StillLevel& Still() {
 
 void BM_StillScreenCheck(benchmark::State& state) {
     StillLevel& s = Still();
-    if (!s.window || !s.error.empty()) {
+    if (!s.ok()) {
         state.SkipWithError(s.error.c_str());
         return;
     }
