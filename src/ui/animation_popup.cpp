@@ -114,24 +114,26 @@ void AnimationPopup::SetBoardLock(bool locked) {
 }
 
 void AnimationPopup::OnShow() {
+    if (!AnimateContent(true) && content) content->gameObject()->SetActive(true);
+}
+
+bool AnimationPopup::AnimateContent(bool isShow) {
     switch (animationType) {
         case PopupAnimationType::scale:
-            ContentScaleAnimation(true);
-            FadeBackground(true);
+            ContentScaleAnimation(isShow);
             break;
         case PopupAnimationType::moveDown:
-            ContentMoveDownAnimation(true);
-            FadeBackground(true);
+            ContentMoveDownAnimation(isShow);
             break;
         case PopupAnimationType::moveLeft:
         case PopupAnimationType::moveRight:
-            ContentMoveAnimation(true);
-            FadeBackground(true);
+            ContentMoveAnimation(isShow);
             break;
         case PopupAnimationType::none:
-            if (content) content->gameObject()->SetActive(true);
-            break;
+            return false;
     }
+    FadeBackground(isShow);
+    return true;
 }
 
 void AnimationPopup::SignHidePositionX() {
@@ -228,26 +230,10 @@ void AnimationPopup::OnHide() {
 }
 
 void AnimationPopup::ExecuteHidePopup() {
-    switch (animationType) {
-        case PopupAnimationType::scale:
-            ContentScaleAnimation(false);
-            FadeBackground(false);
-            break;
-        case PopupAnimationType::moveDown:
-            ContentMoveDownAnimation(false);
-            FadeBackground(false);
-            break;
-        case PopupAnimationType::moveLeft:
-        case PopupAnimationType::moveRight:
-            ContentMoveAnimation(false);
-            FadeBackground(false);
-            break;
-        case PopupAnimationType::none:
-            gameObject()->SetActive(false);
-            isAnimationCompleted = true;
-            ContentAnimationCompletion(false);
-            break;
-    }
+    if (AnimateContent(false)) return;
+    gameObject()->SetActive(false);
+    isAnimationCompleted = true;
+    ContentAnimationCompletion(false);
 }
 
 void AnimationPopup::ContentAnimationCompletion(bool isShow) {

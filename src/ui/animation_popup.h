@@ -67,6 +67,8 @@ public:
     void HideContent();
     void OnHide();
     void ExecuteHidePopup();
+    // The entry or exit of the animated types, content and background; false for `none`.
+    bool AnimateContent(bool isShow);
     void FadeBackground(bool isShow);
     void ContentScaleAnimation(bool isShow);
     void ContentMoveAnimation(bool isShow);
