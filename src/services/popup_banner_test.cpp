@@ -19,11 +19,7 @@ using testing::Advance;
 using testing::MakePopup;
 using testing::Popup;
 
-class AnimationPopupTest : public ::testing::Test {
-protected:
-    void TearDown() override { AnimationPopup::onBoardLock = nullptr; }
-    engine::World world;
-};
+using AnimationPopupTest = testing::PopupTest;
 
 // The banner switches with a popup marked to show it, through the ad facade.
 TEST_F(AnimationPopupTest, BannerPopupShowsTheBannerAfterEntryAndHidesItOnClose) {

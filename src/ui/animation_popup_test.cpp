@@ -23,11 +23,7 @@ using testing::Advance;
 using testing::MakePopup;
 using testing::Popup;
 
-class AnimationPopupTest : public ::testing::Test {
-protected:
-    void TearDown() override { AnimationPopup::onBoardLock = nullptr; }
-    engine::World world;
-};
+using AnimationPopupTest = testing::PopupTest;
 
 TEST_F(AnimationPopupTest, PositionsComeFromTheRootAndContentAndTheScreen) {
     auto p = MakePopup(world, PopupAnimationType::moveDown, 40.0f);

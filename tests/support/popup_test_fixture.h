@@ -1,6 +1,8 @@
 #pragma once
 // A popup as screens author it (root, dimming background, content panel), for the tests of the
 // popup animation and of the features that hang on it.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -48,5 +50,12 @@ inline std::unique_ptr<Popup> MakePopup(engine::World& w, PopupAnimationType typ
     p->root->SetActive(false);
     return p;
 }
+
+// A world for popups; the board lock a popup may set is cleared after each test.
+class PopupTest : public ::testing::Test {
+protected:
+    void TearDown() override { AnimationPopup::onBoardLock = nullptr; }
+    engine::World world;
+};
 
 }  // namespace tessel::testing
