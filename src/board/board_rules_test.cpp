@@ -58,6 +58,17 @@ std::vector<std::vector<int>> RandomPosition(const BoardState& shape, engine::Ra
     return stacks;
 }
 
+// Sets `position` on the live board, slot by slot.
+::testing::AssertionResult PlacePosition(GameplayHarness& h,
+                                         const std::vector<std::vector<int>>& position) {
+    for (std::size_t i = 0; i < position.size(); ++i) {
+        if (!position[i].empty() && !PlaceStack(h.mc()->bottomCells[i], position[i])) {
+            return ::testing::AssertionFailure() << "no stack placed on slot " << i;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 MapDataLevelConfigSO HexBoard() {
     std::vector<testing::SlotSpec> slots;
     for (int col = -2; col <= 2; ++col) {
@@ -92,11 +103,7 @@ TEST(BoardRulesTest, SnapshotIntoAUsedBoardEqualsAFreshOne) {
         GameplayHarness h(HexBoard());
         BoardState shape = SnapshotBoard(*h.mc());
         auto position = RandomPosition(shape, rng, 4, 7, 4, true);
-        for (std::size_t i = 0; i < position.size(); ++i) {
-            if (!position[i].empty()) {
-                ASSERT_NE(PlaceStack(h.mc()->bottomCells[i], position[i]), nullptr);
-            }
-        }
+        ASSERT_TRUE(PlacePosition(h, position));
         h.Frames(1);
         if (round == 0) {
             used = SnapshotBoard(*h.mc());
@@ -154,11 +161,7 @@ TEST(BoardRulesTest, ScoresMatchTheLiveSlotsOnRandomBoards) {
         BoardState shape = SnapshotBoard(*h.mc());
         // Not at rest: the scores are also asked for while neighbours match.
         auto position = RandomPosition(shape, rng, 4, 7, 4, false);
-        for (std::size_t i = 0; i < position.size(); ++i) {
-            if (!position[i].empty()) {
-                ASSERT_NE(PlaceStack(h.mc()->bottomCells[i], position[i]), nullptr);
-            }
-        }
+        ASSERT_TRUE(PlacePosition(h, position));
         h.Frames(1);
         BoardState model = SnapshotBoard(*h.mc());
         for (std::size_t i = 0; i < position.size(); ++i) {
@@ -193,13 +196,10 @@ TEST(BoardRulesTest, DropsSortLikeTheLiveBoard) {
         BoardState shape = SnapshotBoard(*h.mc());
         // Crowded boards now and then, so the short-of-room ranking is exercised too.
         auto position = RandomPosition(shape, rng, 3, 4, round % 3 == 0 ? 40 : 3);
+        ASSERT_TRUE(PlacePosition(h, position));
         std::vector<int> free;
         for (std::size_t i = 0; i < position.size(); ++i) {
-            if (!position[i].empty()) {
-                ASSERT_NE(PlaceStack(h.mc()->bottomCells[i], position[i]), nullptr);
-            } else {
-                free.push_back(static_cast<int>(i));
-            }
+            if (position[i].empty()) free.push_back(static_cast<int>(i));
         }
         if (free.empty()) continue;
         const int slot =
