@@ -1,6 +1,7 @@
 #include "sim/bots.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace tessel::sim {
@@ -37,9 +38,20 @@ double GreedyBot::Evaluate(const rules::BoardState& after, const rules::DropOutc
     if (outcome.won) return score + w.won;
     if (outcome.lost) score += w.lost;
 
+    // Each slot's top colour (-1: none) and whether it is free, gathered in the one pass, so the
+    // look for room below reads a byte a slot.
+    static thread_local std::vector<int16_t> tops;
+    static thread_local std::vector<uint8_t> isFree;
+    static thread_local std::vector<uint8_t> touching;
+    const std::size_t n = after.slots.size();
+    tops.resize(n);
+    isFree.resize(n);
     int free = 0;
-    for (const rules::Slot& slot : after.slots) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const rules::Slot& slot = after.slots[i];
         const rules::Stack& s = slot.stack;
+        tops[i] = static_cast<int16_t>(s.top());
+        isFree[i] = slot.IsFree();
         if (s.empty()) {
             free += !slot.locked;
             continue;
@@ -52,18 +64,21 @@ double GreedyBot::Evaluate(const rules::BoardState& after, const rules::DropOutc
     score += w.freeSlot * free;
     if (free < 3) score += w.crowded * (3 - free);
 
-    // Room for the rest of the tray: a free slot beside a stack of its top colour.
+    // Room for the rest of the tray: a free slot beside one or two stacks of its top colour.
+    // Neighbours go both ways, so the free slots are counted from the few stacks of that colour
+    // rather than looked for among all the free slots.
     for (const rules::Stack& t : trayLeft) {
+        const int color = t.top();
+        if (color < 0) continue;
+        touching.assign(n, 0);
         int best = 0;
-        for (int i = 0; i < after.size() && best < 2; ++i) {
+        for (std::size_t i = 0; i < n && best < 2; ++i) {
+            if (tops[i] != color) continue;
             const rules::Slot& slot = after.slots[i];
-            if (!slot.IsFree()) continue;
-            int touching = 0;
             for (int k = 0; k < slot.nextCount; ++k) {
-                const rules::Stack& n = after.slots[slot.next[k]].stack;
-                if (!n.empty() && n.top() == t.top()) ++touching;
+                const int f = slot.next[k];
+                if (isFree[f]) best = std::max(best, std::min(int{++touching[f]}, 2));
             }
-            best = std::max(best, std::min(touching, 2));
         }
         score += w.trayFit * best;
     }
