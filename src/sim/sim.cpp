@@ -22,6 +22,7 @@
 #include "board/next_cell_spawner.h"
 #include "data/user_data.h"
 #include "engine/assets.h"
+#include "engine/clock.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/render_components.h"
@@ -87,12 +88,17 @@ SimWorld::SimWorld(Options options)
     w.assets().SetRoot(AssetsRoot(options_.assets));
     engine::ui::InstallPointerRouting(w);
     impl_->audio.clock = [&w] { return w.time().unscaledTime; };
+    // A simulated game runs far ahead of the wall clock; its calendar follows the game's own
+    // clock, as a player's does while playing, and reading it costs no system call.
+    const double startedAt = engine::WallClock::NowSeconds();
+    engine::WallClock::SetSource([&w, startedAt] { return startedAt + w.time().unscaledTime; });
     RegisterGameScenes(w);
     CreatePersistentObjects(w, &impl_->audio);
 }
 
 SimWorld::~SimWorld() {
     impl_->world.reset();
+    engine::WallClock::Reset();
     InstallAnalyticsBackend(nullptr);
     InstallStore(nullptr);
 }
