@@ -211,35 +211,62 @@ bool StartsOwnCanvas(const GameObject* o) {
 }
 
 std::vector<Canvas*> CanvasesInOrder(World& world) {
-    // The registry holds canvases in the order they were enabled; ties of sorting order go by
-    // tree order instead, so re-enabling a canvas does not lift it above its peers.
-    std::vector<std::pair<std::pair<int, std::vector<int>>, Canvas*>> keyed;
+    std::vector<Canvas*> canvases;
     for (Canvas* c : world.canvases()) {
         if (!c->overrideSorting && UnderEnabledCanvas(c->gameObject())) continue;
-        keyed.push_back({{c->sortingOrder, TreePosition(c->gameObject())}, c});
+        canvases.push_back(c);
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Canvas*> canvases;
-    canvases.reserve(keyed.size());
-    for (const auto& [key, c] : keyed) canvases.push_back(c);
+    // The registry holds canvases in the order they were enabled; ties of sorting order go by
+    // tree order instead, so re-enabling a canvas does not lift it above its peers. Only ties
+    // need their places in the tree, and they are few.
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (auto first = canvases.begin(); first != canvases.end();) {
+        auto last = std::find_if(first, canvases.end(), [&](const Canvas* c) {
+            return c->sortingOrder != (*first)->sortingOrder;
+        });
+        if (last - first > 1) {
+            std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
+            for (auto it = first; it != last; ++it)
+                keyed.emplace_back(TreePosition((*it)->gameObject()), *it);
+            std::sort(keyed.begin(), keyed.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [position, c] : keyed) *first++ = c;
+        }
+        first = last;
+    }
     return canvases;
 }
 
 namespace {
+// The objects that start a canvas of their own (an enabled canvas that sorts itself): a walk
+// does not go into them, and they are few, so the walk asks this list rather than each
+// child's components.
+using OwnCanvasRoots = std::vector<const GameObject*>;
+
+OwnCanvasRoots OwnCanvasRootsOf(World& world) {
+    OwnCanvasRoots roots;
+    for (const Canvas* c : world.canvases()) {
+        if (c->overrideSorting) roots.push_back(c->gameObject());
+    }
+    return roots;
+}
+
 template <class Visit>
-void WalkObject(GameObject* o, int depth, Visit& visit) {
+void WalkObject(GameObject* o, int depth, const OwnCanvasRoots& own, Visit& visit) {
     if (!o->activeSelf() || o->destroyed()) return;
     visit(o, depth);
     for (auto* c : o->children()) {
-        if (!StartsOwnCanvas(c)) WalkObject(c, depth + 1, visit);
+        if (std::find(own.begin(), own.end(), c) == own.end()) WalkObject(c, depth + 1, own, visit);
     }
 }
 
 template <class Visit>
 void WalkCanvases(World& world, Visit& visit) {
+    const OwnCanvasRoots own = OwnCanvasRootsOf(world);
     for (Canvas* c : CanvasesInOrder(world)) {
-        if (c->gameObject()->activeInHierarchy()) WalkObject(c->gameObject(), 0, visit);
+        if (c->gameObject()->activeInHierarchy()) WalkObject(c->gameObject(), 0, own, visit);
     }
 }
 

@@ -54,19 +54,19 @@ rules::BoardState Row() {
 TEST(GreedyBotTest, RoomForTheTrayCountsMatchingStacksBesideAFreeSlot) {
     GreedyBot::Weights w;
     GreedyBot bot(w);
-        // Slot 1 is free between two stacks showing 3 on top.
-        rules::BoardState b = Row();
-        ASSERT_EQ(b.slots[1].nextCount, 2);
-        Put(b, 0, {1, 3});
-        Put(b, 2, {3});
-        Put(b, 4, {2});
-        EXPECT_EQ(RoomScore(bot, b, {StackOf({3})}), 2 * w.trayFit);
-        EXPECT_EQ(RoomScore(bot, b, {StackOf({5, 2})}), 1 * w.trayFit);
-        EXPECT_EQ(RoomScore(bot, b, {StackOf({1})}), 0);  // 1 is under the top: it does not count
-        EXPECT_EQ(RoomScore(bot, b, {StackOf({3}), StackOf({2})}), 3 * w.trayFit);
-        // A locked slot is no room: slot 3, beside one 3, is the best left.
-        b.slots[1].locked = true;
-        EXPECT_EQ(RoomScore(bot, b, {StackOf({3})}), 1 * w.trayFit);
+    // Slot 1 is free between two stacks showing 3 on top.
+    rules::BoardState b = Row();
+    ASSERT_EQ(b.slots[1].nextCount, 2);
+    Put(b, 0, {1, 3});
+    Put(b, 2, {3});
+    Put(b, 4, {2});
+    EXPECT_EQ(RoomScore(bot, b, {StackOf({3})}), 2 * w.trayFit);
+    EXPECT_EQ(RoomScore(bot, b, {StackOf({5, 2})}), 1 * w.trayFit);
+    EXPECT_EQ(RoomScore(bot, b, {StackOf({1})}), 0);  // 1 is under the top: it does not count
+    EXPECT_EQ(RoomScore(bot, b, {StackOf({3}), StackOf({2})}), 3 * w.trayFit);
+    // A locked slot is no room: slot 3, beside one 3, is the best left.
+    b.slots[1].locked = true;
+    EXPECT_EQ(RoomScore(bot, b, {StackOf({3})}), 1 * w.trayFit);
 }
 
 TEST(GreedyBotTest, RoomForTheTrayOnRandomBoardsIsWhatAPlayerCounts) {
