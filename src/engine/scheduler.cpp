@@ -91,6 +91,22 @@ void Scheduler::CancelId(Id id) {
     Remove(id);
 }
 
+void Scheduler::Clear() {
+    // Moved out first: what the callbacks hold may ask for the scheduler as it goes.
+    auto calls = std::move(calls_);
+    auto nextFrame = std::move(nextFrame_);
+    auto frameBatch = std::move(frameBatch_);
+    auto routines = std::move(routines_);
+    calls_.clear();
+    nextFrame_.clear();
+    frameBatch_.clear();
+    routines_.clear();
+    named_.clear();
+    byOwner_.clear();
+    scaledHeap_ = Heap();
+    unscaledHeap_ = Heap();
+}
+
 bool Scheduler::IsPending(Owner owner, std::string_view name) const {
     return named_.count(NameKey(owner, name)) > 0;
 }

@@ -32,6 +32,8 @@ public:
     void Cancel(Owner owner, std::string_view name);
     void CancelAll(Owner owner);
     void CancelId(Id id);
+    // Drops every pending call, queued continuation and routine, running none of them.
+    void Clear();
     bool IsPending(Owner owner, std::string_view name) const;
     bool IsPendingId(Id id) const;
     std::size_t PendingCount(Owner owner) const;

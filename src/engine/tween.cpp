@@ -189,6 +189,12 @@ void TweenManager::KillTargets(std::vector<const void*>& targets) {
     }
 }
 
+void TweenManager::Clear() {
+    // Moved out first: what the callbacks hold may ask for the tweens as it goes.
+    auto gone = std::move(tweens_);
+    tweens_.clear();
+}
+
 void TweenManager::KillAll() {
     for (auto& t : tweens_) t->dead_ = true;
 }

@@ -102,6 +102,8 @@ public:
     // Kills, without completing, every live tween whose target is among `targets` (reordered).
     void KillTargets(std::vector<const void*>& targets);
     void KillAll();
+    // Drops every tween at once, running none of their callbacks.
+    void Clear();
     Tween* Find(uint64_t id);
     std::size_t ActiveCount() const;
     std::size_t ActiveCountFor(const void* target) const;

@@ -44,6 +44,9 @@ World::~World() {
     // Tear everything down with its hooks, children before the world's services go. Hooks may
     // destroy other roots or make new objects; those go too (a few rounds, not for ever).
     stepping_ = true;
+    // Nothing runs again: every tween and timed call goes at once, not object by object.
+    tweens_.Clear();
+    scheduler_.Clear();
     for (int round = 0; round < 8 && !rootView_.empty(); ++round) {
         auto roots = rootView_;
         for (auto* r : roots) {
