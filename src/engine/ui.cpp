@@ -127,6 +127,13 @@ glm::vec2 RectTransform::ScreenScale() const {
     return Place().scale;
 }
 
+void Graphic::OnEnable() {
+    world().RegisterGraphic(this);
+}
+void Graphic::OnDisable() {
+    world().UnregisterGraphic(this);
+}
+
 float Graphic::EffectiveAlpha() const {
     float a = color.a;
     for (GameObject* o = gameObject(); o; o = o->parent()) {
@@ -292,20 +299,69 @@ void Walk(World& world, const std::function<void(GameObject*, int depth)>& visit
     WalkCanvases(world, visit);
 }
 
-Graphic* HitTest(World& world, glm::vec2 screen) {
-    Graphic* top = nullptr;
-    RectTransform::PlacementMemo memo;
-    auto visit = [&](GameObject* o, int) {
-        for (auto& comp : o->components()) {
-            Graphic* g = comp->AsGraphic();
-            if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-            auto* rt = g->rectTransform();
-            if (!rt || !rt->ScreenRect(memo).Contains(screen)) continue;
-            if (!BlocksRaycasts(o) || !InsideClips(o, screen)) continue;
-            top = g;
+namespace {
+// Where a walk of the canvases meets a graphic: the place of the canvas walk it is part of, its
+// object's place in the tree, then its place among the object's components. Larger is later,
+// and the graphic met last is drawn on top.
+struct WalkPlace {
+    int canvas = -1;
+    std::vector<int> tree;
+    std::size_t component = 0;
+    bool operator<(const WalkPlace& o) const {
+        if (canvas != o.canvas) return canvas < o.canvas;
+        if (tree != o.tree) return tree < o.tree;
+        return component < o.component;
+    }
+};
+
+// The walk of `order` that reaches `o`: the nearest object up the tree (itself included) that a
+// walk starts from. -1 when none does, or an object on the way is going.
+int CanvasWalkOf(const GameObject* o, const std::vector<Canvas*>& order) {
+    for (const GameObject* a = o; a; a = a->parent()) {
+        if (a->destroyed()) return -1;
+        int found = -1;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (order[i]->gameObject() == a) found = static_cast<int>(i);
         }
-    };
-    WalkCanvases(world, visit);
+        if (found >= 0) return found;
+    }
+    return -1;
+}
+}  // namespace
+
+Graphic* HitTest(World& world, glm::vec2 screen) {
+    // Only what is active and enabled can be hit, and the world lists those: the few under the
+    // point are then put in the order a walk of the canvases would meet them, without the walk.
+    Graphic* top = nullptr;
+    WalkPlace topPlace;
+    std::vector<Canvas*> order;
+    bool ordered = false;
+    RectTransform::PlacementMemo memo;
+    for (Graphic* g : world.graphics()) {
+        if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        auto* rt = g->rectTransform();
+        if (!rt || !rt->ScreenRect(memo).Contains(screen)) continue;
+        GameObject* o = g->gameObject();
+        if (!BlocksRaycasts(o) || !InsideClips(o, screen)) continue;
+        if (!ordered) {
+            order = CanvasesInOrder(world);
+            ordered = true;
+        }
+        WalkPlace place;
+        place.canvas = CanvasWalkOf(o, order);
+        if (place.canvas < 0 ||
+            !order[static_cast<std::size_t>(place.canvas)]->gameObject()->activeInHierarchy())
+            continue;
+        place.tree = TreePosition(o);
+        const auto& components = o->components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            if (components[i].get() == g) place.component = i;
+        }
+        if (!top || topPlace < place) {
+            top = g;
+            topPlace = std::move(place);
+        }
+    }
     return top;
 }
 

@@ -101,6 +101,8 @@ public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
     Graphic* AsGraphic() override { return this; }
+    void OnEnable() override;
+    void OnDisable() override;
     // Colour alpha times every canvas group above.
     float EffectiveAlpha() const;
     RectTransform* rectTransform() const;

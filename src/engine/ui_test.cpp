@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/random.h"
 #include "engine/test_support.h"
 #include "engine/world.h"
 
@@ -444,6 +445,78 @@ TEST_F(UiHits, WalkVisitsActiveElementsParentsFirstInDrawingOrder) {
     ui::Walk(world,
              [&](GameObject* o, int depth) { seen.push_back(std::to_string(depth) + o->name()); });
     EXPECT_EQ(seen, (std::vector<std::string>{"0Canvas", "1A", "2A1", "0Top"}));
+}
+
+// What a walk of every canvas would find on top at `p`: the graphic it meets last that takes
+// presses there. The hit test finds it without the walk.
+Graphic* TopByWalk(World& world, glm::vec2 p) {
+    Graphic* top = nullptr;
+    ui::Walk(world, [&](GameObject* o, int) {
+        for (auto& comp : o->components()) {
+            Graphic* g = comp->AsGraphic();
+            if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+            if (!g->rectTransform() || !g->rectTransform()->ScreenRect().Contains(p)) continue;
+            bool blocked = false;
+            for (GameObject* a = o; a; a = a->parent()) {
+                auto* group = a->GetComponent<CanvasGroup>();
+                blocked = blocked || (group && !group->blocksRaycasts);
+            }
+            if (!blocked) top = g;
+        }
+    });
+    return top;
+}
+
+TEST(UiHitOrder, TheHitTestFindsWhatAWalkOfTheCanvasesFindsOnTop) {
+    Random rng(11);
+    for (int round = 0; round < 40; ++round) {
+        World world;
+        std::vector<GameObject*> parents{ui::CreateCanvas(world, "Base", rng.Range(-2, 3)),
+                                         ui::CreateCanvas(world, "Second", rng.Range(-2, 3))};
+        std::vector<GameObject*> made;
+        for (int i = 0; i < 60; ++i) {
+            GameObject* parent =
+                parents[static_cast<std::size_t>(rng.Range(0, static_cast<int>(parents.size())))];
+            const glm::vec2 pos(rng.Range(-500, 500), rng.Range(-900, 900));
+            const glm::vec2 size(rng.Range(50, 700), rng.Range(50, 900));
+            GameObject* o =
+                ui::CreateElement(world, "E" + std::to_string(i), parent, {0.5f, 0.5f}, pos, size);
+            const int kind = rng.Range(0, 20);
+            if (kind < 12) o->AddComponent<Image>();
+            if (kind == 12) o->AddComponent<Image>()->raycastTarget = false;
+            if (kind == 13) {
+                o->AddComponent<Image>();
+                o->AddComponent<Image>();  // two on one object: the later one is on top
+            }
+            if (kind == 14) o->AddComponent<Text>()->raycastTarget = true;
+            if (kind == 15) o->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+            if (kind == 16) {
+                // A canvas of its own inside another: its own order, not its parent's.
+                auto* c = o->AddComponent<Canvas>();
+                c->overrideSorting = rng.Range(0, 3) > 0;
+                c->sortingOrder = rng.Range(-2, 3);
+                o->AddComponent<Image>();
+            }
+            if (kind == 17) o->AddComponent<Image>()->SetEnabled(false);
+            parents.push_back(o);
+            made.push_back(o);
+        }
+        // Some are hidden, some go at the end of the frame, some move behind their siblings.
+        for (int i = 0; i < 6; ++i) {
+            made[static_cast<std::size_t>(rng.Range(0, static_cast<int>(made.size())))]->SetActive(
+                false);
+        }
+        world.Destroy(made[static_cast<std::size_t>(rng.Range(0, static_cast<int>(made.size())))]);
+        for (int i = 0; i < 4; ++i) {
+            made[static_cast<std::size_t>(rng.Range(0, static_cast<int>(made.size())))]
+                ->SetAsFirstSibling();
+        }
+        for (int k = 0; k < 60; ++k) {
+            const glm::vec2 p(rng.Range(0, 540), rng.Range(0, 960));
+            ASSERT_EQ(ui::HitTest(world, p), TopByWalk(world, p))
+                << "round " << round << " at " << p.x << "," << p.y;
+        }
+    }
 }
 
 // Pointer routing through the canvases registered with the world: every change below happens

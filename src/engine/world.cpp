@@ -353,6 +353,18 @@ void World::UnregisterCanvas(Canvas* c) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
 }
 
+void World::RegisterGraphic(Graphic* g) {
+    graphics_.push_back(g);
+}
+
+void World::UnregisterGraphic(Graphic* g) {
+    // From the back: a screen going away takes its graphics in about the order they came.
+    auto it = std::find(graphics_.rbegin(), graphics_.rend(), g);
+    if (it == graphics_.rend()) return;
+    *it = graphics_.back();
+    graphics_.pop_back();
+}
+
 void World::RegisterInputField(InputField* f) {
     inputFields_.push_back(f);
 }

@@ -24,6 +24,7 @@ class Assets;
 class Canvas;
 class Collider;
 class InputField;
+class Graphic;
 
 struct Screen {
     int width = 540;
@@ -125,6 +126,10 @@ public:
     void RegisterInputField(InputField* f);
     void UnregisterInputField(InputField* f);
     const std::vector<InputField*>& inputFields() const { return inputFields_; }
+    // Every UI graphic that is active and enabled, in no particular order: what a pointer can hit.
+    void RegisterGraphic(Graphic* g);
+    void UnregisterGraphic(Graphic* g);
+    const std::vector<Graphic*>& graphics() const { return graphics_; }
 
     // Hooks for the UI layer: pointer presses are first offered to it (it returns true when a
     // UI element takes the press).
@@ -202,6 +207,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Canvas*> canvases_;
     std::vector<InputField*> inputFields_;
+    std::vector<Graphic*> graphics_;
     int constructionDepth_ = 0;
     std::map<std::string, TemplateBuilder, std::less<>> templates_;
     std::map<int, SceneBuilder> scenes_;
