@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <type_traits>
 #include <unordered_map>
@@ -190,11 +191,14 @@ int SimWorld::EffectCalls() const {
     if (!fx) return 0;
     engine::Scheduler& s = impl_->world->scheduler();
     int n = 0;
-    std::vector<const engine::GameObject*> seen;
+    // The effects' pools: asked for at every settling frame, so kept off the heap.
+    std::array<const engine::GameObject*, 4> seen{};
+    std::size_t seenCount = 0;
     for (const FxTemplate* t :
          {&fx->fxStarTrail, &fx->fxClearBurst, &fx->fxHammer, &fx->fxClearSweep}) {
-        if (!t->parent || std::find(seen.begin(), seen.end(), t->parent) != seen.end()) continue;
-        seen.push_back(t->parent);
+        const auto seenEnd = seen.begin() + static_cast<std::ptrdiff_t>(seenCount);
+        if (!t->parent || std::find(seen.begin(), seenEnd, t->parent) != seenEnd) continue;
+        seen[seenCount++] = t->parent;
         for (const engine::GameObject* child : t->parent->children()) {
             // The count first: most pooled effects wait for nothing, and it is the cheaper look.
             const std::size_t pending = s.PendingCount(child);
