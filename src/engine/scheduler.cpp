@@ -66,6 +66,8 @@ void Scheduler::Cancel(Owner owner, std::string_view name) {
 }
 
 void Scheduler::CancelAll(Owner owner) {
+    // Asked for every object and component that goes, most of which wait for nothing.
+    if (calls_.empty() && nextFrame_.empty() && frameBatch_.empty() && routines_.empty()) return;
     auto o = byOwner_.find(owner);
     if (o != byOwner_.end()) {
         std::vector<Id> ids(o->second.begin(), o->second.end());
