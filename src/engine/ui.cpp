@@ -128,10 +128,11 @@ glm::vec2 RectTransform::ScreenScale() const {
 }
 
 void Graphic::OnEnable() {
+    listedAt_ = world().graphics().size();
     world().RegisterGraphic(this);
 }
 void Graphic::OnDisable() {
-    world().UnregisterGraphic(this);
+    if (Graphic* moved = world().UnregisterGraphicAt(listedAt_, this)) moved->listedAt_ = listedAt_;
 }
 
 float Graphic::EffectiveAlpha() const {

@@ -106,6 +106,9 @@ public:
     // Colour alpha times every canvas group above.
     float EffectiveAlpha() const;
     RectTransform* rectTransform() const;
+
+private:
+    std::size_t listedAt_ = 0;  // its place in the world's list while enabled
 };
 
 class Image : public Graphic {

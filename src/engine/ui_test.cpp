@@ -501,20 +501,44 @@ TEST(UiHitOrder, TheHitTestFindsWhatAWalkOfTheCanvasesFindsOnTop) {
             parents.push_back(o);
             made.push_back(o);
         }
-        // Some are hidden, some go at the end of the frame, some move behind their siblings.
-        for (int i = 0; i < 6; ++i) {
-            made[static_cast<std::size_t>(rng.Range(0, static_cast<int>(made.size())))]->SetActive(
-                false);
-        }
-        world.Destroy(made[static_cast<std::size_t>(rng.Range(0, static_cast<int>(made.size())))]);
-        for (int i = 0; i < 4; ++i) {
-            made[static_cast<std::size_t>(rng.Range(0, static_cast<int>(made.size())))]
-                ->SetAsFirstSibling();
-        }
-        for (int k = 0; k < 60; ++k) {
-            const glm::vec2 p(rng.Range(0, 540), rng.Range(0, 960));
-            ASSERT_EQ(ui::HitTest(world, p), TopByWalk(world, p))
-                << "round " << round << " at " << p.x << "," << p.y;
+        auto any = [&] {
+            return made[static_cast<std::size_t>(rng.Range(0, static_cast<int>(made.size())))];
+        };
+        // Three turns of changes: some are hidden or shown again, one goes, some move behind
+        // their siblings.
+        for (int turn = 0; turn < 3; ++turn) {
+            for (int i = 0; i < 6; ++i) any()->SetActive(false);
+            for (int i = 0; i < 3; ++i) any()->SetActive(true);
+            // One goes at once, with everything below it.
+            GameObject* gone = any();
+            auto under = [gone](GameObject* o) {
+                for (GameObject* a = o; a; a = a->parent()) {
+                    if (a == gone) return true;
+                }
+                return false;
+            };
+            made.erase(std::remove_if(made.begin(), made.end(), under), made.end());
+            parents.erase(std::remove_if(parents.begin(), parents.end(), under), parents.end());
+            world.DestroyImmediate(gone);
+            if (made.empty()) break;
+            for (int i = 0; i < 4; ++i) any()->SetAsFirstSibling();
+            // The world lists exactly the graphics that are active and enabled.
+            std::vector<const Graphic*> enabled;
+            for (GameObject* o : parents) {
+                for (auto& comp : o->components()) {
+                    if (Graphic* g = comp->AsGraphic(); g && g->isActiveAndEnabled())
+                        enabled.push_back(g);
+                }
+            }
+            std::vector<const Graphic*> listed(world.graphics().begin(), world.graphics().end());
+            std::sort(enabled.begin(), enabled.end());
+            std::sort(listed.begin(), listed.end());
+            ASSERT_EQ(listed, enabled) << "round " << round << ", turn " << turn;
+            for (int k = 0; k < 60; ++k) {
+                const glm::vec2 p(rng.Range(0, 540), rng.Range(0, 960));
+                ASSERT_EQ(ui::HitTest(world, p), TopByWalk(world, p))
+                    << "round " << round << ", turn " << turn << " at " << p.x << "," << p.y;
+            }
         }
     }
 }

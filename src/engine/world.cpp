@@ -357,12 +357,16 @@ void World::RegisterGraphic(Graphic* g) {
     graphics_.push_back(g);
 }
 
-void World::UnregisterGraphic(Graphic* g) {
-    // From the back: a screen going away takes its graphics in about the order they came.
-    auto it = std::find(graphics_.rbegin(), graphics_.rend(), g);
-    if (it == graphics_.rend()) return;
-    *it = graphics_.back();
+Graphic* World::UnregisterGraphicAt(std::size_t at, Graphic* g) {
+    if (at >= graphics_.size() || graphics_[at] != g) {
+        // Not where it said: looked for, so that a graphic gone never stays listed.
+        auto it = std::find(graphics_.begin(), graphics_.end(), g);
+        if (it == graphics_.end()) return nullptr;
+        at = static_cast<std::size_t>(it - graphics_.begin());
+    }
+    graphics_[at] = graphics_.back();
     graphics_.pop_back();
+    return at < graphics_.size() ? graphics_[at] : nullptr;
 }
 
 void World::RegisterInputField(InputField* f) {

@@ -128,7 +128,8 @@ public:
     const std::vector<InputField*>& inputFields() const { return inputFields_; }
     // Every UI graphic that is active and enabled, in no particular order: what a pointer can hit.
     void RegisterGraphic(Graphic* g);
-    void UnregisterGraphic(Graphic* g);
+    // Takes `g`, listed at `at`, off the list; returns the graphic moved into its place, if any.
+    Graphic* UnregisterGraphicAt(std::size_t at, Graphic* g);
     const std::vector<Graphic*>& graphics() const { return graphics_; }
 
     // Hooks for the UI layer: pointer presses are first offered to it (it returns true when a
