@@ -38,6 +38,16 @@ struct FrontEnd::Impl {
     // Input and window events (a resize, an expose, coming back) always draw a frame, even one
     // that looks the same: the window may have lost its picture.
     bool frameWanted = true;
+    // What the last RenderIfChanged that found the picture still saw: while the game has stepped
+    // no frame since (passed ones move only the clocks) and no event came, nothing it reads
+    // can have changed.
+    struct StillPicture {
+        bool valid = false;
+        uint64_t framesStepped = 0;
+        glm::ivec2 drawable{0};
+        int width = 0, height = 0;
+        glm::vec4 safeArea{0.0f};
+    } still;
     int soundAfterFrames = 0;
 
     explicit Impl(Game& g) : game(g) {}
@@ -180,14 +190,37 @@ bool FrontEnd::Render() {
     if (d.game.away()) return false;
     d.renderer.Draw(d.game.world(), d.window->drawableSize());
     d.frameWanted = false;
+    d.still.valid = false;
     return true;
 }
 
 bool FrontEnd::RenderIfChanged() {
     Impl& d = *impl_;
     if (d.game.away()) return false;
-    if (!d.frameWanted && !d.renderer.Changed(d.game.world(), d.window->drawableSize()))
+    engine::World& world = d.game.world();
+    const glm::ivec2 drawable = d.window->drawableSize();
+    const engine::Screen& screen = world.screen();
+    Impl::StillPicture now;
+    now.valid = true;
+    now.framesStepped = d.game.framesStepped();
+    now.drawable = drawable;
+    now.width = screen.width;
+    now.height = screen.height;
+    now.safeArea = screen.safeArea;
+#if !defined(__EMSCRIPTEN__)
+    // The page's own calls (its driver) can change the world between frames; here only frames
+    // and events do.
+    if (!d.frameWanted && d.still.valid && now.framesStepped == d.still.framesStepped &&
+        now.drawable == d.still.drawable && now.width == d.still.width &&
+        now.height == d.still.height && now.safeArea == d.still.safeArea) {
+        d.renderer.PassStill(world);
         return false;
+    }
+#endif
+    if (!d.frameWanted && !d.renderer.Changed(world, drawable)) {
+        d.still = now;
+        return false;
+    }
     return Render();
 }
 

@@ -101,7 +101,16 @@ Game::~Game() {
 }
 
 void Game::Step(float dt) {
+    Advance(dt, options_.passStillFrames);
+}
+
+void Game::Advance(float dt, bool passStill) {
     if (levels_) levels_->BeforeStep();
+    if (passStill && world_->Still(dt)) {
+        world_->PassFrame(dt);
+        return;
+    }
+    ++framesStepped_;
     world_->Step(dt);
 }
 
@@ -115,7 +124,7 @@ void Game::RunRealTime(double seconds) {
     if (frames >= 1 && std::fabs(pendingSeconds_ - frames * kFrame) < kJitter)
         pendingSeconds_ = frames * kFrame;
     while (pendingSeconds_ >= kFrame - 1e-9) {
-        Step(static_cast<float>(kFrame));
+        Advance(static_cast<float>(kFrame), true);
         pendingSeconds_ -= kFrame;
     }
     pendingSeconds_ = std::max(pendingSeconds_, 0.0);

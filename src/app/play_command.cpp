@@ -152,8 +152,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     });
     if (status != 0) return status;
     if (play.timing) {
-        std::cout << "frames stepped " << game.world().time().frameCount << " looped " << frame
-                  << " shown " << shown << "\n";
+        std::cout << "frames " << game.world().time().frameCount << " stepped "
+                  << game.framesStepped() << " looped " << frame << " shown " << shown << "\n";
     }
     game.Flush();
     return 0;
