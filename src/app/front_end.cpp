@@ -49,6 +49,7 @@ struct FrontEnd::Impl {
         glm::vec4 safeArea{0.0f};
     } still;
     int soundAfterFrames = 0;
+    double waited = 0.0;
 
     explicit Impl(Game& g) : game(g) {}
 
@@ -232,9 +233,15 @@ void FrontEnd::Present() {
     impl_->window->Swap();
 }
 
-double FrontEnd::Pace() {
+double FrontEnd::waitedSeconds() const {
+    return impl_->waited;
+}
+
+double FrontEnd::Pace(double stillFor) {
     Impl& d = *impl_;
+    d.waited = 0.0;
 #if defined(__EMSCRIPTEN__)
+    (void)stillFor;
     // The browser calls each frame at the display's pace (and shows what was drawn when the
     // frame function returns); a sleep would only stall the page.
     if (d.soundAfterFrames > 0 && --d.soundAfterFrames == 0) {
@@ -256,7 +263,20 @@ double FrontEnd::Pace() {
     }
     // Idle until the player comes back, waking now and then for the game's own timers.
     constexpr int kAwayWakeMs = 100;
-    if (d.game.away()) d.window->WaitForEvent(kAwayWakeMs);
+    // A still screen waits for input, or for the first frame that may have something to do,
+    // in one sleep rather than sixty a second; then its frames are run all together. Work
+    // finished on another thread waits for the wake (a quarter of a second at most).
+    constexpr double kStillWakeSeconds = 0.25;
+    constexpr double kFrameSeconds = 1.0 / 60.0;
+    if (d.game.away()) {
+        d.window->WaitForEvent(kAwayWakeMs);
+    } else if (stillFor >= 2 * kFrameSeconds && d.still.valid && !d.frameWanted &&
+               d.still.framesStepped == d.game.framesStepped() && !d.audio.musicStarting()) {
+        const auto start = std::chrono::steady_clock::now();
+        const double wait = std::min(stillFor, kStillWakeSeconds) - kFrameSeconds;
+        d.window->WaitForEvent(static_cast<int>(wait * 1000.0));
+        d.waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     return d.pacer.Wait();
 #endif
 }

@@ -64,6 +64,13 @@ public:
     // (engine::World::Still) is passed: only the clocks move on, as the step would have moved
     // them.
     void RunRealTime(double seconds);
+    // Seconds of real time from now, up to `limit`, whose frames are all still as far as the
+    // world can tell now: no timed call comes due in them and the next frame is still (0 when it
+    // is not). A behaviour whose Update wakes with time alone asks for its frame as it comes.
+    double StillAhead(double limit) const;
+    // The frames of `seconds` a loop spent waiting on StillAhead's word: passed or stepped as
+    // RunRealTime does, without its cap on a stall (a wait is no stall: the clocks keep up).
+    void RunWaitedTime(double seconds);
     // Frames stepped so far, passed ones left out: while it stands, nothing in the world changed
     // but the clocks.
     uint64_t framesStepped() const { return framesStepped_; }

@@ -53,6 +53,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Scheduler& scheduler() { return scheduler_; }
+    const Scheduler& scheduler() const { return scheduler_; }
     TweenManager& tweens() { return tweens_; }
     EventBus& events() { return events_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
