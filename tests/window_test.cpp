@@ -511,6 +511,20 @@ TEST_F(WindowTest, AStillLevelPassesItsFramesAndEveryChangeOnThePlayLoopDrawsAFr
         EXPECT_GE(FramesDrawn(change.frames), 1);
         ASSERT_TRUE(ComesToRest());
     }
+
+    // At rest the loop may sleep for as long as the game says nothing is due (less a frame),
+    // but not for a wait under two frames, nor with an event's frame still to draw.
+    front_->Pace(0.1);
+    EXPECT_GE(front_->waitedSeconds(), 0.08);
+    game_->RunWaitedTime(front_->waitedSeconds());
+    ASSERT_TRUE(ComesToRest());
+    front_->Pace(1.5 / 60.0);
+    EXPECT_EQ(front_->waitedSeconds(), 0.0);
+    Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED));
+    front_->PumpEvents();
+    front_->Pace(0.1);
+    EXPECT_EQ(front_->waitedSeconds(), 0.0) << "the exposed window is drawn first";
+    EXPECT_TRUE(Frame());
 }
 
 }  // namespace
