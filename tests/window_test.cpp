@@ -20,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/driver.h"
@@ -30,6 +31,7 @@
 #include "engine/physics.h"
 #include "engine/tweens.h"
 #include "engine/ui.h"
+#include "play/obstacle_card.h"
 #include "render/image.h"
 #include "render/texture.h"
 #include "support/driven_game.h"
@@ -228,10 +230,16 @@ protected:
     }
 
     // The play loop's frame: one step, the window's events, and a picture only when it would
-    // differ from the one on the window.
+    // differ from the one on the window. With realTime_, as `tessel play` runs it: the events
+    // first, then the frame of the 1/60 s gone by (passed when nothing would happen in it).
     bool Frame() {
-        game_->Step(1.0f / 60.0f);
-        front_->PumpEvents();
+        if (realTime_) {
+            front_->PumpEvents();
+            game_->RunRealTime(1.0 / 60.0);
+        } else {
+            game_->Step(1.0f / 60.0f);
+            front_->PumpEvents();
+        }
         if (!front_->RenderIfChanged()) return false;
         front_->Present();
         return true;
@@ -263,6 +271,7 @@ protected:
         return nullptr;
     }
 
+    bool realTime_ = false;
     fs::path dir_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<FrontEnd> front_;
@@ -426,6 +435,96 @@ TEST_F(WindowTest, AStillLevelDrawsNothingAndEveryKindOfChangeDrawsAFrame) {
         EXPECT_GE(FramesDrawn(change.frames), 1);
         ASSERT_TRUE(ComesToRest());
     }
+}
+
+// On the play loop a still screen's frames are passed, not stepped, and its picture is not read
+// again while they are; whatever changes it still draws in the frame it changes in.
+TEST_F(WindowTest, AStillLevelPassesItsFramesAndEveryChangeOnThePlayLoopDrawsAFrame) {
+    ASSERT_NO_FATAL_FAILURE(Open(SceneIndex::home));
+    // Obstacle cards already explained: one on show counts its seconds in every frame.
+    for (ObstacleKind kind : {ObstacleKind::AdSlot, ObstacleKind::ChainLock, ObstacleKind::Gift,
+                              ObstacleKind::WinStreak}) {
+        Send({{"cmd", "set"}, {"key", ObstacleCard::StoredKey(kind)}, {"int", 1}});
+    }
+    Send({{"cmd", "start"}, {"level", 30}});
+    realTime_ = true;
+    ASSERT_TRUE(ComesToRest()) << "the level's opening never ended";
+    const uint64_t frames = game_->world().time().frameCount;
+    const uint64_t stepped = game_->framesStepped();
+    ASSERT_EQ(FramesDrawn(120), 0);
+    EXPECT_EQ(game_->world().time().frameCount, frames + 120);
+    EXPECT_LT(game_->framesStepped() - stepped, 30u) << "still frames are passed";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        int frames;  // frames after which it must have drawn
+    };
+    const Change changes[] = {
+        {"a tween moves the camera",
+         [this] {
+             engine::GameObject* cam = engine::Camera::Main(game_->world())->gameObject();
+             engine::DOMove(cam, cam->position() + glm::vec3(0.3f, 0.0f, 0.0f), 0.25f);
+         },
+         1},
+        {"a timer changes a label half a second on",
+         [this] {
+             engine::Text* label = SomeLabel();
+             ASSERT_TRUE(label);
+             const std::string before = label->text;
+             engine::DODelay(game_->world(), 0.5f, [label] { label->text += "7"; });
+             for (int i = 0; i < 29; ++i) ASSERT_FALSE(Frame()) << "drawn before it was due";
+             EXPECT_EQ(label->text, before) << "not yet due";
+         },
+         2},
+        {"work done on another thread changes a label",
+         [this] {
+             engine::Text* label = SomeLabel();
+             ASSERT_TRUE(label);
+             engine::MainThreadQueue& queue = game_->world().mainQueue();
+             std::thread([&queue, label] {
+                 queue.Enqueue([label] { label->text += "5"; });
+             }).join();
+         },
+         1},
+        {"the window is resized",
+         [] { Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, kWidth, kHeight)); }, 1},
+        {"the window is exposed", [] { Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED)); }, 1},
+        {"the player touches the screen",
+         [] {
+             SDL_Event e{};
+             e.type = SDL_MOUSEBUTTONDOWN;
+             e.button.button = SDL_BUTTON_LEFT;
+             e.button.state = SDL_PRESSED;
+             e.button.x = 4;
+             e.button.y = kHeight / 2;
+             Push(e);
+             e.type = SDL_MOUSEBUTTONUP;
+             e.button.state = SDL_RELEASED;
+             Push(e);
+         },
+         1},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        EXPECT_GE(FramesDrawn(change.frames), 1);
+        ASSERT_TRUE(ComesToRest());
+    }
+
+    // At rest the loop may sleep for as long as the game says nothing is due (less a frame),
+    // but not for a wait under two frames, nor with an event's frame still to draw.
+    front_->Pace(0.1);
+    EXPECT_GE(front_->waitedSeconds(), 0.08);
+    game_->RunWaitedTime(front_->waitedSeconds());
+    ASSERT_TRUE(ComesToRest());
+    front_->Pace(1.5 / 60.0);
+    EXPECT_EQ(front_->waitedSeconds(), 0.0);
+    Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED));
+    front_->PumpEvents();
+    front_->Pace(0.1);
+    EXPECT_EQ(front_->waitedSeconds(), 0.0) << "the exposed window is drawn first";
+    EXPECT_TRUE(Frame());
 }
 
 }  // namespace

@@ -38,7 +38,18 @@ struct FrontEnd::Impl {
     // Input and window events (a resize, an expose, coming back) always draw a frame, even one
     // that looks the same: the window may have lost its picture.
     bool frameWanted = true;
+    // What the last RenderIfChanged that found the picture still saw: while the game has stepped
+    // no frame since (passed ones move only the clocks) and no event came, nothing it reads
+    // can have changed.
+    struct StillPicture {
+        bool valid = false;
+        uint64_t framesStepped = 0;
+        glm::ivec2 drawable{0};
+        int width = 0, height = 0;
+        glm::vec4 safeArea{0.0f};
+    } still;
     int soundAfterFrames = 0;
+    double waited = 0.0;
 
     explicit Impl(Game& g) : game(g) {}
 
@@ -180,14 +191,37 @@ bool FrontEnd::Render() {
     if (d.game.away()) return false;
     d.renderer.Draw(d.game.world(), d.window->drawableSize());
     d.frameWanted = false;
+    d.still.valid = false;
     return true;
 }
 
 bool FrontEnd::RenderIfChanged() {
     Impl& d = *impl_;
     if (d.game.away()) return false;
-    if (!d.frameWanted && !d.renderer.Changed(d.game.world(), d.window->drawableSize()))
+    engine::World& world = d.game.world();
+    const glm::ivec2 drawable = d.window->drawableSize();
+    const engine::Screen& screen = world.screen();
+    Impl::StillPicture now;
+    now.valid = true;
+    now.framesStepped = d.game.framesStepped();
+    now.drawable = drawable;
+    now.width = screen.width;
+    now.height = screen.height;
+    now.safeArea = screen.safeArea;
+#if !defined(__EMSCRIPTEN__)
+    // The page's own calls (its driver) can change the world between frames; here only frames
+    // and events do.
+    if (!d.frameWanted && d.still.valid && now.framesStepped == d.still.framesStepped &&
+        now.drawable == d.still.drawable && now.width == d.still.width &&
+        now.height == d.still.height && now.safeArea == d.still.safeArea) {
+        d.renderer.PassStill(world);
         return false;
+    }
+#endif
+    if (!d.frameWanted && !d.renderer.Changed(world, drawable)) {
+        d.still = now;
+        return false;
+    }
     return Render();
 }
 
@@ -199,9 +233,15 @@ void FrontEnd::Present() {
     impl_->window->Swap();
 }
 
-double FrontEnd::Pace() {
+double FrontEnd::waitedSeconds() const {
+    return impl_->waited;
+}
+
+double FrontEnd::Pace(double stillFor) {
     Impl& d = *impl_;
+    d.waited = 0.0;
 #if defined(__EMSCRIPTEN__)
+    (void)stillFor;
     // The browser calls each frame at the display's pace (and shows what was drawn when the
     // frame function returns); a sleep would only stall the page.
     if (d.soundAfterFrames > 0 && --d.soundAfterFrames == 0) {
@@ -223,7 +263,20 @@ double FrontEnd::Pace() {
     }
     // Idle until the player comes back, waking now and then for the game's own timers.
     constexpr int kAwayWakeMs = 100;
-    if (d.game.away()) d.window->WaitForEvent(kAwayWakeMs);
+    // A still screen waits for input, or for the first frame that may have something to do,
+    // in one sleep rather than sixty a second; then its frames are run all together. Work
+    // finished on another thread waits for the wake (a quarter of a second at most).
+    constexpr double kStillWakeSeconds = 0.25;
+    constexpr double kFrameSeconds = 1.0 / 60.0;
+    if (d.game.away()) {
+        d.window->WaitForEvent(kAwayWakeMs);
+    } else if (stillFor >= 2 * kFrameSeconds && d.still.valid && !d.frameWanted &&
+               d.still.framesStepped == d.game.framesStepped() && !d.audio.musicStarting()) {
+        const auto start = std::chrono::steady_clock::now();
+        const double wait = std::min(stillFor, kStillWakeSeconds) - kFrameSeconds;
+        d.window->WaitForEvent(static_cast<int>(wait * 1000.0));
+        d.waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     return d.pacer.Wait();
 #endif
 }

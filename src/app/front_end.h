@@ -42,8 +42,13 @@ public:
     // Shows the drawn frame without waiting.
     void Present();
     // Waits for the next frame of a 60 fps cap (longer while the game is away, waking for
-    // events); returns the seconds since the last call.
-    double Pace();
+    // events); returns the seconds since the last call. With `stillFor` (Game::StillAhead) and
+    // a picture on the window known to be what the world shows, it may first wait that long for
+    // an event instead of waking for every frame; waitedSeconds() then tells how long it did.
+    double Pace(double stillFor = 0.0);
+    // The seconds of the last Pace spent waiting on `stillFor`, 0 when it did not: the caller
+    // runs them (Game::RunWaitedTime) before the events that may have ended the wait.
+    double waitedSeconds() const;
     // The game is hidden or shown by something other than a window event (the browser's page
     // visibility, which must act at once: a hidden page may run no further frame). Hidden is
     // away, as a minimised window is.

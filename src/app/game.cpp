@@ -101,7 +101,16 @@ Game::~Game() {
 }
 
 void Game::Step(float dt) {
+    Advance(dt, options_.passStillFrames);
+}
+
+void Game::Advance(float dt, bool passStill) {
     if (levels_) levels_->BeforeStep();
+    if (passStill && world_->Still(dt)) {
+        world_->PassFrame(dt);
+        return;
+    }
+    ++framesStepped_;
     world_->Step(dt);
 }
 
@@ -115,7 +124,30 @@ void Game::RunRealTime(double seconds) {
     if (frames >= 1 && std::fabs(pendingSeconds_ - frames * kFrame) < kJitter)
         pendingSeconds_ = frames * kFrame;
     while (pendingSeconds_ >= kFrame - 1e-9) {
-        Step(static_cast<float>(kFrame));
+        Advance(static_cast<float>(kFrame), true);
+        pendingSeconds_ -= kFrame;
+    }
+    pendingSeconds_ = std::max(pendingSeconds_, 0.0);
+}
+
+double Game::StillAhead(double limit) const {
+    constexpr float kFrame = 1.0f / 60.0f;
+    const engine::World& w = *world_;
+    if (!w.Still(kFrame)) return 0.0;
+    const engine::Time& t = w.time();
+    double ahead = std::min(limit, w.scheduler().NextDue(true) - t.unscaledTime);
+    // The scaled clock runs at its scale; held, it brings nothing due.
+    if (!t.held() && t.timeScale > 0.0f) {
+        ahead = std::min(ahead, (w.scheduler().NextDue(false) - t.time) / t.timeScale);
+    }
+    return std::max(ahead, 0.0);
+}
+
+void Game::RunWaitedTime(double seconds) {
+    constexpr double kFrame = 1.0 / 60.0;
+    pendingSeconds_ += std::max(seconds, 0.0);
+    while (pendingSeconds_ >= kFrame - 1e-9) {
+        Advance(static_cast<float>(kFrame), true);
         pendingSeconds_ -= kFrame;
     }
     pendingSeconds_ = std::max(pendingSeconds_, 0.0);

@@ -31,6 +31,9 @@ struct GameOptions {
     std::filesystem::path recordDir;
     // A replay: the remote configuration is not fetched (the stored values serve).
     bool replaying = false;
+    // Step passes a frame in which nothing would happen, as RunRealTime always does (tests hold
+    // the two ways against each other).
+    bool passStillFrames = false;
     int width = 540;
     int height = 960;
 };
@@ -57,8 +60,20 @@ public:
     void Step(float dt);
     // Runs the frames of `seconds` of real time, each of exactly 1/60 s as a replay steps them;
     // what is left over waits for the next call. A long stall (a dragged window) runs at most
-    // 0.1 s, so it never fast-forwards the rules.
+    // 0.1 s, so it never fast-forwards the rules. A frame in which nothing would happen
+    // (engine::World::Still) is passed: only the clocks move on, as the step would have moved
+    // them.
     void RunRealTime(double seconds);
+    // Seconds of real time from now, up to `limit`, whose frames are all still as far as the
+    // world can tell now: no timed call comes due in them and the next frame is still (0 when it
+    // is not). A behaviour whose Update wakes with time alone asks for its frame as it comes.
+    double StillAhead(double limit) const;
+    // The frames of `seconds` a loop spent waiting on StillAhead's word: passed or stepped as
+    // RunRealTime does, without its cap on a stall (a wait is no stall: the clocks keep up).
+    void RunWaitedTime(double seconds);
+    // Frames stepped so far, passed ones left out: while it stands, nothing in the world changed
+    // but the clocks.
+    uint64_t framesStepped() const { return framesStepped_; }
     // Null unless options.recordDir is set.
     LevelRecorder* levelRecorder() { return levels_.get(); }
     // Makes the store durable on disk (at quit, and when the game goes away).
@@ -73,12 +88,15 @@ public:
     bool away() const { return away_; }
 
 private:
+    void Advance(float dt, bool passStill);
+
     GameOptions options_;
     std::filesystem::path dataDir_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<KeyValueStore> runStore_;  // in front of store_ when keepLevelInMemory
     std::unique_ptr<LevelRecorder> levels_;    // in front of both when recording
     double pendingSeconds_ = 0;
+    uint64_t framesStepped_ = 0;
     std::unique_ptr<MemoryAnalyticsBackend> memoryEvents_;
     std::unique_ptr<AnalyticsBackend> fileEvents_;
     std::unique_ptr<AnalyticsBackend> fanout_;

@@ -147,13 +147,19 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
             const double ran = std::chrono::duration<double>(Clock::now() - started).count();
             if (*play.quitAfter <= 0 ? shown > 0 : ran >= *play.quitAfter) return false;
         }
-        dt = front->Pace();
+        // Playing, a still screen may sleep until something is due; its frames come first,
+        // before the events that may have woken it.
+        dt = front->Pace(play.screenshot.empty() ? game.StillAhead(1.0) : 0.0);
+        if (const double waited = front->waitedSeconds(); waited > 0.0) {
+            game.RunWaitedTime(waited);
+            dt = std::max(0.0, dt - waited);
+        }
         return true;
     });
     if (status != 0) return status;
     if (play.timing) {
-        std::cout << "frames stepped " << game.world().time().frameCount << " looped " << frame
-                  << " shown " << shown << "\n";
+        std::cout << "frames " << game.world().time().frameCount << " stepped "
+                  << game.framesStepped() << " looped " << frame << " shown " << shown << "\n";
     }
     game.Flush();
     return 0;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 #include "app/level_recorder.h"
 #include "app/replay.h"
 #include "engine/clock.h"
+#include "engine/tweens.h"
 #include "platform/ad_network.h"
 #include "platform/temp_dir.h"
 #include "services/ad_bridge.h"
@@ -323,6 +325,75 @@ TEST(GameRealTimeTest, StepsWholeSixtiethsWhateverTheDisplayGives) {
     // A five-second stall runs a tenth of a second.
     game.RunRealTime(5.0);
     EXPECT_EQ(frames(), 116u);
+}
+
+// A still screen's loop may sleep for as long as StillAhead says, then run the time it slept:
+// how long is bounded by the next timed call on either clock, and nothing may wait at all while
+// the next frame has work.
+TEST(GameRealTimeTest, StillAheadEndsAtTheNextTimedCallOnEitherClock) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::World&)> apply;
+        double ahead;
+    };
+    const Case cases[] = {
+        {"nothing timed", [](engine::World&) {}, 1.0},
+        {"an unscaled call",
+         [](engine::World& w) {
+             w.scheduler().After(
+                 0.25f, [] {}, nullptr, true);
+         },
+         0.25},
+        {"a scaled call at half speed",
+         [](engine::World& w) {
+             w.time().timeScale = 0.5f;
+             w.scheduler().After(0.25f, [] {});
+         },
+         0.5},
+        {"a scaled call on a held clock",
+         [](engine::World& w) {
+             w.time().timeScale = 0.0f;
+             w.scheduler().After(0.25f, [] {});
+         },
+         1.0},
+        {"a call past the limit", [](engine::World& w) { w.scheduler().After(5.0f, [] {}); }, 1.0},
+        {"a tween", [](engine::World& w) { engine::DODelay(w, 0.5f, [] {}); }, 0.0},
+        {"input", [](engine::World& w) { w.input().PushText("x"); }, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game game(testing::InMemoryGameOptions());
+        game.RunRealTime(1.0 / 60.0);
+        c.apply(game.world());
+        EXPECT_NEAR(game.StillAhead(1.0), c.ahead, 1e-6);
+    }
+}
+
+// The time a loop slept through runs all of it, frame by frame, however long: the clocks and
+// every timed call keep to the frames of a loop that woke for each.
+TEST(GameRealTimeTest, WaitedTimeRunsEveryFrameOfItLikeFramesOneByOne) {
+    struct Run {
+        Game game{testing::InMemoryGameOptions()};
+        std::vector<uint64_t> calls;
+        Run() {
+            for (float at : {0.3f, 0.8f, 1.1f}) {
+                game.world().scheduler().After(
+                    at, [this] { calls.push_back(game.world().time().frameCount); });
+            }
+        }
+    };
+    Run woken, waiting;
+    for (int i = 0; i < 90; ++i) woken.game.RunRealTime(1.0 / 60.0);
+    // Slept in three stretches, one far past the cap on a stall.
+    waiting.game.RunWaitedTime(0.25);
+    waiting.game.RunWaitedTime(0.5);
+    waiting.game.RunWaitedTime(0.75);
+    EXPECT_EQ(waiting.game.world().time().frameCount, woken.game.world().time().frameCount);
+    EXPECT_DOUBLE_EQ(waiting.game.world().time().unscaledTime,
+                     woken.game.world().time().unscaledTime);
+    EXPECT_EQ(waiting.calls, woken.calls);
+    EXPECT_EQ(woken.calls.size(), 3u);
+    EXPECT_LT(waiting.game.framesStepped(), 10u) << "the frames between the calls were passed";
 }
 
 }  // namespace

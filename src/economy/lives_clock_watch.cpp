@@ -15,6 +15,12 @@ void LivesClockWatch::Mark() {
     gameAt_ = world().time().unscaledTime;
 }
 
+bool LivesClockWatch::UpdateWanted() const {
+    const double wall = engine::WallClock::NowSeconds() - wallAt_;
+    const double game = world().time().unscaledTime - gameAt_;
+    return wall - game > kGapSeconds || game >= kMarkSeconds;
+}
+
 void LivesClockWatch::Update() {
     const double wall = engine::WallClock::NowSeconds() - wallAt_;
     const double game = world().time().unscaledTime - gameAt_;

@@ -13,11 +13,16 @@ class LivesClockWatch : public engine::Behaviour {
 public:
     // Ahead by more than this (seconds) counts as a gap, not as frame jitter.
     static constexpr double kGapSeconds = 2.0;
+    // The longest a mark stands while frames pass unstepped.
+    static constexpr double kMarkSeconds = 1.0;
 
     HeartImage* heart = nullptr;
 
     void OnEnable() override;
     void Update() override;
+    // Wanted when a gap shows, and once a second besides, so that the clocks are never compared
+    // over a longer span (where frame jitter could add up) than they were marked in.
+    bool UpdateWanted() const override;
 
 private:
     void Mark();

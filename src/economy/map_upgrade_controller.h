@@ -22,6 +22,7 @@ public:
 
     void InitMap();
     void Update() override;
+    bool UpdateWanted() const override { return swaying_; }
     void SetupView(int count);
     void UpdateView(int count);
     float GetFillAmount() const;

@@ -43,6 +43,11 @@ public:
     virtual void OnEnable() {}
     virtual void Start() {}
     virtual void Update() {}
+    // Whether the coming frame's Update may change anything. One that answers false promises
+    // that its Update would leave everything as it is in that frame, whatever the clocks say;
+    // a real-time loop may then pass the frame without stepping it (World::Still). Answering
+    // true when unsure only costs that frame its step.
+    virtual bool UpdateWanted() const { return true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 

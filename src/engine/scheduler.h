@@ -55,6 +55,13 @@ public:
     // One pass per frame, with the clocks after this frame's advance.
     void Run(double scaledNow, double unscaledNow);
 
+    // A frame in which nothing was due (Run would have run nothing): its clocks, which delays
+    // asked for until the next frame count from, as Run would leave them.
+    void PassFrame(double scaledNow, double unscaledNow) {
+        scaledNow_ = scaledNow;
+        unscaledNow_ = unscaledNow;
+    }
+
     // Earliest due time of pending scaled / unscaled calls (infinity when none); lets a virtual
     // clock skip idle time.
     double NextDue(bool unscaled) const;

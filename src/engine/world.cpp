@@ -491,6 +491,28 @@ void World::Step(float dt) {
     CompactBehaviours();
 }
 
+bool World::Still(float dt) const {
+    if (pendingScene_ >= 0 || !destroyQueue_.empty() || scheduler_.HasFrameWork()) return false;
+    if (!input_.queue_.empty() || !input_.text_.empty() || !input_.typedThisFrame_.empty() ||
+        input_.held_ || pressedThisFrame_) {
+        return false;
+    }
+    if (!pendingStart_.empty() && startsCheckedAt_ != activityEpoch_) return false;
+    for (const Behaviour* b : updaters_) {
+        if (b && b->started_ && b->isActiveAndEnabled() && b->UpdateWanted()) return false;
+    }
+    if (tweens_.ActiveCount() != 0 || mainQueue_.Pending() != 0) return false;
+    // A call runs in the frame whose clock reaches its due time.
+    Time next = time_;
+    next.Advance(dt);
+    return next.time < scheduler_.NextDue(false) && next.unscaledTime < scheduler_.NextDue(true);
+}
+
+void World::PassFrame(float dt) {
+    time_.Advance(dt);
+    scheduler_.PassFrame(time_.time, time_.unscaledTime);
+}
+
 bool World::Idle() const {
     return tweens_.ActiveCount() == 0 && scheduler_.PendingCount() == 0 &&
            !scheduler_.HasFrameWork() && mainQueue_.Pending() == 0 && pendingScene_ < 0 &&

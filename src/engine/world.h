@@ -54,6 +54,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Scheduler& scheduler() { return scheduler_; }
+    const Scheduler& scheduler() const { return scheduler_; }
     TweenManager& tweens() { return tweens_; }
     EventBus& events() { return events_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
@@ -95,6 +96,13 @@ public:
 
     // One frame of `dt` seconds (unscaled).
     void Step(float dt);
+    // True when a Step of `dt` would do nothing but move the clocks on: no tween runs, no timed
+    // call comes due in the frame on either clock, no continuation, routine, queued action,
+    // Start, scene load or destruction waits, no input waits or pointer is held, and every
+    // active behaviour with an Update says it has nothing to do (Behaviour::UpdateWanted).
+    bool Still(float dt) const;
+    // The frame a Step of `dt` would be when Still(dt): the clocks move on, nothing else runs.
+    void PassFrame(float dt);
 
     const std::vector<GameObject*>& roots() const { return rootView_; }
     GameObject* FindByPath(std::string_view path) const;

@@ -219,6 +219,176 @@ TEST(WorldIdle, IdleOnlyWhenNothingTimedWaits) {
     EXPECT_FALSE(world.Idle());
 }
 
+// A behaviour with an Update that says, through a flag, whether that Update has work.
+class Rester : public Behaviour {
+public:
+    bool wanted = false;
+    int updates = 0;
+    uint64_t lastUpdateFrame = 0;
+    void Update() override {
+        if (!wanted) return;
+        ++updates;
+        lastUpdateFrame = world().time().frameCount;
+        wanted = false;
+    }
+    bool UpdateWanted() const override { return wanted; }
+};
+
+// A frame may be passed unstepped only when its step would have done nothing at all: every kind
+// of work a step does keeps the world from being still.
+TEST(StillFrames, EveryKindOfWorkAStepWouldDoKeepsTheFrameFromBeingStill) {
+    struct Case {
+        const char* what;
+        std::function<void(World&, Rester&)> apply;
+        bool still;
+    };
+    const Case cases[] = {
+        {"nothing to do", [](World&, Rester&) {}, true},
+        {"a call due seconds on", [](World& w, Rester&) { w.scheduler().After(2.0f, [] {}); },
+         true},
+        {"a call due within the frame",
+         [](World& w, Rester&) { w.scheduler().After(kFrame / 2, [] {}); }, false},
+        {"a call due as the frame ends",
+         [](World& w, Rester&) { w.scheduler().After(kFrame, [] {}); }, false},
+        {"a repeating call due within the frame",
+         [](World& w, Rester&) {
+             w.scheduler().InvokeRepeating(&w, "tick", kFrame / 2, 1.0f, [] {});
+         },
+         false},
+        {"a scaled call while the clock is held",
+         [](World& w, Rester&) {
+             w.time().timeScale = 0.0f;
+             w.scheduler().After(kFrame / 2, [] {});
+         },
+         true},
+        {"an unscaled call while the clock is held",
+         [](World& w, Rester&) {
+             w.time().timeScale = 0.0f;
+             w.scheduler().After(
+                 kFrame / 2, [] {}, nullptr, true);
+         },
+         false},
+        {"a tween", [](World&, Rester& r) { DOScale(r.gameObject(), 2.0f, 1.0f); }, false},
+        {"a continuation", [](World& w, Rester&) { w.scheduler().NextFrame([] {}); }, false},
+        {"a routine",
+         [](World& w, Rester&) { w.scheduler().StartRoutine(nullptr, [] { return true; }); },
+         false},
+        {"an action queued from elsewhere", [](World& w, Rester&) { w.mainQueue().Enqueue([] {}); },
+         false},
+        {"a pointer event",
+         [](World& w, Rester&) {
+             w.input().Push({PointerEvent::Type::Move, {1, 1}});
+         },
+         false},
+        {"typed text", [](World& w, Rester&) { w.input().PushText("a"); }, false},
+        {"a scene to load", [](World& w, Rester&) { w.LoadScene(0); }, false},
+        {"an object to destroy", [](World& w, Rester&) { w.Destroy(w.CreateObject("doomed")); },
+         false},
+        {"a component waiting for its Start",
+         [](World&, Rester& r) { r.gameObject()->AddComponent<Rester>(); }, false},
+        {"an Update that has work", [](World&, Rester& r) { r.wanted = true; }, false},
+        {"an Update that cannot tell",
+         [](World& w, Rester&) {
+             static Journal journal;
+             w.CreateObject("probe")->AddComponent<Probe>(&journal, "p");
+             w.Step(kFrame);
+         },
+         false},
+        {"an Update with work on a switched-off object",
+         [](World& w, Rester&) {
+             GameObject* off = w.CreateObject("off");
+             off->AddComponent<Rester>()->wanted = true;
+             w.Step(kFrame);
+             off->SetActive(false);
+         },
+         true},
+        {"an Update with work in a disabled component",
+         [](World& w, Rester&) {
+             auto* r = w.CreateObject("disabled")->AddComponent<Rester>();
+             w.Step(kFrame);
+             r->wanted = true;
+             r->SetEnabled(false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        world.RegisterScene(0, [](World& w) { w.CreateObject("scene"); });
+        auto* rester = world.CreateObject("rester")->AddComponent<Rester>();
+        world.Step(kFrame);
+        ASSERT_TRUE(world.Still(kFrame)) << "a world at rest";
+        c.apply(world, *rester);
+        EXPECT_EQ(world.Still(kFrame), c.still);
+    }
+}
+
+TEST(StillFrames, APressHeldKeepsEveryFrameStepped) {
+    World world;
+    world.CreateObject("rester")->AddComponent<Rester>();
+    world.input().Push({PointerEvent::Type::Down, {5, 5}});
+    world.Step(kFrame);
+    EXPECT_FALSE(world.Still(kFrame)) << "the press of this frame";
+    world.Step(kFrame);
+    EXPECT_FALSE(world.Still(kFrame)) << "held: dragging goes on every frame";
+    world.input().Push({PointerEvent::Type::Up, {5, 5}});
+    world.Step(kFrame);
+    EXPECT_TRUE(world.Still(kFrame));
+}
+
+// A world that passes its still frames keeps the same clocks as one that steps every frame, and
+// every call, Update and delay asked for between frames comes in the same frame in both.
+TEST(StillFrames, PassedFramesKeepTheClocksAndTimingsOfSteppedOnes) {
+    struct Run {
+        World world;
+        Rester* rester = nullptr;
+        std::vector<std::pair<std::string, uint64_t>> log;
+        uint64_t passed = 0;
+        explicit Run(bool pass) : pass_(pass) {
+            rester = world.CreateObject("rester")->AddComponent<Rester>();
+            world.scheduler().After(0.5f, [this] { Note("scaled call"); });
+            world.scheduler().After(
+                0.75f, [this] { Note("unscaled call"); }, nullptr, true);
+            world.scheduler().After(1.0f, [this] {
+                Note("wakes the Update");
+                rester->wanted = true;
+            });
+        }
+        void Note(std::string what) { log.emplace_back(std::move(what), world.time().frameCount); }
+        void Frame(float dt) {
+            if (pass_ && world.Still(dt)) {
+                world.PassFrame(dt);
+                ++passed;
+            } else {
+                world.Step(dt);
+            }
+        }
+
+    private:
+        bool pass_;
+    };
+    Run stepped(false), passing(true);
+    for (Run* run : {&stepped, &passing}) {
+        for (int i = 0; i < 90; ++i) run->Frame(kFrame);
+        // Asked for between frames, after a stretch of passed ones: counted from the last frame.
+        run->world.scheduler().After(0.2f, [run] { run->Note("asked between frames"); });
+        run->world.time().timeScale = 0.5f;
+        for (int i = 0; i < 90; ++i) run->Frame(kFrame);
+        run->Note("Updates: " + std::to_string(run->rester->updates));
+        run->Note("last Update in frame " + std::to_string(run->rester->lastUpdateFrame));
+    }
+    EXPECT_EQ(passing.log, stepped.log);
+    EXPECT_EQ(stepped.log.size(), 6u);
+    EXPECT_GT(passing.passed, 150u) << "most frames had nothing to do";
+    const Time& a = stepped.world.time();
+    const Time& b = passing.world.time();
+    EXPECT_EQ(b.frameCount, a.frameCount);
+    EXPECT_EQ(b.time, a.time);
+    EXPECT_EQ(b.unscaledTime, a.unscaledTime);
+    EXPECT_EQ(b.deltaTime, a.deltaTime);
+    EXPECT_EQ(b.unscaledDeltaTime, a.unscaledDeltaTime);
+}
+
 // A renderer skips re-reading the tree while the scene revision stands still, so every way the
 // tree, an object's activity, enabling, name or local transform can change must move it on, and
 // a frame in which nothing is touched must leave it where it is.

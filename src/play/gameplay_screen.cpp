@@ -81,8 +81,16 @@ public:
 
     void Update() override {
         if (!marker || !fill || halfWidth <= 0.0f) return;
-        fill->fillAmount =
-            std::clamp((marker->anchoredPosition.x + halfWidth) / (2.0f * halfWidth), 0.0f, 1.0f);
+        fill->fillAmount = Amount();
+    }
+    bool UpdateWanted() const override {
+        return marker && fill && halfWidth > 0.0f && fill->fillAmount != Amount();
+    }
+
+private:
+    float Amount() const {
+        return std::clamp((marker->anchoredPosition.x + halfWidth) / (2.0f * halfWidth), 0.0f,
+                          1.0f);
     }
 };
 

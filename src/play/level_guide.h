@@ -29,6 +29,7 @@ public:
 
     void Start() override;
     void Update() override;
+    bool UpdateWanted() const override { return !finished_; }
 
     // Whether the guide has a level and a player to guide.
     static bool Wanted();

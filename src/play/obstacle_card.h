@@ -29,6 +29,7 @@ public:
 
     void Start() override;
     void Update() override;
+    bool UpdateWanted() const override { return phase_ != Phase::Idle; }
     // The card's own tap.
     void OnCardTapped();
 

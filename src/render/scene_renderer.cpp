@@ -1555,6 +1555,10 @@ bool SceneRenderer::DescribeFields(engine::World& world, glm::ivec2 drawable,
     return w.differs || (against && w.n != against->size());
 }
 
+void SceneRenderer::PassStill(const engine::World& world) {
+    lastTime_ = world.time().unscaledTime;
+}
+
 bool SceneRenderer::Changed(engine::World& world, glm::ivec2 drawable) {
     if (!shownValid_) return true;
     if (!particles_.particles().empty() || !canvasParticles_.particles().empty()) return true;

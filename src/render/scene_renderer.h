@@ -99,6 +99,9 @@ public:
     // reads in the world or the drawable size differs, particles are in flight or an effect
     // plays. A frame loop leaves a still picture on the screen rather than drawing it again.
     bool Changed(engine::World& world, glm::ivec2 drawable);
+    // For a frame loop that knows the world is as it was at the last Changed that found nothing
+    // new, all but its clocks: what that Changed would find again, without reading the world.
+    void PassStill(const engine::World& world);
     const Stats& stats() const { return stats_; }
     SceneLook& look() { return look_; }
     // Layers are on by default; off, every frame draws everything (tests compare the two).

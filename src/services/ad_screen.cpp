@@ -51,6 +51,13 @@ void AdScreen::Update() {
     Refresh();
 }
 
+bool AdScreen::UpdateWanted() const {
+    // Hidden, with no ad to show, Refresh leaves it hidden.
+    const AdNetwork* network = Network();
+    return (network && network->presentation().visible) || (overlay && overlay->activeSelf()) ||
+           countdownFrom_ != 0.0f;
+}
+
 void AdScreen::Refresh() {
     AdNetwork* network = Network();
     AdNetwork::Presentation p = network ? network->presentation() : AdNetwork::Presentation{};
@@ -167,6 +174,11 @@ void MediationDebuggerScreen::Awake() {
             if (AdNetwork* n = AdScreen::Network()) n->CloseMediationDebugger();
         });
     }
+}
+
+bool MediationDebuggerScreen::UpdateWanted() const {
+    const AdNetwork* network = AdScreen::Network();
+    return (network && network->mediationDebuggerOpen()) || (panel && panel->activeSelf());
 }
 
 void MediationDebuggerScreen::Update() {

@@ -32,6 +32,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    bool UpdateWanted() const override;
     void Refresh();
     // Whether the close cross is drawn (it is hidden, not just disabled, while it cannot close).
     bool closeVisible() const { return closeVisible_; }
@@ -59,6 +60,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    bool UpdateWanted() const override;
 
     // The persistent canvas "MediationDebugger" with its hidden panel.
     static engine::GameObject* Create(engine::World& world);

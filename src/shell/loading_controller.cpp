@@ -58,6 +58,10 @@ void LoadingController::Update() {
                                      engine::EulerToQuat({0.0f, 0.0f, -rotateSpeed}));
 }
 
+bool LoadingController::UpdateWanted() const {
+    return objLoadingPanel && objLoadingPanel->activeInHierarchy() && objLoadingIcon;
+}
+
 void LoadingController::OnShow() {
     if (objLoadingPanel) objLoadingPanel->SetActive(true);
     CancelInvoke("OnHide");

@@ -22,6 +22,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    bool UpdateWanted() const override;
     void OnDestroy() override;
 
     void OnShow();

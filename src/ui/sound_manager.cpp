@@ -52,6 +52,10 @@ void SoundManager::Update() {
     UseMusic(MusicForScene(world().activeScene(), GameSession::level));
 }
 
+bool SoundManager::UpdateWanted() const {
+    return world().sceneLoadCount() != musicSceneLoad_;
+}
+
 int SoundManager::MusicForScene(int sceneIndex, int level) {
     if (sceneIndex == SceneIndex::gameplay) return level % 2 == 0 ? kMusicLevelB : kMusicLevelA;
     return kMusicHome;

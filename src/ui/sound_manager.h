@@ -56,6 +56,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Only a newly loaded scene gives it anything to do.
+    bool UpdateWanted() const override;
     void OnDestroy() override;
 
     // Another output takes over while the game runs (the browser opens its sound only after

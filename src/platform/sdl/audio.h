@@ -37,6 +37,8 @@ public:
     bool MusicPlaying() const override;
     // The music channel sounds now.
     bool musicSounding() const;
+    // Music is asked for and waits for its loop: Poll must run every frame to start it.
+    bool musicStarting() const { return open_ && musicPending_; }
     // Starts the music asked for once the worker has made its loop; once per frame.
     void Poll();
     // Waits until the worker has made everything asked of it so far (tests).

@@ -231,6 +231,11 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
 }
 
 void Window::WaitForEvent(int milliseconds) {
+    // Without a window system no event can come, and SDL would poll for one every millisecond.
+    if (!onScreen()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
     SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
