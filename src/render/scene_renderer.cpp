@@ -500,8 +500,8 @@ bool SceneRenderer::MakeIcons(std::string* /*error*/, StartupPictures* ahead) {
     std::vector<Image> made = ahead ? ahead->TakeIcons(font) : std::vector<Image>();
     const std::span<const IconGlyph> icons = IconGlyphs();
     for (size_t i = 0; i < icons.size(); ++i) {
-        Image img = made.empty() ? RasterIcon(font, icons[i].codepoint, kIconPixels)
-                                 : std::move(made[i]);
+        Image img =
+            made.empty() ? RasterIcon(font, icons[i].codepoint, kIconPixels) : std::move(made[i]);
         if (img.empty()) continue;
         Texture tex;
         if (tex.CreateLater([img = std::move(img)]() mutable { return std::move(img); }))

@@ -15,11 +15,8 @@ namespace tessel::render {
 
 namespace {
 
-constexpr std::array<IconGlyph, 5> kIcons{{{"lock", 0xF023},
-                                           {"gift", 0xF06B},
-                                           {"snowflake", 0xF2DC},
-                                           {"key", 0xF084},
-                                           {"leaf", 0xF06C}}};
+constexpr std::array<IconGlyph, 5> kIcons{
+    {{"lock", 0xF023}, {"gift", 0xF06B}, {"snowflake", 0xF2DC}, {"key", 0xF084}, {"leaf", 0xF06C}}};
 
 }  // namespace
 
