@@ -203,7 +203,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
             const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
             w->glVersion_ = version ? version : "";
             w->glRenderer_ = renderer;
-            w->software_ = IsSoftwareRenderer(renderer);
+#if !defined(__EMSCRIPTEN__)
+            // The browser draws a frame once the frame function returns and lets no one wait
+            // on a fence there.
+            w->waitsForLastFrame_ = IsSoftwareRenderer(renderer);
+#endif
             // A failure here (common under Xvfb) only means the driver paces the frames.
             SDL_GL_SetSwapInterval(0);
             SDL_StopTextInput();
@@ -243,7 +247,7 @@ glm::vec4 Window::safeArea() const {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
-    if (!software_) return;
+    if (!waitsForLastFrame_) return;
     // A software rasteriser holds the binned commands of each frame it has not drawn yet (some
     // 1.5 MB for a board), and takes more when the game submits frames faster than its threads
     // draw them: a frame swapped waits here until the one before it is drawn, so no more than
