@@ -15,6 +15,7 @@
 #include "platform/url_opener.h"
 #include "render/scene_renderer.h"
 #include "render/screenshot.h"
+#include "render/startup_pictures.h"
 #include "render/texture.h"
 #include "shell/back_key.h"
 
@@ -83,14 +84,23 @@ struct FrontEnd::Impl {
 
 std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& options,
                                            std::string* error) {
-    auto impl = std::make_unique<Impl>(game);
+#if !defined(__EMSCRIPTEN__)
+    // Made on a worker while the window and its context open.
+    render::StartupPictures ahead;
+    render::StartupPictures* made = &ahead;
+#else
+    render::StartupPictures* made = nullptr;
+#endif
     sdl::WindowOptions w;
     w.width = options.width;
     w.height = options.height;
     w.fullscreen = options.fullscreen;
     w.hidden = options.hidden;
-    impl->window = sdl::Window::Create(w, error);
-    if (!impl->window) return nullptr;
+    std::unique_ptr<sdl::Window> window = sdl::Window::Create(w, error);
+    if (!window) return nullptr;
+    // The renderer's text system reads the font look-up the worker makes: only now.
+    auto impl = std::make_unique<Impl>(game);
+    impl->window = std::move(window);
     if (options.requireDisplay && !impl->window->onScreen()) {
         if (error) *error = "no display to show the game on (DISPLAY and WAYLAND_DISPLAY unset)";
         return nullptr;
@@ -103,7 +113,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(Game& game, const FrontEndOptions& op
                                impl->window->glRenderer() + " " + impl->window->glVersion());
     }
 #endif
-    if (!impl->renderer.Init(error)) return nullptr;
+    if (!impl->renderer.Init(error, made)) return nullptr;
 #if defined(__EMSCRIPTEN__)
     // Opening the browser's sound and making every effect takes a good part of a second, and
     // nothing may sound before the first touch anyway: the first frame is shown before it (the

@@ -29,8 +29,11 @@ const Mesh* MeshLibrary::Find(std::string_view name) const {
     return it == meshes_.end() ? nullptr : it->second.get();
 }
 
-bool SpriteLibrary::Init() {
-    if (!symbols_.CreateLater([] { return MakeSymbolAtlas(); }) ||
+bool SpriteLibrary::Init(Image symbolAtlas) {
+    auto makeSymbols = [made = std::move(symbolAtlas)]() mutable {
+        return made.empty() ? MakeSymbolAtlas() : std::move(made);
+    };
+    if (!symbols_.CreateLater(std::move(makeSymbols)) ||
         !glow_.CreateLater([] { return MakeGlowImage(64); }) ||
         !targetRing_.CreateLater([] { return MakeHexRingImage(128); })) {
         return false;

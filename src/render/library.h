@@ -36,7 +36,9 @@ struct Sprite {
 // game (loaded images) sit beside them.
 class SpriteLibrary {
 public:
-    bool Init();
+    // `symbolAtlas`: the symbol atlas made already (MakeSymbolAtlas()); empty, it is made when
+    // first drawn.
+    bool Init(Image symbolAtlas = {});
     const Sprite* Find(std::string_view name) const;
     void Add(std::string name, const Sprite& sprite);
     // Keeps the texture alive with the library.

@@ -19,6 +19,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "render/material.h"
+#include "render/startup_pictures.h"
 
 namespace tessel::render {
 namespace {
@@ -92,55 +93,6 @@ float ColumnLength(const glm::mat4& m, int c) {
 
 bool IsWhite(const glm::vec4& c) {
     return c.r > 0.999f && c.g > 0.999f && c.b > 0.999f;
-}
-
-// A Font Awesome glyph as a white picture with a dark outline, so a tint colours its face.
-Image RasterIcon(const std::string& fontPath, uint32_t codepoint, int size) {
-    Image out;
-    if (!TTF_WasInit()) return out;
-    TTF_Font* font = TTF_OpenFont(fontPath.c_str(), size);
-    if (!font) return out;
-    const int outline = std::max(2, size / 14);
-    TTF_SetFontOutline(font, outline);
-    SDL_Surface* back = TTF_RenderGlyph32_Blended(font, codepoint, {40, 28, 60, 255});
-    TTF_SetFontOutline(font, 0);
-    SDL_Surface* face = TTF_RenderGlyph32_Blended(font, codepoint, {255, 255, 255, 255});
-    TTF_CloseFont(font);
-    SDL_Surface* b = back ? SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    SDL_Surface* f = face ? SDL_ConvertSurfaceFormat(face, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    if (back) SDL_FreeSurface(back);
-    if (face) SDL_FreeSurface(face);
-    if (b && f) {
-        const int side = std::max(b->w, b->h) + 4;
-        out = Image(side, side);
-        auto blit = [&out, side](SDL_Surface* s, int dx, int dy) {
-            const int ox = (side - s->w) / 2 + dx;
-            const int oy = (side - s->h) / 2 + dy;
-            for (int y = 0; y < s->h; ++y) {
-                const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-                for (int x = 0; x < s->w; ++x) {
-                    const int tx = ox + x, ty = oy + y;
-                    if (tx < 0 || ty < 0 || tx >= side || ty >= side) continue;
-                    const uint8_t* src = row + x * 4;
-                    uint8_t* dst = out.At(tx, ty);
-                    const float a = src[3] / 255.0f;
-                    const float da = dst[3] / 255.0f;
-                    const float oa = a + da * (1.0f - a);
-                    for (int k = 0; k < 3; ++k) {
-                        const float c =
-                            oa > 0.0f ? (src[k] * a + dst[k] * da * (1.0f - a)) / oa : 0;
-                        dst[k] = static_cast<uint8_t>(std::clamp(c, 0.0f, 255.0f));
-                    }
-                    dst[3] = static_cast<uint8_t>(std::clamp(oa * 255.0f, 0.0f, 255.0f));
-                }
-            }
-        };
-        blit(b, 0, 0);
-        blit(f, 0, 0);
-    }
-    if (b) SDL_FreeSurface(b);
-    if (f) SDL_FreeSurface(f);
-    return out;
 }
 
 // A soft hexagon the shape of a tile's footprint, full in the middle: the contact shadow.
@@ -515,12 +467,14 @@ struct SceneRenderer::Layers {
 SceneRenderer::SceneRenderer() : walk_(std::make_unique<Walk>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
-bool SceneRenderer::Init(std::string* error) {
+bool SceneRenderer::Init(std::string* error, StartupPictures* ahead) {
+    // The worker may be using SDL_ttf until it is done.
+    Image symbolAtlas = ahead ? ahead->TakeSymbolAtlas() : Image();
     if (!renderer_.Init(error) || !particleRenderer_.Init(error) || !text_.Init(error) ||
         !ui_.Init(&text_, error)) {
         return false;
     }
-    if (!meshes_.Init() || !sprites_.Init()) {
+    if (!meshes_.Init() || !sprites_.Init(std::move(symbolAtlas))) {
         if (error) *error = "cannot build the meshes and pictures";
         return false;
     }
@@ -536,23 +490,22 @@ bool SceneRenderer::Init(std::string* error) {
     // The start-up programs are built: the driver may let go of its compiler's tables (Mesa's
     // built-in function library is several megabytes) and load them again for a later program.
     glReleaseShaderCompiler();
-    return MakeIcons(error);
+    return MakeIcons(error, ahead);
 }
 
-bool SceneRenderer::MakeIcons(std::string* /*error*/) {
+bool SceneRenderer::MakeIcons(std::string* /*error*/, StartupPictures* ahead) {
     // Pictures the scene names that are glyphs of the icon font; without the font the scene
     // simply shows no padlock or gift pictures.
-    const std::pair<const char*, uint32_t> icons[] = {{"lock", 0xF023},
-                                                      {"gift", 0xF06B},
-                                                      {"snowflake", 0xF2DC},
-                                                      {"key", 0xF084},
-                                                      {"leaf", 0xF06C}};
-    for (const auto& [name, codepoint] : icons) {
-        Image img = RasterIcon(text_.fontPath(FontFace::Icons), codepoint, 112);
+    const std::string& font = text_.fontPath(FontFace::Icons);
+    std::vector<Image> made = ahead ? ahead->TakeIcons(font) : std::vector<Image>();
+    const std::span<const IconGlyph> icons = IconGlyphs();
+    for (size_t i = 0; i < icons.size(); ++i) {
+        Image img =
+            made.empty() ? RasterIcon(font, icons[i].codepoint, kIconPixels) : std::move(made[i]);
         if (img.empty()) continue;
         Texture tex;
-        if (tex.CreateLater([img = std::move(img)] { return img; }))
-            sprites_.Own(name, std::move(tex));
+        if (tex.CreateLater([img = std::move(img)]() mutable { return std::move(img); }))
+            sprites_.Own(icons[i].name, std::move(tex));
     }
     return true;
 }

@@ -37,6 +37,8 @@ struct Material;
 
 namespace tessel::render {
 
+class StartupPictures;
+
 // The look of the dressing, in one place.
 struct SceneLook {
     // The camera's background colour fills the top; the bottom is this much darker.
@@ -92,7 +94,8 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    bool Init(std::string* error);
+    // `ahead`, when given, holds the start-up pictures made while the window opened.
+    bool Init(std::string* error, StartupPictures* ahead = nullptr);
     // Draws one frame into the current framebuffer of `drawable` pixels.
     void Draw(engine::World& world, glm::ivec2 drawable);
     // True when Draw would now show anything other than the frame it drew last: something it
@@ -170,7 +173,7 @@ private:
     const Sprite* FindSprite(const std::string& name) const;
     bool IsRenderType(const std::type_info& type) const;
     glm::vec4 TintNear(const glm::vec3& at) const;
-    bool MakeIcons(std::string* error);
+    bool MakeIcons(std::string* error, StartupPictures* ahead);
 
     SceneLook look_;
     Renderer3D renderer_;

@@ -19,6 +19,7 @@
 #include "engine/world.h"
 #include "render/gl_test_support.h"
 #include "render/screenshot.h"
+#include "render/startup_pictures.h"
 
 namespace tessel::render {
 namespace {
@@ -291,6 +292,34 @@ TEST_F(SceneRendererTest, DrawingTheSameInstantTwiceGivesTheSamePicture) {
     const Image once = Frame(cached_, w);
     const Image again = Frame(cached_, w);
     EXPECT_EQ(DifferingPixels(once, again), 0);
+}
+
+TEST_F(SceneRendererTest, PicturesMadeAheadDrawWhatTheRendererMakesItself) {
+    // The symbol atlas and the icon glyphs made on a worker while the window opens must draw
+    // byte for byte what the renderer makes when it is given none.
+    BoardWorld w;
+    for (const char* icon : {"lock", "key"}) {
+        engine::GameObject* o = w.world.CreateObject(icon);
+        o->SetLocalPosition({-1.8f, 0.3f, icon[0] == 'l' ? 1.0f : 5.0f});
+        auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+        sprite->sprite = icon;
+        sprite->size = glm::vec2(1.4f);
+    }
+    w.world.Step(1.0f / 60.0f);
+    const Image itself = Frame(plain_, w);
+    SceneRenderer ahead;
+    {
+        StartupPictures made;
+        std::string error;
+        ASSERT_TRUE(ahead.Init(&error, &made)) << error;
+    }
+    ahead.SetLayerCaching(false);
+    const Image fromAhead = Frame(ahead, w);
+    // Both icons found and drawn, by each.
+    EXPECT_EQ(plain_.stats().sprites, 2);
+    EXPECT_EQ(ahead.stats().sprites, 2);
+    ASSERT_EQ(fromAhead.rgba.size(), itself.rgba.size());
+    EXPECT_TRUE(fromAhead.rgba == itself.rgba);
 }
 
 // Whether pixel (x, y) of the grid lies in the rectangle, grown to whole pixels.

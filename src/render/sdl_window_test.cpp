@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/gl_test_support.h"
+#include "render/shader.h"
 
 namespace tessel::sdl {
 namespace {
@@ -81,6 +82,50 @@ struct FakeClock {
 };
 
 using std::chrono::milliseconds;
+
+TEST(SdlWindow, ASwapOnASoftwareRasteriserWaitsForTheFrameBefore) {
+    // Each frame a software rasteriser has not drawn yet holds its binned commands: a frame
+    // swapped must wait for the one before it, or a game that draws fast piles them up.
+    auto window = render::testing::OpenTestWindow(GlApi::Auto, 540, 960, 0);
+    ASSERT_TRUE(window);
+    if (!window->softwareRenderer()) GTEST_SKIP() << "a hardware driver: " << window->glRenderer();
+    render::Shader slow;
+    std::string error;
+    ASSERT_TRUE(slow.Build("slow", R"(#version 300 es
+void main() {
+    vec2 p = vec2(float(gl_VertexID == 1) * 4.0 - 1.0, float(gl_VertexID == 2) * 4.0 - 1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)",
+                           R"(#version 300 es
+precision highp float;
+out vec4 o_color;
+void main() {
+    float v = gl_FragCoord.x * 0.01;
+    for (int i = 0; i < 24; ++i) v = sin(v * 1.7 + gl_FragCoord.y * 0.001);
+    o_color = vec4(v, 0.5, 0.25, 0.1);
+}
+)",
+                           &error))
+        << error;
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    slow.Use();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < 24; ++i) glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Signalled once everything drawn before it is done.
+    GLsync firstDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    window->Swap();
+    glClear(GL_COLOR_BUFFER_BIT);
+    window->Swap();
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(firstDrawn, GL_SYNC_STATUS, 1, nullptr, &status);
+    EXPECT_EQ(status, GL_SIGNALED);
+    glDeleteSync(firstDrawn);
+    glDeleteVertexArrays(1, &vao);
+}
 
 TEST(FramePacer, SleepsUntilTheNextDeadlineAndRestartsWhenLate) {
     FakeClock clock;

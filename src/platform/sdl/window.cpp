@@ -203,6 +203,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
             const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
             w->glVersion_ = version ? version : "";
             w->glRenderer_ = renderer;
+#if !defined(__EMSCRIPTEN__)
+            // The browser draws a frame once the frame function returns and lets no one wait
+            // on a fence there.
+            w->waitsForLastFrame_ = IsSoftwareRenderer(renderer);
+#endif
             // A failure here (common under Xvfb) only means the driver paces the frames.
             SDL_GL_SetSwapInterval(0);
             SDL_StopTextInput();
@@ -214,6 +219,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 }
 
 Window::~Window() {
+    if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -246,6 +252,18 @@ glm::vec4 Window::safeArea() const {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+    if (!waitsForLastFrame_) return;
+    // A software rasteriser holds the binned commands of each frame it has not drawn yet (some
+    // 1.5 MB for a board), and takes more when the game submits frames faster than its threads
+    // draw them: a frame swapped waits here until the one before it is drawn, so no more than
+    // two are held. The first frame waits for nothing.
+    if (frameFence_) {
+        constexpr uint64_t kLongestWaitNs = 1'000'000'000;
+        glClientWaitSync(static_cast<GLsync>(frameFence_), GL_SYNC_FLUSH_COMMANDS_BIT,
+                         kLongestWaitNs);
+        glDeleteSync(static_cast<GLsync>(frameFence_));
+    }
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool Window::softwareRenderer() const {

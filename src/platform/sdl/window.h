@@ -89,6 +89,8 @@ private:
     int samples_ = 0;
     std::string glVersion_;
     std::string glRenderer_;
+    bool waitsForLastFrame_ = false;  // a native software rasteriser (see Swap)
+    void* frameFence_ = nullptr;      // the GLsync put after the last frame swapped
     EventTranslator translator_;
 };
 
