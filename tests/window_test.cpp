@@ -264,6 +264,52 @@ protected:
         e.window.data2 = h;
         return e;
     }
+    // A change made on a screen at rest, and the frames after which it must have drawn.
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        int frames;
+    };
+    Change CameraTween() {
+        return {"a tween moves the camera",
+                [this] {
+                    engine::GameObject* cam = engine::Camera::Main(game_->world())->gameObject();
+                    engine::DOMove(cam, cam->position() + glm::vec3(0.3f, 0.0f, 0.0f), 0.25f);
+                },
+                1};
+    }
+    static Change Resize() {
+        return {"the window is resized",
+                [] { Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, kWidth, kHeight)); }, 1};
+    }
+    static Change Expose() {
+        return {"the window is exposed", [] { Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED)); }, 1};
+    }
+    static Change Touch() {
+        return {"the player touches the screen",
+                [] {
+                    SDL_Event e{};
+                    e.type = SDL_MOUSEBUTTONDOWN;
+                    e.button.button = SDL_BUTTON_LEFT;
+                    e.button.state = SDL_PRESSED;
+                    e.button.x = 4;
+                    e.button.y = kHeight / 2;
+                    Push(e);
+                    e.type = SDL_MOUSEBUTTONUP;
+                    e.button.state = SDL_RELEASED;
+                    Push(e);
+                },
+                1};
+    }
+    // Each change, one after the other, draws within its frames; the screen then comes to rest.
+    void ExpectEachDrawsAFrame(const std::vector<Change>& changes) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.name);
+            change.apply();
+            EXPECT_GE(FramesDrawn(change.frames), 1);
+            ASSERT_TRUE(ComesToRest());
+        }
+    }
     engine::Text* SomeLabel() {
         for (engine::Text* t : game_->world().FindObjectsOfType<engine::Text>()) {
             if (!t->text.empty() && t->isActiveAndEnabled()) return t;
@@ -382,18 +428,8 @@ TEST_F(WindowTest, AStillLevelDrawsNothingAndEveryKindOfChangeDrawsAFrame) {
     // so each change below is made on a screen at rest).
     ASSERT_TRUE(ComesToRest()) << "the level's opening never ended";
 
-    struct Change {
-        const char* name;
-        std::function<void()> apply;
-        int frames;  // frames after which it must have drawn
-    };
-    const Change changes[] = {
-        {"a tween moves the camera",
-         [this] {
-             engine::GameObject* cam = engine::Camera::Main(game_->world())->gameObject();
-             engine::DOMove(cam, cam->position() + glm::vec3(0.3f, 0.0f, 0.0f), 0.25f);
-         },
-         1},
+    const std::vector<Change> changes = {
+        CameraTween(),
         {"a label changes",
          [this] {
              engine::Text* label = SomeLabel();
@@ -411,30 +447,11 @@ TEST_F(WindowTest, AStillLevelDrawsNothingAndEveryKindOfChangeDrawsAFrame) {
              EXPECT_EQ(label->text, before) << "not yet due";
          },
          2},
-        {"the window is resized",
-         [] { Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, kWidth, kHeight)); }, 1},
-        {"the window is exposed", [] { Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED)); }, 1},
-        {"the player touches the screen",
-         [] {
-             SDL_Event e{};
-             e.type = SDL_MOUSEBUTTONDOWN;
-             e.button.button = SDL_BUTTON_LEFT;
-             e.button.state = SDL_PRESSED;
-             e.button.x = 4;
-             e.button.y = kHeight / 2;
-             Push(e);
-             e.type = SDL_MOUSEBUTTONUP;
-             e.button.state = SDL_RELEASED;
-             Push(e);
-         },
-         1},
+        Resize(),
+        Expose(),
+        Touch(),
     };
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.name);
-        change.apply();
-        EXPECT_GE(FramesDrawn(change.frames), 1);
-        ASSERT_TRUE(ComesToRest());
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEachDrawsAFrame(changes));
 }
 
 // On the play loop a still screen's frames are passed, not stepped, and its picture is not read
@@ -455,18 +472,8 @@ TEST_F(WindowTest, AStillLevelPassesItsFramesAndEveryChangeOnThePlayLoopDrawsAFr
     EXPECT_EQ(game_->world().time().frameCount, frames + 120);
     EXPECT_LT(game_->framesStepped() - stepped, 30u) << "still frames are passed";
 
-    struct Change {
-        const char* name;
-        std::function<void()> apply;
-        int frames;  // frames after which it must have drawn
-    };
-    const Change changes[] = {
-        {"a tween moves the camera",
-         [this] {
-             engine::GameObject* cam = engine::Camera::Main(game_->world())->gameObject();
-             engine::DOMove(cam, cam->position() + glm::vec3(0.3f, 0.0f, 0.0f), 0.25f);
-         },
-         1},
+    const std::vector<Change> changes = {
+        CameraTween(),
         {"a timer changes a label half a second on",
          [this] {
              engine::Text* label = SomeLabel();
@@ -487,30 +494,11 @@ TEST_F(WindowTest, AStillLevelPassesItsFramesAndEveryChangeOnThePlayLoopDrawsAFr
              }).join();
          },
          1},
-        {"the window is resized",
-         [] { Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, kWidth, kHeight)); }, 1},
-        {"the window is exposed", [] { Push(WindowEvent(SDL_WINDOWEVENT_EXPOSED)); }, 1},
-        {"the player touches the screen",
-         [] {
-             SDL_Event e{};
-             e.type = SDL_MOUSEBUTTONDOWN;
-             e.button.button = SDL_BUTTON_LEFT;
-             e.button.state = SDL_PRESSED;
-             e.button.x = 4;
-             e.button.y = kHeight / 2;
-             Push(e);
-             e.type = SDL_MOUSEBUTTONUP;
-             e.button.state = SDL_RELEASED;
-             Push(e);
-         },
-         1},
+        Resize(),
+        Expose(),
+        Touch(),
     };
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.name);
-        change.apply();
-        EXPECT_GE(FramesDrawn(change.frames), 1);
-        ASSERT_TRUE(ComesToRest());
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEachDrawsAFrame(changes));
 
     // At rest the loop may sleep for as long as the game says nothing is due (less a frame),
     // but not for a wait under two frames, nor with an event's frame still to draw.
