@@ -123,11 +123,7 @@ void Game::RunRealTime(double seconds) {
     const double frames = std::round(pendingSeconds_ / kFrame);
     if (frames >= 1 && std::fabs(pendingSeconds_ - frames * kFrame) < kJitter)
         pendingSeconds_ = frames * kFrame;
-    while (pendingSeconds_ >= kFrame - 1e-9) {
-        Advance(static_cast<float>(kFrame), true);
-        pendingSeconds_ -= kFrame;
-    }
-    pendingSeconds_ = std::max(pendingSeconds_, 0.0);
+    RunPendingFrames();
 }
 
 double Game::StillAhead(double limit) const {
@@ -144,8 +140,12 @@ double Game::StillAhead(double limit) const {
 }
 
 void Game::RunWaitedTime(double seconds) {
-    constexpr double kFrame = 1.0 / 60.0;
     pendingSeconds_ += std::max(seconds, 0.0);
+    RunPendingFrames();
+}
+
+void Game::RunPendingFrames() {
+    constexpr double kFrame = 1.0 / 60.0;
     while (pendingSeconds_ >= kFrame - 1e-9) {
         Advance(static_cast<float>(kFrame), true);
         pendingSeconds_ -= kFrame;

@@ -89,6 +89,8 @@ public:
 
 private:
     void Advance(float dt, bool passStill);
+    // Runs every whole 1/60 s frame of pendingSeconds_, passing the still ones.
+    void RunPendingFrames();
 
     GameOptions options_;
     std::filesystem::path dataDir_;

@@ -42,9 +42,10 @@ Image RasterIcon(const std::string& fontPath, uint32_t codepoint, int size) {
     if (b && f) {
         const int side = std::max(b->w, b->h) + 4;
         out = Image(side, side);
-        auto blit = [&out, side](SDL_Surface* s, int dx, int dy) {
-            const int ox = (side - s->w) / 2 + dx;
-            const int oy = (side - s->h) / 2 + dy;
+        // Both centred: the face over its outline.
+        auto blit = [&out, side](SDL_Surface* s) {
+            const int ox = (side - s->w) / 2;
+            const int oy = (side - s->h) / 2;
             for (int y = 0; y < s->h; ++y) {
                 const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
                 for (int x = 0; x < s->w; ++x) {
@@ -64,8 +65,8 @@ Image RasterIcon(const std::string& fontPath, uint32_t codepoint, int size) {
                 }
             }
         };
-        blit(b, 0, 0);
-        blit(f, 0, 0);
+        blit(b);
+        blit(f);
     }
     if (b) SDL_FreeSurface(b);
     if (f) SDL_FreeSurface(f);
