@@ -1,7 +1,5 @@
 #include "render/scene_renderer.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "engine/render_components.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "render/fnv_hash.h"
 #include "render/material.h"
 #include "render/startup_pictures.h"
 
@@ -172,23 +171,6 @@ struct SceneRenderer::Walk {
 };
 
 namespace {
-
-// FNV-1a over the bytes of what a layer shows.
-struct Hasher {
-    uint64_t h = 1469598103934665603ULL;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
-    }
-    template <class T>
-    void Add(const T& v) {
-        Bytes(&v, sizeof(v));
-    }
-    void Add(const std::string& s) {
-        Add(s.size());
-        Bytes(s.data(), s.size());
-    }
-};
 
 // The layer has the screen's size and nearest filtering, so each pixel reads its own texel. A
 // plain texture read at an interpolated coordinate is the copy a software rasteriser runs
@@ -664,7 +646,7 @@ namespace {
 // once, by exact type (nothing derives from the UI's components), and an element's place goes in
 // as its own layout values: its screen rectangle follows from those of the objects above it,
 // which are in the key too, up to the canvas, whose rectangle goes in as it is.
-void HashElement(Hasher& h, const engine::GameObject* o, bool root) {
+void HashElement(Fnv1a& h, const engine::GameObject* o, bool root) {
     const engine::RectTransform* rt = nullptr;
     const engine::CanvasGroup* group = nullptr;
     const engine::Canvas* canvas = nullptr;
@@ -737,7 +719,7 @@ void HashElement(Hasher& h, const engine::GameObject* o, bool root) {
 }  // namespace
 
 void SceneRenderer::HashCanvases(engine::World& world, bool backdrops, uint64_t& out) const {
-    Hasher h;
+    Fnv1a h;
     h.Add(out);
     // Where an element's edges bleed on to the screen's border.
     const engine::Screen& screen = world.screen();
@@ -755,7 +737,7 @@ void SceneRenderer::HashCanvases(engine::World& world, bool backdrops, uint64_t&
 
 uint64_t SceneRenderer::BackdropKey(engine::World& world, glm::ivec2 drawable,
                                     glm::vec4 background) {
-    Hasher h;
+    Fnv1a h;
     h.Add(drawable);
     h.Add(background);
     h.Add(haveCamera_);
@@ -783,7 +765,7 @@ uint64_t SceneRenderer::BackdropKey(engine::World& world, glm::ivec2 drawable,
 }
 
 uint64_t SceneRenderer::OverlayKey(engine::World& world, glm::ivec2 drawable) {
-    Hasher h;
+    Fnv1a h;
     h.Add(drawable);
     if (haveCamera_) {
         for (engine::TextMesh* tm : walk_->texts) {

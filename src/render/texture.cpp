@@ -13,6 +13,7 @@
 #include <fmt/core.h>
 
 #include "platform/data_dir.h"
+#include "render/fnv_hash.h"
 
 namespace tessel::render {
 
@@ -45,21 +46,15 @@ size_t ChainBytes(int width, int height) {
     return bytes;
 }
 
-// FNV-1a: only names the file; the picture stored in it is compared byte for byte.
-uint64_t Fnv(uint64_t h, const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
-    return h;
-}
-
+// The hash only names the file; the picture stored in it is compared byte for byte.
 std::filesystem::path ChainPath(int width, int height, const uint8_t* pixels) {
     const MipmapStore& store = Store();
-    uint64_t h = 0xcbf29ce484222325ULL;
-    h = Fnv(h, store.driver.data(), store.driver.size());
+    Fnv1a hash;
+    hash.Bytes(store.driver.data(), store.driver.size());
     const int size[2] = {width, height};
-    h = Fnv(h, size, sizeof size);
-    h = Fnv(h, pixels, static_cast<size_t>(width) * height * 4);
-    return std::filesystem::path(store.dir) / fmt::format("{:016x}.mip", h);
+    hash.Add(size);
+    hash.Bytes(pixels, static_cast<size_t>(width) * height * 4);
+    return std::filesystem::path(store.dir) / fmt::format("{:016x}.mip", hash.h);
 }
 
 // The header, the driver's name, the picture, then levels 1 and down, tightly packed.
