@@ -290,6 +290,8 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
         ebo_ = other.ebo_;
         indexCount_ = other.indexCount_;
         vertexCount_ = other.vertexCount_;
+        boundsMin_ = other.boundsMin_;
+        boundsMax_ = other.boundsMax_;
         other.vao_ = other.vbo_ = other.ebo_ = 0;
         other.indexCount_ = other.vertexCount_ = 0;
     }
@@ -323,6 +325,8 @@ bool Mesh::Upload(const MeshData& data) {
     glBindVertexArray(0);
     indexCount_ = static_cast<int>(data.indices.size());
     vertexCount_ = static_cast<int>(data.vertices.size());
+    boundsMin_ = data.boundsMin();
+    boundsMax_ = data.boundsMax();
     return true;
 }
 

@@ -85,8 +85,13 @@ public:
     unsigned vao() const { return vao_; }
     int indexCount() const { return indexCount_; }
     int vertexCount() const { return vertexCount_; }
+    // The box around the uploaded positions, for what a frame's meshes can cover on screen.
+    const glm::vec3& boundsMin() const { return boundsMin_; }
+    const glm::vec3& boundsMax() const { return boundsMax_; }
 
 private:
+    glm::vec3 boundsMin_{0.0f};
+    glm::vec3 boundsMax_{0.0f};
     unsigned vao_ = 0;
     unsigned vbo_ = 0;
     unsigned ebo_ = 0;

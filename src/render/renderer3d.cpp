@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
@@ -131,11 +132,36 @@ void Renderer3D::Begin(const CameraView& camera, const LightSetup& light) {
     stackTiles_.clear();
     blended_.clear();
     stats_ = {};
+    tracking_ = false;
+    clipMin_ = glm::vec2(std::numeric_limits<float>::max());
+    clipMax_ = glm::vec2(std::numeric_limits<float>::lowest());
+}
+
+void Renderer3D::Cover(const Mesh& mesh, const glm::mat4& model) {
+    // The projection is orthographic, so the box maps to a box: its centre moves and its half
+    // sizes add up along each axis of the screen.
+    const glm::mat4 m = viewProj_ * model;
+    const glm::vec3 centre = (mesh.boundsMin() + mesh.boundsMax()) * 0.5f;
+    const glm::vec3 half = (mesh.boundsMax() - mesh.boundsMin()) * 0.5f;
+    const glm::vec4 c = m * glm::vec4(centre, 1.0f);
+    const glm::vec2 reach = glm::abs(glm::vec2(m[0])) * half.x +
+                            glm::abs(glm::vec2(m[1])) * half.y + glm::abs(glm::vec2(m[2])) * half.z;
+    clipMin_ = glm::min(clipMin_, glm::vec2(c) - reach);
+    clipMax_ = glm::max(clipMax_, glm::vec2(c) + reach);
+}
+
+bool Renderer3D::ScreenBounds(glm::ivec2 viewport, glm::vec2* lo, glm::vec2* hi) const {
+    if (!tracking_ || clipMin_.x > clipMax_.x) return false;
+    const glm::vec2 size(viewport);
+    *lo = (clipMin_ * 0.5f + 0.5f) * size;
+    *hi = (clipMax_ * 0.5f + 0.5f) * size;
+    return true;
 }
 
 void Renderer3D::Draw(const Mesh& mesh, const glm::mat4& model, const Material& material,
                       const Decal& decal) {
     if (!mesh.valid()) return;
+    if (tracking_) Cover(mesh, model);
     Instance inst;
     inst.model = model;
     inst.color = material.color;
@@ -258,6 +284,7 @@ void Renderer3D::DrawSprite(const Texture& texture, const glm::vec4& uvRect, con
                             const glm::vec4& color, glm::vec2 size) {
     Instance inst;
     inst.model = glm::scale(model, glm::vec3(size.x, 1.0f, size.y));
+    if (tracking_) Cover(plane_, inst.model);
     inst.color = color;
     inst.uvRect = uvRect;
     inst.params = {1e30f, -1.0f, 0.0f, 0.0f};
@@ -266,7 +293,7 @@ void Renderer3D::DrawSprite(const Texture& texture, const glm::vec4& uvRect, con
         {key, inst, glm::dot(glm::vec3(model[3]) - camera_.position, camera_.forward)});
 }
 
-void Renderer3D::End(const std::function<void()>& afterOpaque) {
+void Renderer3D::End() {
     struct Run {
         Key key;
         size_t first;
@@ -303,10 +330,7 @@ void Renderer3D::End(const std::function<void()>& afterOpaque) {
     }
     stats_.instances = static_cast<int>(upload_.size());
     stats_.batches = static_cast<int>(runs.size());
-    if (runs.empty()) {
-        if (afterOpaque) afterOpaque();
-        return;
-    }
+    if (runs.empty()) return;
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t bytes = upload_.size() * sizeof(Instance);
@@ -318,18 +342,7 @@ void Renderer3D::End(const std::function<void()>& afterOpaque) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 
     RestoreState();
-    bool opaqueDone = false;
-    for (const Run& run : runs) {
-        if (!opaqueDone && run.key.blend != BlendMode::Opaque) {
-            opaqueDone = true;
-            if (afterOpaque) {
-                afterOpaque();
-                RestoreState();
-            }
-        }
-        DrawRun(run.key, run.first, run.count);
-    }
-    if (!opaqueDone && afterOpaque) afterOpaque();
+    for (const Run& run : runs) DrawRun(run.key, run.first, run.count);
 
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -7,7 +7,6 @@
 // matrix maps that onto GL's right-handed eye space, which mirrors the picture's handedness:
 // triangles wound counter-clockwise around their outward normal (mesh.h) appear clockwise, so
 // clockwise is the front face here.
-#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -98,12 +97,15 @@ public:
     // alpha-blended and pulled slightly towards the eye so it can lie on a face.
     void DrawSprite(const Texture& texture, const glm::vec4& uvRect, const glm::mat4& model,
                     const glm::vec4& color = glm::vec4(1.0f), glm::vec2 size = glm::vec2(1.0f));
-    // Opaque batches first, then blended ones back to front. `afterOpaque` runs in between,
-    // with the opaque depth in place: what is drawn there at the far plane only fills the
-    // pixels the meshes left uncovered.
-    void End(const std::function<void()>& afterOpaque = {});
+    // Opaque batches first, then blended ones back to front.
+    void End();
 
     const Stats& stats() const { return stats_; }
+    // Until the next Begin, every queued instance widens a box of the pixels it can cover, so a
+    // caller knows which parts of the screen the 3D leaves alone (the camera is orthographic).
+    void TrackScreenBounds() { tracking_ = true; }
+    // That box in pixels of `viewport` (origin bottom-left); false when nothing was queued.
+    bool ScreenBounds(glm::ivec2 viewport, glm::vec2* lo, glm::vec2* hi) const;
     const glm::mat4& viewProjection() const { return viewProj_; }
     const CameraView& camera() const { return camera_; }
     const Texture& whiteTexture() const { return white_; }
@@ -152,8 +154,9 @@ private:
     void MergeStacks();
     void DrawRun(const Key& key, size_t first, size_t count);
     const Shader* UseShader(int variant);
-    // The state the draw runs expect (after End's caller drew in between).
+    // The state the draw runs expect.
     void RestoreState();
+    void Cover(const Mesh& mesh, const glm::mat4& model);
 
     std::map<int, Shader> shaders_;  // by MeshVariant bits, built when first needed
     int currentShader_ = -1;
@@ -176,6 +179,9 @@ private:
     std::vector<Blended> blended_;
     std::vector<Instance> upload_;
     Stats stats_;
+    bool tracking_ = false;
+    glm::vec2 clipMin_{0.0f};  // of the tracked instances, in clip space
+    glm::vec2 clipMax_{0.0f};
 };
 
 }  // namespace tessel::render

@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <random>
+
 #include "render/gl_test_support.h"
 #include "render/library.h"
 #include "render/procedural_textures.h"
@@ -280,6 +282,67 @@ TEST_F(Scene3D, WorldToCanvasFindsWhatWasDrawnThere) {
     EXPECT_NEAR(sum.x / n, expected.x, 2.0);
     EXPECT_NEAR(sum.y / n, expected.y, 2.0);
     EXPECT_FLOAT_EQ(CanvasPixelsPerUnit(camera, {kW, kH}), kH / 6.0f);
+}
+
+// What the scene renderer leaves alone on screen follows from these bounds: every pixel drawn
+// must lie inside, or the kept picture would cover part of a mesh.
+TEST_F(Scene3D, ScreenBoundsHoldEveryPixelDrawnAndLittleMore) {
+    const Mesh& tile = *meshes.Find("hexa_tile");
+    const Mesh& cube = *meshes.Find("cube");
+    const Sprite* circle = sprites.Find("symbol_circle");
+    ASSERT_NE(circle, nullptr);
+    Material colour;
+    colour.color = {0.9f, 0.6f, 0.3f, 1.0f};
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int turn = 0; turn < 12; ++turn) {
+        SCOPED_TRACE(turn);
+        ClearFrame({kW, kH}, kBackground);
+        renderer.Begin(camera);
+        renderer.TrackScreenBounds();
+        // A stack standing straight (merged into one stretched instance), a tile and a cube
+        // turned and scaled any way, and a flat picture.
+        const glm::vec3 base(u(rng) * 1.5f, 0.0f, u(rng) * 1.5f);
+        renderer.SetStackMesh(&tile);
+        for (int i = 0; i < 6; ++i) {
+            renderer.Draw(tile, glm::translate(glm::mat4(1.0f), base + glm::vec3(0, 0.25f * i, 0)),
+                          colour);
+        }
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), {u(rng) * 2.0f, u(rng), u(rng) * 2.0f});
+        m = glm::rotate(m, u(rng) * 3.0f, glm::normalize(glm::vec3(u(rng), 1.0f, u(rng))));
+        renderer.Draw(turn % 2 ? tile : cube, glm::scale(m, glm::vec3(0.4f + 0.3f * (u(rng) + 1))),
+                      colour);
+        const glm::mat4 flat = glm::translate(glm::mat4(1.0f), {u(rng) * 2.0f, 0.5f, u(rng)});
+        renderer.DrawSprite(*circle->texture, circle->uvRect, flat, {1, 1, 1, 1}, glm::vec2(1.2f));
+        glm::vec2 lo, hi;
+        ASSERT_TRUE(renderer.ScreenBounds({kW, kH}, &lo, &hi));
+        renderer.End();
+        const Image img = ReadFramebuffer({kW, kH});
+        glm::ivec2 drawnLo(kW, kH), drawnHi(-1);
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                if (IsBackground(glm::ivec4(img.Pixel(x, y)))) continue;
+                const glm::ivec2 p(x, kH - 1 - y);
+                drawnLo = glm::min(drawnLo, p);
+                drawnHi = glm::max(drawnHi, p);
+            }
+        }
+        ASSERT_GE(drawnHi.x, 0) << "something was drawn";
+        // A pixel is drawn when its centre is covered.
+        EXPECT_LE(lo.x, drawnLo.x + 0.5f);
+        EXPECT_LE(lo.y, drawnLo.y + 0.5f);
+        EXPECT_GE(hi.x, drawnHi.x + 0.5f);
+        EXPECT_GE(hi.y, drawnHi.y + 0.5f);
+        // A box around boxes, not the whole screen.
+        EXPECT_LT(
+            (hi.x - lo.x) * (hi.y - lo.y),
+            2.0f * static_cast<float>((drawnHi.x - drawnLo.x + 1) * (drawnHi.y - drawnLo.y + 1)));
+    }
+    renderer.Begin(camera);
+    glm::vec2 lo, hi;
+    EXPECT_FALSE(renderer.ScreenBounds({kW, kH}, &lo, &hi)) << "not tracked unless asked";
+    renderer.TrackScreenBounds();
+    EXPECT_FALSE(renderer.ScreenBounds({kW, kH}, &lo, &hi)) << "nothing queued";
 }
 
 }  // namespace

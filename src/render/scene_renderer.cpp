@@ -178,11 +178,11 @@ namespace {
 const char* kCopyVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 uniform vec2 u_viewport;
-uniform float u_depth;
+uniform float u_flip;  // 1: the target holds the picture with its top row first
 out vec2 v_uv;
 void main() {
-    v_uv = a_pos / u_viewport;
-    gl_Position = vec4(v_uv * 2.0 - 1.0, u_depth, 1.0);
+    v_uv = vec2(a_pos.x, mix(a_pos.y, u_viewport.y - a_pos.y, u_flip)) / u_viewport;
+    gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -203,11 +203,10 @@ layout(location = 0) in vec2 a_pos;
 uniform vec2 u_viewport;
 uniform vec4 u_bottom;
 uniform vec4 u_top;
-uniform float u_depth;
 out vec4 v_color;
 void main() {
     v_color = mix(u_bottom, u_top, a_pos.y / u_viewport.y);
-    gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, u_depth, 1.0);
+    gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -227,15 +226,14 @@ glm::vec4 Quantized(const glm::vec4& c) {
 
 }  // namespace
 
-// Bands between the rectangles' edges, runs of covered (or uncovered) columns in each, and runs
-// that continue unchanged into the band above joined into one rectangle.
-std::vector<Rect> LayerCoverage(const std::vector<Rect>& in, glm::ivec2 viewport, bool outside) {
+// Bands between the rectangles' edges, runs of covered columns in each, and runs that continue
+// unchanged into the band above joined into one rectangle.
+std::vector<Rect> LayerCoverage(const std::vector<Rect>& in, glm::ivec2 viewport) {
     struct Box {
         int x0, y0, x1, y1;
     };
     std::vector<Box> boxes;
     std::vector<int> ys;
-    if (outside) ys = {0, viewport.y};
     for (const Rect& r : in) {
         const Box b{std::max(0, static_cast<int>(std::floor(r.x))),
                     std::max(0, static_cast<int>(std::floor(r.y))),
@@ -268,16 +266,6 @@ std::vector<Rect> LayerCoverage(const std::vector<Rect>& in, glm::ivec2 viewport
             }
         }
         runs.resize(n);
-        if (outside) {
-            std::vector<std::pair<int, int>> gaps;
-            int x = 0;
-            for (const auto& r : runs) {
-                if (r.first > x) gaps.emplace_back(x, r.first);
-                x = r.second;
-            }
-            if (x < viewport.x) gaps.emplace_back(x, viewport.x);
-            runs.swap(gaps);
-        }
         std::vector<size_t> rects;
         for (const auto& r : runs) {
             const auto same = std::find(open.begin(), open.end(), r);
@@ -298,7 +286,14 @@ std::vector<Rect> LayerCoverage(const std::vector<Rect>& in, glm::ivec2 viewport
     return out;
 }
 
-// Offscreen copies of the backdrop and the overlay, and the program that puts them on screen.
+// The picture behind and over the 3D, kept between frames, and the programs that put it on
+// screen.
+//
+// `overlay` holds the UI and the 3D texts, see-through where they are not. `base` is the frame
+// without its 3D: the backdrop, with the overlay already blended over it outside `zone`, the
+// part of the screen the 3D and its effects have reached since the backdrop last changed. It is
+// stored with its top row first, as a window's pixels are, so that starting a frame with it is a
+// plain copy where the GL can do one; only the overlay inside the zone is blended each frame.
 struct SceneRenderer::Layers {
     struct Target {
         Texture texture;
@@ -309,13 +304,13 @@ struct SceneRenderer::Layers {
         bool valid = false;
         std::vector<Rect> coverage;
 
-        bool Ensure(glm::ivec2 want) {
+        bool Ensure(glm::ivec2 want, TextureFormat format) {
             if (fbo && size == want) return true;
             Release();
             TextureOptions o;
             o.linear = false;
             o.mipmaps = false;
-            if (!texture.Create(want.x, want.y, TextureFormat::Rgba8, nullptr, o)) return false;
+            if (!texture.Create(want.x, want.y, format, nullptr, o)) return false;
             glGenFramebuffers(1, &fbo);
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -334,11 +329,17 @@ struct SceneRenderer::Layers {
         ~Target() { Release(); }
     };
 
-    Target backdrop;
+    Target base;
     Target overlay;
-    glm::vec4 skyBottom{0.0f};  // of the sky in the backdrop layer
-    glm::vec4 skyTop{0.0f};
-    std::vector<Rect> skyRects;  // the screen outside what the backdrop layer copies
+    // What `base` holds besides the backdrop of its key: the overlay of `overlayKey` over the
+    // backdrop in `blended` (the overlay's coverage outside the zone around `reached`, all that
+    // the 3D covered since the backdrop changed); `inside` is the rest of that coverage, blended
+    // over each frame.
+    bool hasOverlay = false;
+    uint64_t overlayKey = 0;
+    Rect reached;
+    std::vector<Rect> blended;
+    std::vector<Rect> inside;
     Shader copy;
     Shader sky;
     unsigned vao = 0;
@@ -376,29 +377,20 @@ struct SceneRenderer::Layers {
                      vertices.data(), GL_STREAM_DRAW);
     }
 
-    // Everything behind the meshes goes in at the far plane once the opaque meshes are drawn,
-    // so only the pixels they leave uncovered are shaded (`behind`); else straight over the
-    // viewport's cleared colour.
-    void Depth(bool behind) {
-        if (behind) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-        }
-        glDepthMask(GL_FALSE);
+    static void Flat() {
+        glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_SCISSOR_TEST);
     }
 
     // The sky gradient over `rects` of the viewport.
     void Sky(glm::ivec2 viewport, const glm::vec4& bottom, const glm::vec4& top,
-             const std::vector<Rect>& rects, bool behind) {
+             const std::vector<Rect>& rects) {
         if (rects.empty()) return;
         const bool blend = bottom.a < 1.0f || top.a < 1.0f;
         Upload(rects);
         glViewport(0, 0, viewport.x, viewport.y);
-        Depth(behind);
+        Flat();
         if (blend) {
             // As the UI batch blends it over the cleared background.
             glEnable(GL_BLEND);
@@ -411,38 +403,54 @@ struct SceneRenderer::Layers {
         sky.Set("u_viewport", glm::vec2(viewport));
         sky.Set("u_bottom", Quantized(bottom));
         sky.Set("u_top", Quantized(top));
-        sky.Set("u_depth", behind ? 1.0f : 0.0f);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         glBindVertexArray(0);
         glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
     }
 
-    // Copies `rects` of the layer to the bound framebuffer: opaque, or premultiplied over it.
-    void Copy(const Target& t, glm::ivec2 viewport, const std::vector<Rect>& rects, bool over,
-              bool behind = false) {
+    // Blends `rects` of the overlay (premultiplied) over the bound framebuffer; into the base,
+    // whose rows run the other way, with `flip`.
+    void BlendOverlay(glm::ivec2 viewport, const std::vector<Rect>& rects, bool flip) {
         if (rects.empty()) return;
-        Upload(rects);
-        glViewport(0, 0, viewport.x, viewport.y);
-        Depth(behind);
-        if (over) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (!flip) {
+            Upload(rects);
         } else {
-            glDisable(GL_BLEND);
+            std::vector<Rect> turned = rects;
+            for (Rect& r : turned) r.y = static_cast<float>(viewport.y) - r.top();
+            Upload(turned);
         }
+        glViewport(0, 0, viewport.x, viewport.y);
+        Flat();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         copy.Use();
         copy.Set("u_viewport", glm::vec2(viewport));
-        copy.Set("u_depth", behind ? 1.0f : 0.0f);
+        copy.Set("u_flip", flip ? 1.0f : 0.0f);
         copy.Set("u_tex", 0);
-        t.texture.Bind(0);
+        overlay.texture.Bind(0);
         glBindVertexArray(vao);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         glBindVertexArray(0);
         glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
+    }
+
+    // The whole base to the framebuffer `screen`. The source rows are named in reverse: the GL
+    // turns the picture over on the way, which matches a window's rows to the base's, so the
+    // copy can go row by row.
+    void BaseToScreen(unsigned screen, glm::ivec2 viewport) const {
+        Blit(base.fbo, screen, viewport, screen);
+    }
+    // The picture drawn into the overlay's target, turned over into the base.
+    void TurnIntoBase(unsigned screen, glm::ivec2 viewport) const {
+        Blit(overlay.fbo, base.fbo, viewport, screen);
+    }
+    static void Blit(unsigned from, unsigned to, glm::ivec2 viewport, unsigned screen) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(0, viewport.y, viewport.x, 0, 0, 0, viewport.x, viewport.y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
     }
 };
 
@@ -619,15 +627,23 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
     }
     frameHeight_ = FrameHeight(world, drawable);
     canvasUnit_ = look_.canvasEffectPixelsPerUnit * frameHeight_ / 960.0f;
-    drawable_ = drawable;
-    backdropPending_ = false;
 
     const glm::vec4 background = cam ? cam->backgroundColor : glm::vec4(0.13f, 0.12f, 0.28f, 1.0f);
-    DrawBackdrop(world, drawable, background);
-    if (cam) Draw3D();
+    // The 3D is queued and the effects stepped first: where they reach decides how much of the
+    // kept picture can be copied.
+    if (cam) Queue3D();
     UpdateEffects(world, dt);
-    if (cam) particleRenderer_.Draw(particles_, view_, viewProj_);
-    DrawOverlay(world, drawable);
+    const Rect reach = cam ? Reach(drawable) : Rect{};
+    overlayKey_ = cacheLayers_ ? OverlayKey(world, drawable) : 0;
+    overlaySteady_ = cacheLayers_ && overlayKey_ == layers_->overlay.lastKey;
+    layers_->overlay.lastKey = overlayKey_;
+    DrawBackdrop(world, drawable, background, reach);
+    if (cam) {
+        renderer_.End();
+        stats_.drawCalls3d = renderer_.stats().drawCalls;
+        particleRenderer_.Draw(particles_, view_, viewProj_);
+    }
+    DrawOverlay(world, drawable, reach);
     if (!canvasParticles_.particles().empty()) {
         particleRenderer_.DrawOnCanvas(canvasParticles_, drawable, canvasUnit_);
     }
@@ -781,89 +797,196 @@ uint64_t SceneRenderer::OverlayKey(engine::World& world, glm::ivec2 drawable) {
     return key;
 }
 
-bool SceneRenderer::UseLayer(bool overlay, uint64_t key, glm::ivec2 drawable,
-                             const std::function<void()>& draw) {
-    Layers::Target& t = overlay ? layers_->overlay : layers_->backdrop;
-    const bool steady = cacheLayers_ && key == t.lastKey;
-    t.lastKey = key;
-    // While it changes from frame to frame (the board turning at a win, a bar filling), drawing
-    // it straight costs less than drawing it into the layer and copying.
-    if (!steady) {
-        draw();
-        return false;
-    }
-    if (t.valid && t.key == key) return true;
-    // Before Ensure, which binds the framebuffer it makes.
-    GLint screen = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
-    if (!t.Ensure(drawable)) {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-        draw();
-        return false;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    if (overlay) {  // drawn over the scene: starts see-through
-        glViewport(0, 0, drawable.x, drawable.y);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    std::vector<Rect> covered;
-    coverage_ = &covered;
-    draw();
-    coverage_ = nullptr;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
-    t.coverage = LayerCoverage(covered, drawable, false);
-    if (!overlay) layers_->skyRects = LayerCoverage(covered, drawable, true);
-    t.key = key;
-    t.valid = true;
-    return true;
+namespace {
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.top() && b.y < a.top();
 }
 
-void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm::vec4 background) {
+bool Touches(const Rect& r, const std::vector<Rect>& rects) {
+    if (r.w <= 0.0f || r.h <= 0.0f) return false;
+    return std::any_of(rects.begin(), rects.end(), [&](const Rect& o) { return Overlaps(r, o); });
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.w <= 0.0f || a.h <= 0.0f) return b;
+    if (b.w <= 0.0f || b.h <= 0.0f) return a;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.right(), b.right()) - x0, std::max(a.top(), b.top()) - y0};
+}
+
+}  // namespace
+
+void SplitCoverage(const std::vector<Rect>& rects, const Rect& zone, std::vector<Rect>* inside,
+                   std::vector<Rect>* outside) {
+    inside->clear();
+    outside->clear();
+    for (const Rect& r : rects) {
+        if (!Overlaps(r, zone)) {
+            outside->push_back(r);
+            continue;
+        }
+        const Rect in = Rect::Intersect(r, zone);
+        inside->push_back(in);
+        const Rect pieces[] = {{r.x, r.y, r.w, in.y - r.y},
+                               {r.x, in.top(), r.w, r.top() - in.top()},
+                               {r.x, in.y, in.x - r.x, in.h},
+                               {in.right(), in.y, r.right() - in.right(), in.h}};
+        for (const Rect& p : pieces) {
+            if (p.w > 0.0f && p.h > 0.0f) outside->push_back(p);
+        }
+    }
+}
+
+Rect SceneRenderer::Reach(glm::ivec2 drawable) const {
+    glm::vec2 lo(std::numeric_limits<float>::max());
+    glm::vec2 hi(std::numeric_limits<float>::lowest());
+    glm::vec2 a, b;
+    if (renderer_.ScreenBounds(drawable, &a, &b)) {
+        lo = a;
+        hi = b;
+    }
+    // A particle is a square of twice its size, turned any way.
+    const float perUnit = CanvasPixelsPerUnit(view_, drawable) * 1.4143f;
+    for (const Particle& p : particles_.particles()) {
+        const glm::vec2 at = WorldToCanvas(viewProj_, drawable, p.position);
+        const float r = std::max(p.size, p.endSize) * perUnit;
+        lo = glm::min(lo, at - r);
+        hi = glm::max(hi, at + r);
+    }
+    if (lo.x > hi.x || lo.y > hi.y) return {};
+    // Whole pixels, one more each way for edges that round outwards.
+    lo = glm::floor(lo) - 1.0f;
+    hi = glm::ceil(hi) + 1.0f;
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm::vec4 background,
+                                 const Rect& reach) {
     auto draw = [&] {
         ClearFrame(drawable, background);
         if (haveCamera_) DrawSky(background, drawable);
         DrawCanvases(world, drawable, true);
         if (haveCamera_) DrawDressing(drawable);
     };
+    Layers& l = *layers_;
+    Layers::Target& t = l.base;
     const uint64_t key = cacheLayers_ ? BackdropKey(world, drawable, background) : 0;
-    if (!UseLayer(false, key, drawable, draw)) return;
-    layers_->skyBottom = SkyBottom(background);
-    layers_->skyTop = background;
-    stats_.backdropCached = true;
-    if (haveCamera_) {
-        // Put in once the opaque meshes are (Draw3D), so the pixels they cover cost nothing.
-        ClearFrame(drawable, background);
-        backdropPending_ = true;
+    // While it changes from frame to frame (the board turning at a win), drawing it straight
+    // costs less than drawing it and keeping a copy.
+    const bool steady = cacheLayers_ && key == t.lastKey;
+    t.lastKey = key;
+    screenHasOverlay_ = false;
+    baseReady_ = false;
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    // A multisampled screen takes no copy from a plain texture (OpenGL ES).
+    if (!steady || samples > 0) {
+        t.valid = false;
+        draw();
         return;
     }
-    CopyBackdrop(drawable, false);
-}
-
-void SceneRenderer::CopyBackdrop(glm::ivec2 drawable, bool behind) {
-    backdropPending_ = false;
-    if (behind) {
-        // Behind the board the layer is the sky but where the dressing and backdrop canvases
-        // lie: the sky is drawn again around those places, and only they are copied.
-        Layers::Target& t = layers_->backdrop;
-        layers_->Sky(drawable, layers_->skyBottom, layers_->skyTop, layers_->skyRects, true);
-        layers_->Copy(t, drawable, t.coverage, false, true);
+    auto start = [&] {
+        l.BaseToScreen(static_cast<unsigned>(screen), drawable);
+        glViewport(0, 0, drawable.x, drawable.y);
+        // The stencil too, which nothing uses: a software rasteriser then fills the depth
+        // buffer rather than masking half of every word.
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xff);
+        glClearDepthf(1.0f);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        baseReady_ = true;
+    };
+    if (t.valid && t.key == key) {
+        // The overlay kept in the base must be this frame's, and lie where no 3D goes.
+        const bool fits = !l.hasOverlay || (overlaySteady_ && l.overlayKey == overlayKey_ &&
+                                            !Touches(reach, l.blended));
+        if (fits) {
+            start();
+            screenHasOverlay_ = l.hasOverlay;
+            stats_.backdropCached = true;
+            stats_.overlayKept = l.hasOverlay;
+            return;
+        }
+    } else {
+        l.reached = {};  // a new backdrop: where the 3D goes is learnt again
+    }
+    // The backdrop is drawn where the overlay layer lives (which is drawn again after), as a
+    // layer with an alpha channel, and turned over into the base.
+    if (!t.Ensure(drawable, TextureFormat::Screen) ||
+        !l.overlay.Ensure(drawable, TextureFormat::Rgba8)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+        t.valid = false;
+        draw();
         return;
     }
-    const Rect all{0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
-    layers_->Copy(layers_->backdrop, drawable, {all}, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, l.overlay.fbo);
+    draw();
+    l.overlay.valid = false;
+    l.TurnIntoBase(static_cast<unsigned>(screen), drawable);
+    t.key = key;
+    t.valid = true;
+    l.hasOverlay = false;
+    start();
 }
 
-void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable) {
+void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable, const Rect& reach) {
     auto draw = [&] {
         if (haveCamera_) DrawTexts(drawable);
         DrawCanvases(world, drawable, false);
     };
-    const uint64_t key = cacheLayers_ ? OverlayKey(world, drawable) : 0;
-    if (!UseLayer(true, key, drawable, draw)) return;
-    layers_->Copy(layers_->overlay, drawable, layers_->overlay.coverage, true);
+    if (!overlaySteady_) {
+        draw();
+        return;
+    }
+    Layers& l = *layers_;
+    Layers::Target& t = l.overlay;
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    if (!t.valid || t.key != overlayKey_) {
+        if (!t.Ensure(drawable, TextureFormat::Rgba8)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+            draw();
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glViewport(0, 0, drawable.x, drawable.y);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // drawn over the scene: starts see-through
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<Rect> covered;
+        coverage_ = &covered;
+        draw();
+        coverage_ = nullptr;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+        t.coverage = LayerCoverage(covered, drawable);
+        t.key = overlayKey_;
+        t.valid = true;
+    }
     stats_.overlayCached = true;
+    if (screenHasOverlay_) {
+        l.BlendOverlay(drawable, l.inside, false);
+        return;
+    }
+    l.BlendOverlay(drawable, t.coverage, false);
+    if (!baseReady_) return;
+    // Kept in the base too, but for the part where the 3D goes (with room to move).
+    l.reached = Union(l.reached, reach);
+    Rect zone;
+    if (l.reached.w > 0.0f) {
+        const float room = std::round(0.03f * frameHeight_);
+        zone = Rect::Intersect(l.reached.Inset(-room), {0.0f, 0.0f, static_cast<float>(drawable.x),
+                                                        static_cast<float>(drawable.y)});
+    }
+    SplitCoverage(t.coverage, zone, &l.inside, &l.blended);
+    glBindFramebuffer(GL_FRAMEBUFFER, l.base.fbo);
+    l.BlendOverlay(drawable, l.blended, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    l.hasOverlay = true;
+    l.overlayKey = overlayKey_;
 }
 
 glm::vec4 SceneRenderer::SkyBottom(glm::vec4 background) const {
@@ -872,7 +995,7 @@ glm::vec4 SceneRenderer::SkyBottom(glm::vec4 background) const {
 
 void SceneRenderer::DrawSky(glm::vec4 background, glm::ivec2 drawable) {
     const Rect all{0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
-    layers_->Sky(drawable, SkyBottom(background), background, {all}, false);
+    layers_->Sky(drawable, SkyBottom(background), background, {all});
     ++stats_.drawCallsUi;
 }
 
@@ -889,14 +1012,6 @@ void SceneRenderer::DrawDressing(glm::ivec2 drawable) {
             hi = glm::max(hi, s);
         }
     };
-    auto dressed = [this](const Rect& r, const RoundedRectStyle& style) {
-        ui_.RoundedRect(r, style);
-        if (!coverage_) return;
-        coverage_->push_back(r.Inset(-style.borderWidth - 2.0f));
-        // The shadow's quad reaches twice its softness around the offset shape.
-        coverage_->push_back(
-            r.Offset(style.shadowOffset).Inset(-2.0f * style.shadowSoftness - 2.0f));
-    };
     ui_.Begin(drawable);
     if (w.tray && w.tray->activeInHierarchy()) {
         glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -909,7 +1024,7 @@ void SceneRenderer::DrawDressing(glm::ivec2 drawable) {
         shelf.shadowColor = {0.03f, 0.02f, 0.15f, 0.22f};
         shelf.shadowOffset = {0.0f, -5.0f * px};
         shelf.shadowSoftness = 10.0f * px;
-        dressed({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, shelf);
+        ui_.RoundedRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, shelf);
     }
     if (!w.slots.empty()) {
         glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -925,7 +1040,7 @@ void SceneRenderer::DrawDressing(glm::ivec2 drawable) {
         well.shadowColor = {0.03f, 0.02f, 0.15f, 0.30f};
         well.shadowOffset = {0.0f, -6.0f * px};
         well.shadowSoftness = 14.0f * px;
-        dressed({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, well);
+        ui_.RoundedRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, well);
     }
     ui_.End();
     stats_.drawCallsUi += ui_.stats().drawCalls;
@@ -949,9 +1064,10 @@ glm::vec4 SceneRenderer::TintNear(const glm::vec3& at) const {
     return {color.r, color.g, color.b, 1.0f};
 }
 
-void SceneRenderer::Draw3D() {
+void SceneRenderer::Queue3D() {
     Walk& w = *walk_;
     renderer_.Begin(view_);
+    renderer_.TrackScreenBounds();
 
     // Materials are shared by many meshes (one per tile colour), so each converts once.
     converted_.clear();
@@ -1008,12 +1124,6 @@ void SceneRenderer::Draw3D() {
                              sr->size);
         ++stats_.sprites;
     }
-    if (backdropPending_) {
-        renderer_.End([this] { CopyBackdrop(drawable_, true); });
-    } else {
-        renderer_.End();
-    }
-    stats_.drawCalls3d = renderer_.stats().drawCalls;
 }
 
 void SceneRenderer::DrawShadows() {

@@ -61,10 +61,13 @@ struct SceneLook {
     float canvasEffectPixelsPerUnit = 40.0f;
 };
 
-// The union of `rects` grown to whole pixels within the viewport, or with `outside` the rest of
-// the viewport, as rectangles that do not overlap: where a cached layer is copied (each pixel
-// once), and where the sky is drawn around it.
-std::vector<Rect> LayerCoverage(const std::vector<Rect>& rects, glm::ivec2 viewport, bool outside);
+// The union of `rects` grown to whole pixels within the viewport, as rectangles that do not
+// overlap: where a kept layer is copied (each pixel once).
+std::vector<Rect> LayerCoverage(const std::vector<Rect>& rects, glm::ivec2 viewport);
+// Such rectangles cut along `zone` (whole pixels): the parts inside it and those outside, which
+// again cover each pixel of the rectangles once.
+void SplitCoverage(const std::vector<Rect>& rects, const Rect& zone, std::vector<Rect>* inside,
+                   std::vector<Rect>* outside);
 
 class SceneRenderer {
 public:
@@ -80,6 +83,7 @@ public:
         int drawCallsUi = 0;
         bool backdropCached = false;  // copied from its layer this frame
         bool overlayCached = false;
+        bool overlayKept = false;  // came with the backdrop, but where the 3D goes
     };
     // One 3D draw as handed to Renderer3D: what the frame benchmark replays without the world.
     struct MeshDraw {
@@ -147,23 +151,23 @@ private:
     bool DescribeFields(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
                         const std::vector<uint64_t>* against, bool* playing = nullptr) const;
     // What lies behind the board (sky, backdrop canvases, well, shelf) and what lies over it
-    // (3D texts, the UI) change seldom during play; each is drawn once into a layer and then
-    // copied while its key stays the same.
+    // (3D texts, the UI) change seldom during play; each is kept while its key stays the same
+    // (see Layers).
     uint64_t BackdropKey(engine::World& world, glm::ivec2 drawable, glm::vec4 background);
     uint64_t OverlayKey(engine::World& world, glm::ivec2 drawable);
-    // Brings the backdrop or overlay layer up to date with `key` by running `draw` into it;
-    // false when `draw` went straight to the screen instead (the picture is changing, or
-    // caching is off or failed), true when the layer holds the picture to copy.
-    bool UseLayer(bool overlay, uint64_t key, glm::ivec2 drawable,
-                  const std::function<void()>& draw);
-    void DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm::vec4 background);
-    void DrawOverlay(engine::World& world, glm::ivec2 drawable);
-    void CopyBackdrop(glm::ivec2 drawable, bool behind);
+    // The pixels this frame's queued 3D and its particles can cover (empty for none).
+    Rect Reach(glm::ivec2 drawable) const;
+    // Starts the frame: the kept picture copied, or the backdrop drawn (and kept once steady).
+    void DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm::vec4 background,
+                      const Rect& reach);
+    // The overlay over the 3D: drawn straight while it changes, else from its layer, and once
+    // kept in the base, only where the 3D goes.
+    void DrawOverlay(engine::World& world, glm::ivec2 drawable, const Rect& reach);
     void HashCanvases(engine::World& world, bool backdrops, uint64_t& h) const;
     glm::vec4 SkyBottom(glm::vec4 background) const;
     void DrawSky(glm::vec4 background, glm::ivec2 drawable);
     void DrawDressing(glm::ivec2 drawable);
-    void Draw3D();
+    void Queue3D();
     void DrawShadows();
     void UpdateEffects(engine::World& world, float dt);
     void DrawTexts(glm::ivec2 drawable);
@@ -201,8 +205,10 @@ private:
     float canvasUnit_ = 40.0f;
     float frameHeight_ = 960.0f;  // the screen frame's height in drawable pixels
     bool cacheLayers_ = true;
-    bool backdropPending_ = false;  // the cached backdrop goes in after the opaque meshes
-    glm::ivec2 drawable_{1};
+    uint64_t overlayKey_ = 0;        // this frame's
+    bool overlaySteady_ = false;     // the same key as the frame before
+    bool screenHasOverlay_ = false;  // the frame started from a base holding the overlay
+    bool baseReady_ = false;         // the base holds this frame's backdrop
     std::vector<MeshDraw>* capture_ = nullptr;
     Stats stats_;
     std::vector<uint64_t> shown_;        // Describe of the last frame drawn

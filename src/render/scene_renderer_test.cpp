@@ -254,6 +254,11 @@ TEST_F(SceneRendererTest, CachedLayersFollowEveryKindOfChange) {
              w.stack->child(5)->SetLocalPosition({3.0f, 3.0f, 1.0f});
          }},
         {"the stack is hidden", [](BoardWorld& w) { w.stack->SetActive(false); }},
+        // Into what the overlay covers: the kept picture must leave room for it there.
+        {"the top tile rises under the bar",
+         [](BoardWorld& w) {
+             w.stack->child(5)->SetLocalPosition({0.0f, 15.0f, 0.0f});
+         }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
@@ -272,6 +277,7 @@ TEST_F(SceneRendererTest, CachedLayersFollowEveryKindOfChange) {
         }
         EXPECT_TRUE(cached_.stats().backdropCached);
         EXPECT_TRUE(cached_.stats().overlayCached);
+        EXPECT_TRUE(cached_.stats().overlayKept);
     }
 }
 
@@ -328,10 +334,10 @@ bool InGrown(const Rect& r, int x, int y) {
            y < std::ceil(r.top());
 }
 
-// A layer is copied, and the sky drawn around it, in rectangles that must cover each pixel of
-// the union exactly once (twice would blend a translucent pixel twice; a gap loses it), and the
-// sky's rectangles the rest of the screen exactly once.
-TEST(LayerCoverage, CoversTheUnionOrTheRestEachPixelOnce) {
+// A layer is copied in rectangles that must cover each pixel of the union exactly once (twice
+// would blend a translucent pixel twice; a gap loses it); cut along the 3D's zone, the parts kept
+// in the base and those blended each frame must still do so between them.
+TEST(LayerCoverage, CoversTheUnionEachPixelOnceAndSoDoItsPartsAroundAZone) {
     const glm::ivec2 viewport{40, 30};
     const std::vector<std::vector<Rect>> cases = {
         {},
@@ -349,29 +355,46 @@ TEST(LayerCoverage, CoversTheUnionOrTheRestEachPixelOnce) {
          {28, 10, 2, 12}},
         {{3, 3, 0, 10}, {3, 3, -4, 10}},  // empty ones
     };
+    // None, inside one rectangle, across several, over everything.
+    const Rect zones[] = {{}, {6, 5, 3, 2}, {8, 3, 15, 14}, {0, 0, 40, 30}};
+    auto times = [](const std::vector<Rect>& rects, int x, int y) {
+        const glm::vec2 centre(x + 0.5f, y + 0.5f);
+        int n = 0;
+        for (const Rect& r : rects) n += r.Contains(centre) ? 1 : 0;
+        return n;
+    };
     for (size_t c = 0; c < cases.size(); ++c) {
         SCOPED_TRACE("case " + std::to_string(c));
-        for (bool outside : {false, true}) {
-            const std::vector<Rect> out = LayerCoverage(cases[c], viewport, outside);
-            int wrong = 0;
+        const std::vector<Rect> out = LayerCoverage(cases[c], viewport);
+        for (const Rect& r : out) {
+            EXPECT_EQ(r.x, std::floor(r.x));
+            EXPECT_EQ(r.y, std::floor(r.y));
+            EXPECT_GT(r.w, 0.0f);
+            EXPECT_GT(r.h, 0.0f);
+        }
+        int wrong = 0;
+        for (int y = 0; y < viewport.y; ++y) {
+            for (int x = 0; x < viewport.x; ++x) {
+                bool in = false;
+                for (const Rect& r : cases[c]) in = in || (r.w > 0 && r.h > 0 && InGrown(r, x, y));
+                wrong += times(out, x, y) != (in ? 1 : 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        for (const Rect& zone : zones) {
+            std::vector<Rect> inside, outside;
+            SplitCoverage(out, zone, &inside, &outside);
+            int misplaced = 0;
             for (int y = 0; y < viewport.y; ++y) {
                 for (int x = 0; x < viewport.x; ++x) {
-                    bool in = false;
-                    for (const Rect& r : cases[c])
-                        in = in || (r.w > 0 && r.h > 0 && InGrown(r, x, y));
-                    int times = 0;
-                    const glm::vec2 centre(x + 0.5f, y + 0.5f);
-                    for (const Rect& r : out) times += r.Contains(centre) ? 1 : 0;
-                    wrong += times != ((in != outside) ? 1 : 0);
+                    const int covered = times(out, x, y);
+                    const bool inZone = zone.Contains({x + 0.5f, y + 0.5f});
+                    misplaced += times(inside, x, y) != (inZone ? covered : 0);
+                    misplaced += times(outside, x, y) != (inZone ? 0 : covered);
                 }
             }
-            EXPECT_EQ(wrong, 0) << (outside ? "outside" : "inside");
-            for (const Rect& r : out) {
-                EXPECT_EQ(r.x, std::floor(r.x));
-                EXPECT_EQ(r.y, std::floor(r.y));
-                EXPECT_GT(r.w, 0.0f);
-                EXPECT_GT(r.h, 0.0f);
-            }
+            EXPECT_EQ(misplaced, 0)
+                << "zone " << zone.x << "," << zone.y << " " << zone.w << "x" << zone.h;
         }
     }
 }

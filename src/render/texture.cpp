@@ -213,8 +213,15 @@ void Texture::Upload(int width, int height, TextureFormat format, const void* pi
                      const TextureOptions& options) {
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLint internal = format == TextureFormat::R8 ? GL_R8 : GL_RGBA8;
-    const GLenum layout = format == TextureFormat::R8 ? GL_RED : GL_RGBA;
+    GLint internal = format == TextureFormat::R8 ? GL_R8 : GL_RGBA8;
+    GLenum layout = format == TextureFormat::R8 ? GL_RED : GL_RGBA;
+#if !defined(__EMSCRIPTEN__)
+    // An unsized format given blue-first data lets the GL choose the window's own layout.
+    if (format == TextureFormat::Screen && epoxy_is_desktop_gl()) {
+        internal = GL_RGBA;
+        layout = GL_BGRA;
+    }
+#endif
     glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, layout, GL_UNSIGNED_BYTE, pixels);
     const GLint mag = options.linear ? GL_LINEAR : GL_NEAREST;
     GLint min = mag;

@@ -8,7 +8,10 @@
 
 namespace tessel::render {
 
-enum class TextureFormat { Rgba8, R8 };
+// `Screen` is an 8-bit colour target laid out as a desktop window's pixels are (blue first)
+// where the GL allows it, so copies between it and the window can be plain memory copies; it
+// takes no pixels at creation.
+enum class TextureFormat { Rgba8, R8, Screen };
 
 struct TextureOptions {
     bool linear = true;
