@@ -408,9 +408,10 @@ struct SceneRenderer::Layers {
         glDisable(GL_BLEND);
     }
 
-    // Blends `rects` of the overlay (premultiplied) over the bound framebuffer; into the base,
-    // whose rows run the other way, with `flip`.
-    void BlendOverlay(glm::ivec2 viewport, const std::vector<Rect>& rects, bool flip) {
+    // Blends `rects` of the overlay (premultiplied) over the bound framebuffer, or with `opaque`
+    // puts them there as they are; into the base, whose rows run the other way, with `flip`.
+    void CopyOverlay(glm::ivec2 viewport, const std::vector<Rect>& rects, bool flip,
+                     bool opaque = false) {
         if (rects.empty()) return;
         if (!flip) {
             Upload(rects);
@@ -421,8 +422,12 @@ struct SceneRenderer::Layers {
         }
         glViewport(0, 0, viewport.x, viewport.y);
         Flat();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (opaque) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
         copy.Use();
         copy.Set("u_viewport", glm::vec2(viewport));
         copy.Set("u_flip", flip ? 1.0f : 0.0f);
@@ -441,8 +446,12 @@ struct SceneRenderer::Layers {
         Blit(base.fbo, screen, viewport, screen);
     }
     // The picture drawn into the overlay's target, turned over into the base.
-    void TurnIntoBase(unsigned screen, glm::ivec2 viewport) const {
-        Blit(overlay.fbo, base.fbo, viewport, screen);
+    void TurnIntoBase(unsigned screen, glm::ivec2 viewport) {
+        glBindFramebuffer(GL_FRAMEBUFFER, base.fbo);
+        CopyOverlay(viewport,
+                    {{0.0f, 0.0f, static_cast<float>(viewport.x), static_cast<float>(viewport.y)}},
+                    true, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
     }
     static void Blit(unsigned from, unsigned to, glm::ivec2 viewport, unsigned screen) {
         glDisable(GL_SCISSOR_TEST);
@@ -968,10 +977,10 @@ void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable, const
     }
     stats_.overlayCached = true;
     if (screenHasOverlay_) {
-        l.BlendOverlay(drawable, l.inside, false);
+        l.CopyOverlay(drawable, l.inside, false);
         return;
     }
-    l.BlendOverlay(drawable, t.coverage, false);
+    l.CopyOverlay(drawable, t.coverage, false);
     if (!baseReady_) return;
     // Kept in the base too, but for the part where the 3D goes (with room to move).
     l.reached = Union(l.reached, reach);
@@ -983,7 +992,7 @@ void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable, const
     }
     SplitCoverage(t.coverage, zone, &l.inside, &l.blended);
     glBindFramebuffer(GL_FRAMEBUFFER, l.base.fbo);
-    l.BlendOverlay(drawable, l.blended, true);
+    l.CopyOverlay(drawable, l.blended, true);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
     l.hasOverlay = true;
     l.overlayKey = overlayKey_;
