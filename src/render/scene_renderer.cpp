@@ -531,94 +531,13 @@ const Sprite* SceneRenderer::FindSprite(const std::string& name) const {
     return found;
 }
 
-void SceneRenderer::Collect(engine::World& world) {
-    Walk& w = *walk_;
-    w.Clear();
-    // Render components are matched by their exact type, first by the address of its type
-    // record (one per type in a static build), and nothing derives from them.
-    const std::type_info& meshType = typeid(engine::MeshRenderer);
-    const std::type_info& spriteType = typeid(engine::SpriteRenderer);
-    const std::type_info& textType = typeid(engine::TextMesh);
-    const std::type_info& effectType = typeid(engine::ParticleEffect);
-    const std::type_info& canvasType = typeid(engine::Canvas);
-    struct Visitor {
-        SceneRenderer& r;
-        Walk& w;
-        const std::type_info &mesh, &sprite, &text, &effect, &canvas;
-        void Visit(engine::GameObject* o, bool inCanvas) {
-            if (!o->activeSelf() || o->destroyed()) return;
-            for (const auto& comp : o->components()) {
-                engine::Behaviour* b = comp.get();
-                if (b->destroyed()) continue;
-                const std::type_info& type = typeid(*b);
-                if (&type != &mesh && &type != &sprite && &type != &text && &type != &effect &&
-                    &type != &canvas && !r.IsRenderType(type)) {
-                    continue;
-                }
-                if (type == canvas) {
-                    inCanvas = true;
-                    continue;
-                }
-                if (!b->enabled()) continue;
-                if (type == mesh) {
-                    Mesh(o, static_cast<engine::MeshRenderer*>(b));
-                } else if (type == sprite) {
-                    w.sprites.push_back(static_cast<engine::SpriteRenderer*>(b));
-                } else if (type == text) {
-                    w.texts.push_back(static_cast<engine::TextMesh*>(b));
-                } else if (type == effect) {
-                    w.effects.push_back(static_cast<engine::ParticleEffect*>(b));
-                }
-            }
-            if (!w.tray && !inCanvas && o->name() == r.look_.trayObject) w.tray = o;
-            for (engine::GameObject* c : o->children()) Visit(c, inCanvas);
-        }
-        void Mesh(engine::GameObject* o, engine::MeshRenderer* mr) {
-            const render::Mesh* m = r.meshes_.Find(mr->mesh);
-            if (!m) return;
-            w.meshes.push_back({mr, m});
-            const glm::mat4& world = o->WorldMatrix();
-            if (m == r.slotMesh_) {
-                w.slots.push_back({glm::vec3(world[3]), world[3].y + kPlateTop * world[1].y,
-                                   kPlateRadius * ColumnLength(world, 0)});
-            } else if (m == r.tileMesh_) {
-                const glm::vec3 at(world[3]);
-                const float scale = ColumnLength(world, 0);
-                engine::GameObject* stack = o->parent();
-                const glm::vec3& local = o->localPosition();
-                const bool resting = stack && std::abs(local.x) < 0.05f &&
-                                     std::abs(local.z) < 0.05f &&
-                                     std::abs(o->localRotation().w) > 0.999f;
-                if (!resting) {
-                    w.loose.push_back({at, scale});
-                    return;
-                }
-                auto [it, added] = w.stackIndex.emplace(stack, w.stacks.size());
-                if (added) {
-                    w.stacks.push_back({});
-                    w.stacks.back().base = glm::vec3(stack->WorldMatrix()[3]);
-                }
-                Walk::Stack& st = w.stacks[it->second];
-                st.lowest = std::min(st.lowest, at.y);
-                st.scale = std::max(st.scale, scale);
-            }
-        }
-    };
-    Visitor v{*this, w, meshType, spriteType, textType, effectType, canvasType};
-    for (engine::GameObject* root : world.roots()) v.Visit(root, false);
-    // The engine's order, the one presses are routed by.
-    for (engine::Canvas* c : engine::ui::CanvasesInOrder(world)) {
-        if (c->gameObject()->activeInHierarchy()) w.canvases.push_back(c);
-    }
-}
-
 void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
     stats_ = {};
     const double now = world.time().unscaledTime;
     const float dt = lastTime_ < 0 ? 0.0f : static_cast<float>(std::max(0.0, now - lastTime_));
     lastTime_ = now;
 
-    Collect(world);
+    Collect(world, drawable);
     engine::Camera* cam = engine::Camera::Main(world);
     haveCamera_ = cam != nullptr;
     if (cam) {
@@ -658,7 +577,6 @@ void SceneRenderer::Draw(engine::World& world, glm::ivec2 drawable) {
     }
     stats_.particles =
         static_cast<int>(particles_.particles().size() + canvasParticles_.particles().size());
-    Describe(world, drawable, &shown_, nullptr, nullptr, &drawn_);
     DescribeFields(world, drawable, &shownFields_, nullptr);
     shownWorld_ = world.id();
     shownRevision_ = world.sceneRevision();
@@ -1414,6 +1332,9 @@ struct SceneRenderer::Describer {
     // When set, the full walk lists here each drawn component it reads, in order.
     std::vector<DrawnPart>* drawn = nullptr;
     bool playing = false;
+    // Tiles of a colour share a material: its fields are read where it is first met, which
+    // still sees a change made in place, and only its address after that.
+    std::vector<const engine::Material*> materials;
 
     // The drawable, the screen, the main camera and the canvases: read on every frame, whatever
     // the scene revision says.
@@ -1439,17 +1360,24 @@ struct SceneRenderer::Describer {
     void Visit(const engine::GameObject* o) {
         // A still frame reads every word; a changed one stops at the first that differs.
         if (w.differs) return;
+        if (!Enter(o)) return;
+        for (const auto& comp : o->components()) Component(o, comp.get());
+        Leave(o);
+        for (const engine::GameObject* c : o->children()) Visit(c);
+    }
+    // An object's own words, before its components' (false: it is off, and that is all).
+    bool Enter(const engine::GameObject* o) {
         w.Add(static_cast<const void*>(o));
         w.Add(o->activeSelf() && !o->destroyed());
-        if (!o->activeSelf() || o->destroyed()) return;
+        if (!o->activeSelf() || o->destroyed()) return false;
         w.Add(o->localPosition());
         w.Add(o->localRotation());
         w.Add(o->localScale());
         w.Add(o->name() == r.look_.trayObject);
-        for (const auto& comp : o->components()) Component(o, comp.get());
-        w.Add(o->children().size());
-        for (const engine::GameObject* c : o->children()) Visit(c);
+        return true;
     }
+    // After its components, before its children.
+    void Leave(const engine::GameObject* o) { w.Add(o->children().size()); }
     // Components the renderer does not read (the game's own behaviours) are left out.
     void Component(const engine::GameObject* o, engine::Behaviour* b) {
         // One type record per type in a static build, as Collect relies on.
@@ -1469,6 +1397,8 @@ struct SceneRenderer::Describer {
             const engine::MaterialPtr& m = mr->activeMaterial();
             w.Add(static_cast<const void*>(m.get()));
             if (!m) return;
+            if (std::find(materials.begin(), materials.end(), m.get()) != materials.end()) return;
+            materials.push_back(m.get());
             w.Add(m->color);
             w.Add(m->texture);
             w.Add(m->emission);
@@ -1568,6 +1498,98 @@ void StartWords(Words& w, std::vector<uint64_t>* out, const std::vector<uint64_t
 }
 
 }  // namespace
+
+void SceneRenderer::Collect(engine::World& world, glm::ivec2 drawable) {
+    // The walk also writes what Describe would of the tree as drawn: one walk, not two.
+    Words words;
+    StartWords(words, &shown_, nullptr, shown_.size());
+    Describer describe{*this, words, &drawn_};
+    drawn_.clear();
+    describe.Header(world, drawable);
+    words.Add(world.roots().size());
+    Walk& w = *walk_;
+    w.Clear();
+    // Render components are matched by their exact type, first by the address of its type
+    // record (one per type in a static build), and nothing derives from them.
+    const std::type_info& meshType = typeid(engine::MeshRenderer);
+    const std::type_info& spriteType = typeid(engine::SpriteRenderer);
+    const std::type_info& textType = typeid(engine::TextMesh);
+    const std::type_info& effectType = typeid(engine::ParticleEffect);
+    const std::type_info& canvasType = typeid(engine::Canvas);
+    struct Visitor {
+        SceneRenderer& r;
+        Walk& w;
+        const std::type_info &mesh, &sprite, &text, &effect, &canvas;
+        Describer& d;
+        void Visit(engine::GameObject* o, bool inCanvas) {
+            if (!d.Enter(o)) return;  // off
+
+            for (const auto& comp : o->components()) {
+                engine::Behaviour* b = comp.get();
+                d.Component(o, b);
+                if (b->destroyed()) continue;
+                const std::type_info& type = typeid(*b);
+                if (&type != &mesh && &type != &sprite && &type != &text && &type != &effect &&
+                    &type != &canvas && !r.IsRenderType(type)) {
+                    continue;
+                }
+                if (type == canvas) {
+                    inCanvas = true;
+                    continue;
+                }
+                if (!b->enabled()) continue;
+                if (type == mesh) {
+                    Mesh(o, static_cast<engine::MeshRenderer*>(b));
+                } else if (type == sprite) {
+                    w.sprites.push_back(static_cast<engine::SpriteRenderer*>(b));
+                } else if (type == text) {
+                    w.texts.push_back(static_cast<engine::TextMesh*>(b));
+                } else if (type == effect) {
+                    w.effects.push_back(static_cast<engine::ParticleEffect*>(b));
+                }
+            }
+            if (!w.tray && !inCanvas && o->name() == r.look_.trayObject) w.tray = o;
+            d.Leave(o);
+            for (engine::GameObject* c : o->children()) Visit(c, inCanvas);
+        }
+        void Mesh(engine::GameObject* o, engine::MeshRenderer* mr) {
+            const render::Mesh* m = r.meshes_.Find(mr->mesh);
+            if (!m) return;
+            w.meshes.push_back({mr, m});
+            const glm::mat4& world = o->WorldMatrix();
+            if (m == r.slotMesh_) {
+                w.slots.push_back({glm::vec3(world[3]), world[3].y + kPlateTop * world[1].y,
+                                   kPlateRadius * ColumnLength(world, 0)});
+            } else if (m == r.tileMesh_) {
+                const glm::vec3 at(world[3]);
+                const float scale = ColumnLength(world, 0);
+                engine::GameObject* stack = o->parent();
+                const glm::vec3& local = o->localPosition();
+                const bool resting = stack && std::abs(local.x) < 0.05f &&
+                                     std::abs(local.z) < 0.05f &&
+                                     std::abs(o->localRotation().w) > 0.999f;
+                if (!resting) {
+                    w.loose.push_back({at, scale});
+                    return;
+                }
+                auto [it, added] = w.stackIndex.emplace(stack, w.stacks.size());
+                if (added) {
+                    w.stacks.push_back({});
+                    w.stacks.back().base = glm::vec3(stack->WorldMatrix()[3]);
+                }
+                Walk::Stack& st = w.stacks[it->second];
+                st.lowest = std::min(st.lowest, at.y);
+                st.scale = std::max(st.scale, scale);
+            }
+        }
+    };
+    Visitor v{*this, w, meshType, spriteType, textType, effectType, canvasType, describe};
+    for (engine::GameObject* root : world.roots()) v.Visit(root, false);
+    // The engine's order, the one presses are routed by.
+    for (engine::Canvas* c : engine::ui::CanvasesInOrder(world)) {
+        if (c->gameObject()->activeInHierarchy()) w.canvases.push_back(c);
+    }
+}
 
 bool SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
                              const std::vector<uint64_t>* against, bool* playing,

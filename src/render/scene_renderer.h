@@ -137,7 +137,9 @@ private:
         bool seen = false;
     };
 
-    void Collect(engine::World& world);
+    // What the frame draws, found by one walk of the world, which also records the tree as
+    // Describe does (in shown_ and drawn_) for the next Changed.
+    void Collect(engine::World& world, glm::ivec2 drawable);
     // Everything Draw reads, as words compared exactly (no hash can collide): written to `out`,
     // or compared with `against` and true as soon as a word differs. `playing` tells whether an
     // effect plays (only known for a walk that went to the end).
