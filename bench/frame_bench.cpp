@@ -1,9 +1,11 @@
 // The cost of drawing the busiest board: the largest level with every slot holding a tall
 // stack, tiles in the air, clear effects and the gameplay UI, through the scene renderer that
-// walks the world; against the bare limit, Renderer3D alone fed the same mesh instances (same
-// shaders, no world, no UI). Each iteration draws both, one after the other, and waits for the
-// GPU, so the two see the same machine load. Reports medians, 95th percentiles and ratios. The
-// home scene's map with its upgrade screen and flying cubes is measured the same way.
+// walks the world; against the bare limit, Renderer3D alone fed the same instances (the meshes
+// and the flat pictures on them: contact shadows, locks; same shaders, no world, no UI). Each
+// iteration draws all, one after the other, and waits for the GPU, so they see the same machine
+// load. Reports medians, 95th percentiles and ratios; `meshes_ratio` holds the scene against the
+// meshes alone. The home scene's map with its upgrade screen and flying cubes is measured the
+// same way.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench --benchmark_filter=Frame
 #ifdef TESSEL_WITH_WINDOW
@@ -32,6 +34,7 @@ namespace {
 
 struct BusyBoard : bench::RenderedGame {
     std::vector<render::SceneRenderer::MeshDraw> draws;
+    std::vector<render::SceneRenderer::SpriteDraw> sprites;
     render::CameraView camera;
     int tiles = 0;
 };
@@ -101,7 +104,7 @@ BusyBoard* Build() {
             b->tiles += static_cast<int>(c->hexaCellColumn->listHexaCells.size());
     }
     // One more frame records what the scene handed to Renderer3D.
-    b->renderer.SetCapture(&b->draws);
+    b->renderer.SetCapture(&b->draws, &b->sprites);
     b->renderer.Draw(b->game->world(), b->size);
     b->renderer.SetCapture(nullptr);
     if (const render::CameraView* cam = b->renderer.lastCamera()) b->camera = *cam;
@@ -129,26 +132,37 @@ void BM_FrameOfTheBusiestBoard(benchmark::State& state) {
     }
     render::Renderer3D& bare = b.renderer.renderer3d();
     engine::World& world = b.game->world();
-    std::vector<double> scene, limit;
+    std::vector<double> scene, limit, meshes;
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count();
+    };
+    auto drawBare = [&](bool withSprites) {
+        render::ClearFrame(b.size, {0.5f, 0.6f, 0.9f, 1.0f});
+        bare.Begin(b.camera);
+        for (const auto& d : b.draws) bare.Draw(*d.mesh, d.model, d.material, d.decal);
+        if (withSprites) {
+            for (const auto& d : b.sprites)
+                bare.DrawSprite(*d.texture, d.uvRect, d.model, d.color, d.size);
+        }
+        bare.End();
+        glFinish();
     };
     for (auto _ : state) {
         const auto t0 = Clock::now();
         b.renderer.Draw(world, b.size);
         glFinish();
         const auto t1 = Clock::now();
-        render::ClearFrame(b.size, {0.5f, 0.6f, 0.9f, 1.0f});
-        bare.Begin(b.camera);
-        for (const auto& d : b.draws) bare.Draw(*d.mesh, d.model, d.material, d.decal);
-        bare.End();
-        glFinish();
+        drawBare(true);
         const auto t2 = Clock::now();
+        drawBare(false);
+        const auto t3 = Clock::now();
         scene.push_back(ms(t1 - t0));
         limit.push_back(ms(t2 - t1));
+        meshes.push_back(ms(t3 - t2));
     }
     const double sMed = Percentile(scene, 0.5), lMed = Percentile(limit, 0.5);
+    const double mMed = Percentile(meshes, 0.5);
     const double sP95 = Percentile(scene, 0.95), lP95 = Percentile(limit, 0.95);
     state.counters["scene_ms"] = sMed;
     state.counters["scene_p95_ms"] = sP95;
@@ -156,6 +170,9 @@ void BM_FrameOfTheBusiestBoard(benchmark::State& state) {
     state.counters["bare_p95_ms"] = lP95;
     state.counters["ratio"] = lMed > 0 ? sMed / lMed : 0.0;
     state.counters["p95_ratio"] = lP95 > 0 ? sP95 / lP95 : 0.0;
+    state.counters["bare_meshes_ms"] = mMed;
+    state.counters["meshes_ratio"] = mMed > 0 ? sMed / mMed : 0.0;
+    state.counters["sprites"] = static_cast<double>(b.sprites.size());
     state.counters["meshes"] = static_cast<double>(b.draws.size());
     state.counters["tiles"] = b.tiles;
     state.counters["draw_calls_3d"] = b.renderer.stats().drawCalls3d;

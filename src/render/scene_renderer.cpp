@@ -1047,10 +1047,14 @@ void SceneRenderer::Queue3D() {
         if (parent && parent->GetComponent<engine::MeshRenderer>()) continue;
         const Sprite* s = FindSprite(sr->sprite);
         if (!s || !s->texture) continue;
-        renderer_.DrawSprite(*s->texture, s->uvRect, sr->gameObject()->WorldMatrix(), sr->color,
-                             sr->size);
+        DrawSprite({s->texture, s->uvRect, sr->gameObject()->WorldMatrix(), sr->color, sr->size});
         ++stats_.sprites;
     }
+}
+
+void SceneRenderer::DrawSprite(const SpriteDraw& d) {
+    renderer_.DrawSprite(*d.texture, d.uvRect, d.model, d.color, d.size);
+    if (captureSprites_) captureSprites_->push_back(d);
 }
 
 void SceneRenderer::DrawShadows() {
@@ -1076,8 +1080,8 @@ void SceneRenderer::DrawShadows() {
         color.a *= strength / (1.0f + 0.55f * h);
         const float size = look_.shadowSize * scale * (1.0f + 0.07f * h);
         const glm::vec3 p(at.x + 0.1f * h, ground + 0.012f, at.z - 0.1f * h);
-        renderer_.DrawSprite(*shadow_->texture, shadow_->uvRect, glm::translate(glm::mat4(1.0f), p),
-                             color, glm::vec2(size));
+        DrawSprite({shadow_->texture, shadow_->uvRect, glm::translate(glm::mat4(1.0f), p), color,
+                    glm::vec2(size)});
         ++stats_.shadows;
     };
     const float halfTile = kTileHeight / 2;
@@ -1350,8 +1354,8 @@ struct SceneRenderer::Describer {
         for (const engine::Canvas* c : world.canvases()) w.Add(static_cast<const void*>(c));
     }
     bool Drawn(const std::type_info* type, engine::Behaviour* b) const {
-        return type == &typeid(engine::RectTransform) || type == &typeid(engine::Image) ||
-               type == &typeid(engine::Text) || type == &typeid(engine::MeshRenderer) ||
+        return type == &typeid(engine::MeshRenderer) || type == &typeid(engine::RectTransform) ||
+               type == &typeid(engine::Image) || type == &typeid(engine::Text) ||
                type == &typeid(engine::SpriteRenderer) || type == &typeid(engine::TextMesh) ||
                type == &typeid(engine::ParticleEffect) || type == &typeid(engine::Camera) ||
                type == &typeid(engine::Canvas) || type == &typeid(engine::CanvasGroup) ||
@@ -1381,7 +1385,9 @@ struct SceneRenderer::Describer {
     // Components the renderer does not read (the game's own behaviours) are left out.
     void Component(const engine::GameObject* o, engine::Behaviour* b) {
         // One type record per type in a static build, as Collect relies on.
-        const std::type_info* type = &typeid(*b);
+        Component(o, b, &typeid(*b));
+    }
+    void Component(const engine::GameObject* o, engine::Behaviour* b, const std::type_info* type) {
         if (!Drawn(type, b)) return;
         if (drawn) drawn->push_back({o, b, type});
         Fields(o, b, type);
@@ -1526,9 +1532,9 @@ void SceneRenderer::Collect(engine::World& world, glm::ivec2 drawable) {
 
             for (const auto& comp : o->components()) {
                 engine::Behaviour* b = comp.get();
-                d.Component(o, b);
-                if (b->destroyed()) continue;
                 const std::type_info& type = typeid(*b);
+                d.Component(o, b, &type);
+                if (b->destroyed()) continue;
                 if (&type != &mesh && &type != &sprite && &type != &text && &type != &effect &&
                     &type != &canvas && !r.IsRenderType(type)) {
                     continue;

@@ -92,6 +92,14 @@ public:
         Material material;
         Decal decal;
     };
+    // A flat picture handed to Renderer3D (contact shadows, locks, effects' pictures).
+    struct SpriteDraw {
+        const Texture* texture = nullptr;
+        glm::vec4 uvRect{0.0f};
+        glm::mat4 model{1.0f};
+        glm::vec4 color{1.0f};
+        glm::vec2 size{1.0f};
+    };
 
     SceneRenderer();
     ~SceneRenderer();
@@ -114,8 +122,12 @@ public:
     // Layers are on by default; off, every frame draws everything (tests compare the two).
     void SetLayerCaching(bool on) { cacheLayers_ = on; }
 
-    // While set, every frame's meshes (not sprites or shadows) are appended here as drawn.
-    void SetCapture(std::vector<MeshDraw>* out) { capture_ = out; }
+    // While set, every frame's meshes, and its sprites and shadows when `sprites` is given, are
+    // appended here as drawn.
+    void SetCapture(std::vector<MeshDraw>* out, std::vector<SpriteDraw>* sprites = nullptr) {
+        capture_ = out;
+        captureSprites_ = sprites;
+    }
     Renderer3D& renderer3d() { return renderer_; }
     // The camera of the last frame (none when the world has no main camera).
     const CameraView* lastCamera() const { return haveCamera_ ? &view_ : nullptr; }
@@ -171,6 +183,7 @@ private:
     void DrawDressing(glm::ivec2 drawable);
     void Queue3D();
     void DrawShadows();
+    void DrawSprite(const SpriteDraw& d);
     void UpdateEffects(engine::World& world, float dt);
     void DrawTexts(glm::ivec2 drawable);
     void DrawCanvases(engine::World& world, glm::ivec2 drawable, bool backdrops);
@@ -212,6 +225,7 @@ private:
     bool screenHasOverlay_ = false;  // the frame started from a base holding the overlay
     bool baseReady_ = false;         // the base holds this frame's backdrop
     std::vector<MeshDraw>* capture_ = nullptr;
+    std::vector<SpriteDraw>* captureSprites_ = nullptr;
     Stats stats_;
     std::vector<uint64_t> shown_;        // Describe of the last frame drawn
     std::vector<DrawnPart> drawn_;       // the drawn components of that frame
