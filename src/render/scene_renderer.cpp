@@ -408,10 +408,11 @@ struct SceneRenderer::Layers {
         glDisable(GL_BLEND);
     }
 
-    // Blends `rects` of the overlay (premultiplied) over the bound framebuffer, or with `opaque`
-    // puts them there as they are; into the base, whose rows run the other way, with `flip`.
-    void CopyOverlay(glm::ivec2 viewport, const std::vector<Rect>& rects, bool flip,
-                     bool opaque = false) {
+    // Blends `rects` of a layer (premultiplied) over the bound framebuffer, or with `opaque`
+    // puts them there as they are; between the base, whose rows run the other way, and the
+    // rest, with `flip`.
+    void CopyLayer(const Texture& from, glm::ivec2 viewport, const std::vector<Rect>& rects,
+                   bool flip, bool opaque = false) {
         if (rects.empty()) return;
         if (!flip) {
             Upload(rects);
@@ -432,7 +433,7 @@ struct SceneRenderer::Layers {
         copy.Set("u_viewport", glm::vec2(viewport));
         copy.Set("u_flip", flip ? 1.0f : 0.0f);
         copy.Set("u_tex", 0);
-        overlay.texture.Bind(0);
+        from.Bind(0);
         glBindVertexArray(vao);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         glBindVertexArray(0);
@@ -441,16 +442,22 @@ struct SceneRenderer::Layers {
 
     // The whole base to the framebuffer `screen`. The source rows are named in reverse: the GL
     // turns the picture over on the way, which matches a window's rows to the base's, so the
-    // copy can go row by row.
-    void BaseToScreen(unsigned screen, glm::ivec2 viewport) const {
+    // copy can go row by row. A multisampled screen takes no copy from a plain texture (OpenGL
+    // ES), so the base is drawn on it.
+    void BaseToScreen(unsigned screen, glm::ivec2 viewport, bool multisampled) {
+        if (multisampled) {
+            CopyLayer(base.texture, viewport, {Whole(viewport)}, true, true);
+            return;
+        }
         Blit(base.fbo, screen, viewport, screen);
+    }
+    static Rect Whole(glm::ivec2 viewport) {
+        return {0.0f, 0.0f, static_cast<float>(viewport.x), static_cast<float>(viewport.y)};
     }
     // The picture drawn into the overlay's target, turned over into the base.
     void TurnIntoBase(unsigned screen, glm::ivec2 viewport) {
         glBindFramebuffer(GL_FRAMEBUFFER, base.fbo);
-        CopyOverlay(viewport,
-                    {{0.0f, 0.0f, static_cast<float>(viewport.x), static_cast<float>(viewport.y)}},
-                    true, true);
+        CopyLayer(overlay.texture, viewport, {Whole(viewport)}, true, true);
         glBindFramebuffer(GL_FRAMEBUFFER, screen);
     }
     static void Blit(unsigned from, unsigned to, glm::ivec2 viewport, unsigned screen) {
@@ -809,14 +816,13 @@ void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm:
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-    // A multisampled screen takes no copy from a plain texture (OpenGL ES).
-    if (!steady || samples > 0) {
+    if (!steady) {
         t.valid = false;
         draw();
         return;
     }
     auto start = [&] {
-        l.BaseToScreen(static_cast<unsigned>(screen), drawable);
+        l.BaseToScreen(static_cast<unsigned>(screen), drawable, samples > 0);
         glViewport(0, 0, drawable.x, drawable.y);
         // The stencil too, which nothing uses: a software rasteriser then fills the depth
         // buffer rather than masking half of every word.
@@ -895,10 +901,10 @@ void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable, const
     }
     stats_.overlayCached = true;
     if (screenHasOverlay_) {
-        l.CopyOverlay(drawable, l.inside, false);
+        l.CopyLayer(t.texture, drawable, l.inside, false);
         return;
     }
-    l.CopyOverlay(drawable, t.coverage, false);
+    l.CopyLayer(t.texture, drawable, t.coverage, false);
     if (!baseReady_) return;
     // Kept in the base too, but for the part where the 3D goes (with room to move).
     l.reached = Union(l.reached, reach);
@@ -910,7 +916,7 @@ void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable, const
     }
     SplitCoverage(t.coverage, zone, &l.inside, &l.blended);
     glBindFramebuffer(GL_FRAMEBUFFER, l.base.fbo);
-    l.CopyOverlay(drawable, l.blended, true);
+    l.CopyLayer(t.texture, drawable, l.blended, true);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
     l.hasOverlay = true;
     l.overlayKey = overlayKey_;

@@ -167,6 +167,36 @@ TEST_F(SceneRendererTest, CachedLayersGiveThePictureThatDrawingEverythingGives) 
     EXPECT_EQ(plain_.stats().texts3d, 1);
 }
 
+// A multisampled screen (a GPU's usual one) takes the kept picture drawn rather than copied.
+TEST(SceneRendererMultisampled, CachedLayersGiveThePictureThatDrawingEverythingGives) {
+    auto window = testing::OpenTestWindow(sdl::GlApi::Auto, kWidth, kHeight, 4);
+    ASSERT_TRUE(window);
+    if (window->samples() == 0) GTEST_SKIP() << "no multisampled context here";
+    const glm::ivec2 size = window->drawableSize();
+    std::string error;
+    SceneRenderer cached, plain;
+    ASSERT_TRUE(cached.Init(&error)) << error;
+    ASSERT_TRUE(plain.Init(&error)) << error;
+    plain.SetLayerCaching(false);
+    BoardWorld w;
+    auto frame = [&](SceneRenderer& r) {
+        r.Draw(w.world, size);
+        Image img = ReadFramebuffer(size);
+        window->Swap();
+        return img;
+    };
+    const Image reference = frame(plain);
+    Image kept;
+    for (int i = 0; i < 4; ++i) kept = frame(cached);
+    EXPECT_TRUE(cached.stats().backdropCached);
+    EXPECT_TRUE(cached.stats().overlayKept);
+    // The layers themselves are drawn without multisampling, so the edges inside them differ a
+    // little from edges drawn straight on to the screen's samples; a picture upside down or
+    // missing its backdrop differs everywhere.
+    EXPECT_LT(DifferingPixels(reference, kept), kWidth * kHeight / 200);
+    EXPECT_GT(DistinctColours(kept), 300);
+}
+
 TEST_F(SceneRendererTest, CachedLayersFollowTheWorld) {
     BoardWorld w;
     for (int i = 0; i < 3; ++i) Frame(cached_, w);
