@@ -1344,7 +1344,7 @@ struct SceneRenderer::Describer {
     bool playing = false;
     // Tiles of a colour share a material: its fields are read where it is first met, which
     // still sees a change made in place, and only its address after that.
-    std::vector<const engine::Material*> materials;
+    std::vector<const engine::Material*> materials{};
 
     // The drawable, the screen, the main camera and the canvases: read on every frame, whatever
     // the scene revision says.
