@@ -290,8 +290,8 @@ std::vector<Rect> LayerCoverage(const std::vector<Rect>& in, glm::ivec2 viewport
 // screen.
 //
 // `overlay` holds the UI and the 3D texts, see-through where they are not. `base` is the frame
-// without its 3D: the backdrop, with the overlay already blended over it outside `zone`, the
-// part of the screen the 3D and its effects have reached since the backdrop last changed. It is
+// without its 3D: the backdrop, with the overlay already blended over it outside a zone around
+// all the 3D and its effects have covered since the backdrop last changed (`reached`). It is
 // stored with its top row first, as a window's pixels are, so that starting a frame with it is a
 // plain copy where the GL can do one; only the overlay inside the zone is blended each frame.
 struct SceneRenderer::Layers {
@@ -864,6 +864,7 @@ void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm:
     t.valid = true;
     l.hasOverlay = false;
     start();
+    stats_.backdropCached = true;
 }
 
 void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable, const Rect& reach) {
