@@ -278,6 +278,22 @@ protected:
                 },
                 1};
     }
+    // `passed`: the frames before it is due must draw nothing (the play loop passes them).
+    Change LabelTimer(bool passed) {
+        return {"a timer changes a label half a second on",
+                [this, passed] {
+                    engine::Text* label = SomeLabel();
+                    ASSERT_TRUE(label);
+                    const std::string before = label->text;
+                    engine::DODelay(game_->world(), 0.5f, [label] { label->text += "7"; });
+                    for (int i = 0; i < 29; ++i) {
+                        const bool drawn = Frame();
+                        if (passed) ASSERT_FALSE(drawn) << "drawn before it was due";
+                    }
+                    EXPECT_EQ(label->text, before) << "not yet due";
+                },
+                2};
+    }
     static Change Resize() {
         return {"the window is resized",
                 [] { Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, kWidth, kHeight)); }, 1};
@@ -437,16 +453,7 @@ TEST_F(WindowTest, AStillLevelDrawsNothingAndEveryKindOfChangeDrawsAFrame) {
              label->text += "9";
          },
          1},
-        {"a timer changes a label half a second on",
-         [this] {
-             engine::Text* label = SomeLabel();
-             ASSERT_TRUE(label);
-             const std::string before = label->text;
-             engine::DODelay(game_->world(), 0.5f, [label] { label->text += "7"; });
-             for (int i = 0; i < 29; ++i) Frame();
-             EXPECT_EQ(label->text, before) << "not yet due";
-         },
-         2},
+        LabelTimer(false),
         Resize(),
         Expose(),
         Touch(),
@@ -474,16 +481,7 @@ TEST_F(WindowTest, AStillLevelPassesItsFramesAndEveryChangeOnThePlayLoopDrawsAFr
 
     const std::vector<Change> changes = {
         CameraTween(),
-        {"a timer changes a label half a second on",
-         [this] {
-             engine::Text* label = SomeLabel();
-             ASSERT_TRUE(label);
-             const std::string before = label->text;
-             engine::DODelay(game_->world(), 0.5f, [label] { label->text += "7"; });
-             for (int i = 0; i < 29; ++i) ASSERT_FALSE(Frame()) << "drawn before it was due";
-             EXPECT_EQ(label->text, before) << "not yet due";
-         },
-         2},
+        LabelTimer(true),
         {"work done on another thread changes a label",
          [this] {
              engine::Text* label = SomeLabel();
