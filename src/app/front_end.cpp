@@ -48,6 +48,7 @@ struct FrontEnd::Impl {
         glm::ivec2 drawable{0};
         int width = 0, height = 0;
         glm::vec4 safeArea{0.0f};
+        bool operator==(const StillPicture&) const = default;
     } still;
     int soundAfterFrames = 0;
     double waited = 0.0;
@@ -221,9 +222,7 @@ bool FrontEnd::RenderIfChanged() {
 #if !defined(__EMSCRIPTEN__)
     // The page's own calls (its driver) can change the world between frames; here only frames
     // and events do.
-    if (!d.frameWanted && d.still.valid && now.framesStepped == d.still.framesStepped &&
-        now.drawable == d.still.drawable && now.width == d.still.width &&
-        now.height == d.still.height && now.safeArea == d.still.safeArea) {
+    if (!d.frameWanted && now == d.still) {
         d.renderer.PassStill(world);
         return false;
     }

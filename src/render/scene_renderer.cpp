@@ -383,12 +383,10 @@ struct SceneRenderer::Layers {
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // The sky gradient over `rects` of the viewport.
-    void Sky(glm::ivec2 viewport, const glm::vec4& bottom, const glm::vec4& top,
-             const std::vector<Rect>& rects) {
-        if (rects.empty()) return;
+    // The sky gradient over the viewport.
+    void Sky(glm::ivec2 viewport, const glm::vec4& bottom, const glm::vec4& top) {
         const bool blend = bottom.a < 1.0f || top.a < 1.0f;
-        Upload(rects);
+        Upload({Whole(viewport)});
         glViewport(0, 0, viewport.x, viewport.y);
         Flat();
         if (blend) {
@@ -812,15 +810,15 @@ void SceneRenderer::DrawBackdrop(engine::World& world, glm::ivec2 drawable, glm:
     t.lastKey = key;
     screenHasOverlay_ = false;
     baseReady_ = false;
-    GLint screen = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
     if (!steady) {
         t.valid = false;
         draw();
         return;
     }
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
     auto start = [&] {
         l.BaseToScreen(static_cast<unsigned>(screen), drawable, samples > 0);
         glViewport(0, 0, drawable.x, drawable.y);
@@ -912,8 +910,7 @@ void SceneRenderer::DrawOverlay(engine::World& world, glm::ivec2 drawable, const
     Rect zone;
     if (l.reached.w > 0.0f) {
         const float room = std::round(0.03f * frameHeight_);
-        zone = Rect::Intersect(l.reached.Inset(-room), {0.0f, 0.0f, static_cast<float>(drawable.x),
-                                                        static_cast<float>(drawable.y)});
+        zone = Rect::Intersect(l.reached.Inset(-room), Layers::Whole(drawable));
     }
     SplitCoverage(t.coverage, zone, &l.inside, &l.blended);
     glBindFramebuffer(GL_FRAMEBUFFER, l.base.fbo);
@@ -928,8 +925,7 @@ glm::vec4 SceneRenderer::SkyBottom(glm::vec4 background) const {
 }
 
 void SceneRenderer::DrawSky(glm::vec4 background, glm::ivec2 drawable) {
-    const Rect all{0, 0, static_cast<float>(drawable.x), static_cast<float>(drawable.y)};
-    layers_->Sky(drawable, SkyBottom(background), background, {all});
+    layers_->Sky(drawable, SkyBottom(background), background);
     ++stats_.drawCallsUi;
 }
 
@@ -1360,6 +1356,13 @@ struct SceneRenderer::Describer {
         w.Add(world.canvases().size());
         for (const engine::Canvas* c : world.canvases()) w.Add(static_cast<const void*>(c));
     }
+    // The header, then the tree's shape, each local transform and every field a component
+    // draws from (world matrices, screen rectangles and the order of canvases all follow from
+    // these): the roots, each visited by Visit or by Collect's walk.
+    void Roots(engine::World& world, glm::ivec2 drawable) {
+        Header(world, drawable);
+        w.Add(world.roots().size());
+    }
     bool Drawn(const std::type_info* type, engine::Behaviour* b) const {
         return type == &typeid(engine::MeshRenderer) || type == &typeid(engine::RectTransform) ||
                type == &typeid(engine::Image) || type == &typeid(engine::Text) ||
@@ -1518,8 +1521,7 @@ void SceneRenderer::Collect(engine::World& world, glm::ivec2 drawable) {
     StartWords(words, &shown_, nullptr, shown_.size());
     Describer describe{*this, words, &drawn_};
     drawn_.clear();
-    describe.Header(world, drawable);
-    words.Add(world.roots().size());
+    describe.Roots(world, drawable);
     Walk& w = *walk_;
     w.Clear();
     // Render components are matched by their exact type, first by the address of its type
@@ -1604,20 +1606,15 @@ void SceneRenderer::Collect(engine::World& world, glm::ivec2 drawable) {
     }
 }
 
-bool SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
-                             const std::vector<uint64_t>* against, bool* playing,
-                             std::vector<DrawnPart>* drawn) const {
+bool SceneRenderer::Describe(engine::World& world, glm::ivec2 drawable,
+                             const std::vector<uint64_t>& against, bool* playing) const {
     Words w;
-    StartWords(w, out, against, shown_.size());
-    Describer v{*this, w, drawn};
-    if (drawn) drawn->clear();
-    v.Header(world, drawable);
-    // The tree's shape, each local transform and every field a component draws from: world
-    // matrices, screen rectangles and the order of canvases all follow from these.
-    w.Add(world.roots().size());
+    StartWords(w, nullptr, &against, 0);
+    Describer v{*this, w};
+    v.Roots(world, drawable);
     for (const engine::GameObject* root : world.roots()) v.Visit(root);
     if (playing) *playing = v.playing;
-    return w.differs || (against && w.n != against->size());
+    return w.differs || w.n != against.size();
 }
 
 bool SceneRenderer::DescribeFields(engine::World& world, glm::ivec2 drawable,
@@ -1659,7 +1656,7 @@ bool SceneRenderer::Changed(engine::World& world, glm::ivec2 drawable) {
         if (DescribeFields(world, drawable, nullptr, &shownFields_, &playing) || playing)
             return true;
     } else {
-        if (Describe(world, drawable, nullptr, &shown_, &playing) || playing) return true;
+        if (Describe(world, drawable, shown_, &playing) || playing) return true;
         // The same tree as drawn (a change undone, a transform set to what it was): the list
         // of drawn components is still the one the fields were read from.
         shownWorld_ = world.id();

@@ -152,13 +152,11 @@ private:
     // What the frame draws, found by one walk of the world, which also records the tree as
     // Describe does (in shown_ and drawn_) for the next Changed.
     void Collect(engine::World& world, glm::ivec2 drawable);
-    // Everything Draw reads, as words compared exactly (no hash can collide): written to `out`,
-    // or compared with `against` and true as soon as a word differs. `playing` tells whether an
-    // effect plays (only known for a walk that went to the end).
-    // With `drawn`, the drawn components met on the way are listed there.
-    bool Describe(engine::World& world, glm::ivec2 drawable, std::vector<uint64_t>* out,
-                  const std::vector<uint64_t>* against, bool* playing = nullptr,
-                  std::vector<DrawnPart>* drawn = nullptr) const;
+    // Everything Draw reads, as words compared exactly (no hash can collide) with `against`, the
+    // words Collect wrote of the frame drawn: true as soon as a word differs. `playing` tells
+    // whether an effect plays (only known for a walk that went to the end).
+    bool Describe(engine::World& world, glm::ivec2 drawable, const std::vector<uint64_t>& against,
+                  bool* playing) const;
     // The same for what can change while the world's scene revision stands still: the screen,
     // the camera and canvases, and the fields of the components in `drawn_`. Far fewer words,
     // and none of the objects' memory, for a frame in which nothing was made or moved.
