@@ -288,7 +288,9 @@ protected:
                     engine::DODelay(game_->world(), 0.5f, [label] { label->text += "7"; });
                     for (int i = 0; i < 29; ++i) {
                         const bool drawn = Frame();
-                        if (passed) ASSERT_FALSE(drawn) << "drawn before it was due";
+                        if (passed) {
+                            ASSERT_FALSE(drawn) << "drawn before it was due";
+                        }
                     }
                     EXPECT_EQ(label->text, before) << "not yet due";
                 },
